@@ -1,0 +1,33 @@
+include(GoogleTest)
+
+# gw_test(name LABEL unit|widgets SOURCES... LIBS...): a GoogleTest binary, each case its own ctest
+# test carrying the tier's label. Widget tests link the offscreen main, unit tests gtest's own.
+function(gw_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE gw_options ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE GW_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    GW_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  if(ARG_LABEL STREQUAL "widgets")
+    target_link_libraries(${name} PRIVATE gw_widgets_main)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# gw_e2e_test(name COMMAND...): a test that runs under an X server of its own with openbox
+# (tests/e2e/with-x.sh), labelled e2e.
+function(gw_e2e_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT GW_BUILD_E2E)
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/with-x.sh ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "GW_BUILD_DIR=${PROJECT_BINARY_DIR};GW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,39 @@
+#pragma once
+// The application object of both programs: its title, the global hints switch, processing of
+// pending messages, the plain message box and the standard error box that every event handler
+// body runs through.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// Sets the program's title (QApplication's name). The display name is never set: on X11 Qt would
+// append it to every window caption, and the captions are the programs' status lines.
+void setTitle(const QString& title);
+QString title();
+
+// The global hints switch: while off, no control shows its tooltip. On at start.
+void setHintsEnabled(bool enabled);
+bool hintsEnabled();
+
+// Dispatches every pending event (the old "process messages").
+void processMessages();
+
+// The system's warning sound.
+void beep();
+
+// The plain message box: modal, centred on the screen, captioned with the executable's file
+// name, the text and one OK button. Returns when the user has closed it.
+void showMessage(const QString& text);
+
+// The standard error box for an error raised inside a handler: captioned with the title.
+void showErrorBox(const QString& text);
+
+// Runs one handler body: any platform::Error or std::exception it throws is shown in the
+// standard error box and the handler returns, so the program goes on. No exception crosses a
+// Qt frame. Returns false when the body failed.
+bool guarded(const std::function<void()>& body);
+
+}  // namespace platform

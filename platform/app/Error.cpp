@@ -1,0 +1,17 @@
+#include "Error.h"
+
+#include <cstring>
+
+namespace platform {
+
+std::string systemReason(int errnoValue)
+{
+    return std::strerror(errnoValue);
+}
+
+void throwFileError(const std::string& what, const std::string& path, int errnoValue)
+{
+    throw Error(ErrorKind::File, what + " " + path + ": " + systemReason(errnoValue));
+}
+
+}  // namespace platform

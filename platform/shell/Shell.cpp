@@ -1,0 +1,28 @@
+#include "Shell.h"
+
+#include "platform/app/Error.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QStandardPaths>
+#include <QUrl>
+#include <cerrno>
+
+namespace platform {
+
+bool openWithAssociatedProgram(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString picturesFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/Pictures");
+    if (!QDir().mkpath(folder))
+        throwFileError("Cannot create the folder", folder.toStdString(), errno ? errno : EACCES);
+    return folder;
+}
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts a program: grabwell (default) or squeezel.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=${1:-grabwell}
+case "$program" in grabwell|squeezel) ;; *) echo "usage: $0 [grabwell|squeezel]" >&2; exit 2;; esac
+scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default --target "$program"
+exec "build/$program/$program"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs a command under an X server of its own: Xvfb on a display it picks itself (-displayfd, so
+# parallel runs never share one), with its own authority file in a private folder, and openbox
+# as window manager. GW_SCREEN sets the screen (default 1280x1024x24); GW_NO_WM=1 skips openbox.
+set -euo pipefail
+work=$(mktemp -d "${TMPDIR:-/tmp}/gw-x.XXXXXX")
+cleanup() {
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XAUTHORITY="$work/Xauthority"
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+# The server reads the cookie from an authority file of its own; clients get it in XAUTHORITY
+# once the display number is known.
+srv_auth="$work/server-auth"
+xauth -q -f "$srv_auth" add :0 . "$cookie" 2>/dev/null
+: > "$work/displayfd"
+Xvfb -displayfd 3 -auth "$srv_auth" -nolisten tcp -screen 0 "${GW_SCREEN:-1280x1024x24}" \
+  >"$work/xvfb.log" 2>&1 3>"$work/displayfd" &
+x_pid=$!
+for _ in $(seq 1 200); do
+  num=$(tr -dc '0-9' < "$work/displayfd" 2>/dev/null || true)
+  [ -n "$num" ] && break
+  kill -0 "$x_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+  sleep 0.05
+done
+[ -n "$num" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$num"
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" 2>/dev/null
+for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+if [ "${GW_NO_WM:-0}" != 1 ]; then
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 1 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+fi
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+"$@"
