@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time (GW_FUZZ_SECONDS,
+# default 60) on a seed corpus made by scripts/make-seeds.sh when present. Exits non-zero when
+# any target finds a crash, a leak or a hang; the reproducer is left in build-fuzz/crashes/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+seconds=${GW_FUZZ_SECONDS:-60}
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+mkdir -p build-fuzz/crashes
+status=0
+for dir in fuzz/*/; do
+  name=$(basename "$dir")
+  bin="build-fuzz/fuzz/$name/$name"
+  [ -x "$bin" ] || continue
+  corpus="build-fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  [ -d "$dir/seeds" ] && cp -n "$dir"/seeds/* "$corpus"/ 2>/dev/null || true
+  [ -x "$dir/make-seeds.sh" ] && "$dir/make-seeds.sh" "$corpus" || true
+  echo "== $name: ${seconds}s"
+  if ! ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+      QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="build-fuzz/crashes/$name-" "$corpus" >"build-fuzz/$name.log" 2>&1; then
+    echo "!! $name failed:"; tail -40 "build-fuzz/$name.log"; status=1
+  else
+    grep -E '^#[0-9]+.*DONE|stat::number_of_executed_units' "build-fuzz/$name.log" | tail -1 || true
+  fi
+done
+exit $status
