@@ -1,0 +1,75 @@
+#pragma once
+// Windows of the X display as the capture tool sees them: the pointer's position, the window
+// under it, window and client rectangles and whether a window still exists. Everything goes
+// through the Qt application's own X connection, so no second connection is opened.
+//
+// A window that vanishes between two requests is an expected failure: the functions answer
+// "none" (0, std::nullopt, false) and never raise an X error that could end the program.
+#include <cstdint>
+#include <optional>
+
+struct _XDisplay;
+struct xcb_connection_t;
+
+namespace platform::x11 {
+
+// An X window id. 0 means no window. Shown to the user in decimal.
+using WindowId = std::uint32_t;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// A rectangle in screen coordinates; right and bottom are exclusive.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool isEmpty() const { return width() <= 0 || height() <= 0; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Qt's own X connection, or nullptr when the application does not run on X11 (offscreen tests).
+xcb_connection_t* connection();
+_XDisplay* display();
+
+// The root window of the default screen, 0 without X.
+WindowId rootWindow();
+
+// The whole screen (the root's rectangle).
+Rect screenRect();
+
+// The pointer's position in screen coordinates; (0, 0) without X.
+Point pointerPosition();
+
+// The deepest mapped window at `p`, child windows included. A window manager's frame or
+// decoration window is mapped to the client window it frames (the one with WM_STATE); windows
+// with an empty input shape are passed over, as X itself does. The root when nothing else is
+// there; 0 without X.
+WindowId windowFromPoint(Point p);
+
+// The window rectangle in screen coordinates: for a top-level client (one with WM_STATE) the
+// rectangle of the window manager's frame around it (its ancestor that is a child of the root),
+// for any other window its own, border included. nullopt when the window no longer exists.
+std::optional<Rect> windowRect(WindowId w);
+
+// The window's own inside (without border or frame) in screen coordinates. nullopt when the
+// window no longer exists.
+std::optional<Rect> clientRect(WindowId w);
+
+// True while `w` names an existing window. False for 0.
+bool isWindow(WindowId w);
+
+// The frame ancestor of `w`: the window that is a child of the root and contains `w` (itself
+// when it already is one). 0 when `w` is the root or does not exist.
+WindowId topLevelAncestor(WindowId w);
+
+// True when `w` carries the WM_STATE property, i.e. a window manager manages it as a client.
+bool isClientWindow(WindowId w);
+
+}  // namespace platform::x11

@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers over xcb for the modules of this folder: owned replies and errors, atoms.
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace platform::x11 {
+
+struct FreeDeleter {
+    void operator()(void* p) const noexcept { std::free(p); }
+};
+
+// An xcb reply or error, released with free() as xcb requires.
+template <typename T>
+using XcbPtr = std::unique_ptr<T, FreeDeleter>;
+
+// Waits for the reply of `cookie` through `replyFn`; an X error (a vanished window, say) is
+// taken and discarded here, so it never reaches the event queue or any error handler. Returns
+// nullptr on error.
+template <typename Reply, typename Cookie>
+XcbPtr<Reply> reply(xcb_connection_t* c, Cookie cookie,
+                    Reply* (*replyFn)(xcb_connection_t*, Cookie, xcb_generic_error_t**)) {
+    xcb_generic_error_t* error = nullptr;
+    XcbPtr<Reply> r(replyFn(c, cookie, &error));
+    XcbPtr<xcb_generic_error_t> ownedError(error);
+    if (ownedError) return nullptr;
+    return r;
+}
+
+// Checks a request sent with an xcb_*_checked call; true when it succeeded. The error, if any,
+// is discarded.
+inline bool succeeded(xcb_connection_t* c, xcb_void_cookie_t cookie) {
+    XcbPtr<xcb_generic_error_t> error(xcb_request_check(c, cookie));
+    return !error;
+}
+
+// The atom of `name`, interned once per name by the caller (cache the result); XCB_ATOM_NONE on
+// failure.
+xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name, bool onlyIfExists = false);
+
+// The default screen of Qt's connection, nullptr without X.
+xcb_screen_t* defaultScreen();
+
+}  // namespace platform::x11
