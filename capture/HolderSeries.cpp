@@ -1,0 +1,380 @@
+#include "HolderSeries.h"
+
+#include "platform/app/Error.h"
+#include "platform/shell/TempFolder.h"
+
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace grabwell {
+
+namespace {
+
+constexpr std::int64_t kFileHeaderBytes = 14;
+constexpr std::int64_t kInfoHeaderBytes = 40;
+
+std::uint16_t le16(const std::uint8_t* p)
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t le32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+void removeFile(const QString& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(path.toStdString()), ignored);
+}
+
+// An open file descriptor, closed on every path out.
+class FileHandle {
+public:
+    explicit FileHandle(const QString& path) : m_path(path.toStdString())
+    {
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            platform::throwFileError("Cannot open", m_path, errno);
+    }
+    ~FileHandle() { ::close(m_fd); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    std::int64_t size() const
+    {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            platform::throwFileError("Cannot read", m_path, errno);
+        return st.st_size;
+    }
+
+    // Reads exactly `bytes` bytes at `offset`; the caller has checked they lie in the file.
+    void readAt(std::int64_t offset, std::uint8_t* into, std::int64_t bytes) const
+    {
+        while (bytes > 0) {
+            const ssize_t got = ::pread(m_fd, into, static_cast<size_t>(bytes), offset);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                platform::throwFileError("Cannot read", m_path, errno);
+            if (got == 0)
+                throw platform::Error(platform::ErrorKind::File, "Cannot read " + m_path + ": it became shorter");
+            into += got;
+            offset += got;
+            bytes -= got;
+        }
+    }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+};
+
+bool drawableFormat(int bitCount, std::uint32_t compression)
+{
+    if (compression != 0)  // only uncompressed rows
+        return false;
+    switch (bitCount) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QRgb tableColour(const std::uint8_t* table, unsigned index)
+{
+    const std::uint8_t* q = table + 4 * index;
+    return qRgb(q[2], q[1], q[0]);
+}
+
+}  // namespace
+
+int centredOrigin(int panelExtent, int pictureExtent)
+{
+    const double start = panelExtent / 2.0 - pictureExtent / 2.0;
+    const int origin = static_cast<int>(start);  // truncation toward zero
+    return origin < 0 ? 0 : origin;
+}
+
+// ---- the series ----
+
+HolderSeries::HolderSeries() : m_folder(std::make_unique<platform::TempFolder>("grabwell-holder")) {}
+
+HolderSeries::~HolderSeries()
+{
+    deleteFiles();
+}
+
+const std::filesystem::path& HolderSeries::folder() const
+{
+    return m_folder->path();
+}
+
+QString HolderSeries::reserveName()
+{
+    // The folder is private and its counter never hands a number out twice, so the name stays
+    // ours after the empty file is removed; the writer then creates the file itself.
+    const std::filesystem::path made = m_folder->createFile("BMP", ".TMP");
+    std::error_code ignored;
+    std::filesystem::remove(made, ignored);
+    return QString::fromStdString(made.string());
+}
+
+QString HolderSeries::NewImageFile()
+{
+    const QString name = reserveName();
+    ImageFiles.append(name);
+    return name;
+}
+
+bool HolderSeries::clampImageIndex()
+{
+    if (ImageFiles.isEmpty())
+        return false;
+    if (ImageIndex > count() - 1)
+        ImageIndex = count() - 1;
+    if (ImageIndex < 0)
+        ImageIndex = 0;
+    return true;
+}
+
+QString HolderSeries::imageCaption() const
+{
+    return QStringLiteral("Image %1 of %2").arg(ImageIndex + 1).arg(count());
+}
+
+QString HolderSeries::currentFile() const
+{
+    if (ImageIndex < 0 || ImageIndex >= count())
+        return {};
+    return ImageFiles.at(ImageIndex);
+}
+
+void HolderSeries::stepUp()
+{
+    ++ImageIndex;
+    if (ImageIndex > count() - 1)
+        ImageIndex = 0;
+}
+
+void HolderSeries::stepDown()
+{
+    --ImageIndex;
+    if (ImageIndex < 0)
+        ImageIndex = count() - 1;
+}
+
+EditCaptions HolderSeries::editCaptions() const
+{
+    if (ImageFiles.isEmpty())
+        return {"Cut", "Copy", "Paste New Image", "Replace", "Remove Image"};
+    const QString k = QString::number(ImageIndex + 1);
+    return {"Cut #" + k, "Copy #" + k, "Paste New Image at " + k, "Replace #" + k, "Remove Image #" + k};
+}
+
+void HolderSeries::removeCurrentImage()
+{
+    if (!clampImageIndex())
+        return;
+    removeFile(ImageFiles.at(ImageIndex));
+    ImageFiles.removeAt(ImageIndex);
+}
+
+void HolderSeries::removeAllImages()
+{
+    deleteFiles();
+    ImageFiles.clear();
+}
+
+void HolderSeries::deleteFiles()
+{
+    for (const QString& file : ImageFiles)
+        removeFile(file);
+}
+
+void HolderSeries::pasteImage(const std::function<void(const QString& path)>& write)
+{
+    const QString name = reserveName();
+    // The new image takes the current position; the current one and all after it move up.
+    const int at = ImageFiles.isEmpty() ? 0 : std::clamp(ImageIndex, 0, count());
+    ImageFiles.insert(at, name);
+    try {
+        write(name);
+    } catch (...) {
+        // Never leave an entry that names a file that was not written.
+        const qsizetype left = ImageFiles.indexOf(name);
+        if (left >= 0)
+            ImageFiles.removeAt(left);
+        removeFile(name);
+        throw;
+    }
+}
+
+void HolderSeries::replaceCurrentImage(const std::function<void(const QString& path)>& write)
+{
+    if (!clampImageIndex())
+        return;
+    const QString target = ImageFiles.at(ImageIndex);
+    const QString fresh = reserveName();
+    try {
+        write(fresh);
+    } catch (...) {
+        removeFile(fresh);
+        throw;
+    }
+    if (std::rename(fresh.toStdString().c_str(), target.toStdString().c_str()) != 0) {
+        const int reason = errno;
+        removeFile(fresh);
+        platform::throwFileError("Cannot replace", target.toStdString(), reason);
+    }
+}
+
+// ---- the loader ----
+
+int HolderImage::bitCount() const
+{
+    return isLoaded() ? le16(ImageInfo.data() + 14) : 0;
+}
+
+std::uint32_t HolderImage::compression() const
+{
+    return isLoaded() ? le32(ImageInfo.data() + 16) : 0;
+}
+
+std::int64_t HolderImage::rowBytes() const
+{
+    return ((static_cast<std::int64_t>(ImageWidth) * bitCount() + 31) / 32) * 4;
+}
+
+QString invalidBitmapMessage(const QString& path)
+{
+    return path + " is an Invalid Windows Bitmap";
+}
+
+LoadResult loadImageFile(const QString& path, HolderImage& image)
+{
+    const FileHandle file(path);
+    const std::int64_t fileBytes = file.size();
+    if (fileBytes < kFileHeaderBytes + kInfoHeaderBytes)
+        return LoadResult::lrRefused;
+
+    std::uint8_t headers[kFileHeaderBytes + kInfoHeaderBytes];
+    file.readAt(0, headers, sizeof headers);
+    const std::uint8_t* info = headers + kFileHeaderBytes;
+
+    const std::uint16_t planes = le16(info + 12);
+    const int bitCount = le16(info + 14);
+    const std::uint32_t compression = le32(info + 16);
+    const auto width = static_cast<std::int32_t>(le32(info + 4));
+    const auto height = static_cast<std::int32_t>(le32(info + 8));
+    if (planes != 1 || !drawableFormat(bitCount, compression) || width <= 0 || height == 0 ||
+        height == INT32_MIN)
+        return LoadResult::lrRefused;
+
+    // 1, 4 and 8 bits always carry their full colour table, read behind the 40-byte info header.
+    const std::int64_t colours = bitCount == 8 ? 256 : bitCount == 4 ? 16 : bitCount == 1 ? 2 : 0;
+    const std::int64_t tableBytes = 4 * colours;
+    if (kFileHeaderBytes + kInfoHeaderBytes + tableBytes > fileBytes)
+        return LoadResult::lrRefused;
+
+    // The pixel block: from the bits offset to the file size the header states. It must lie in
+    // the file and hold every row the image needs.
+    const std::int64_t statedSize = le32(headers + 2);
+    const std::int64_t bitsOffset = le32(headers + 10);
+    const std::int64_t bitsBytes = statedSize - bitsOffset;
+    const std::int64_t rowBytes = ((static_cast<std::int64_t>(width) * bitCount + 31) / 32) * 4;
+    const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    if (bitsBytes <= 0 || bitsBytes > INT32_MAX || bitsOffset > fileBytes || bitsBytes > fileBytes - bitsOffset ||
+        rows > bitsBytes / rowBytes)
+        return LoadResult::lrRefused;
+
+    HolderImage loaded;
+    std::memcpy(loaded.ImageFileHeader.data(), headers, kFileHeaderBytes);
+    loaded.ImageColorTableSize = static_cast<std::int32_t>(tableBytes);
+    loaded.ImageInfo.resize(static_cast<size_t>(kInfoHeaderBytes + tableBytes));
+    file.readAt(kFileHeaderBytes, loaded.ImageInfo.data(), kInfoHeaderBytes + tableBytes);
+    loaded.ImageBitsSize = static_cast<std::int32_t>(bitsBytes);
+    loaded.ImageBits.resize(static_cast<size_t>(bitsBytes));
+    file.readAt(bitsOffset, loaded.ImageBits.data(), bitsBytes);
+    loaded.ImageWidth = width;
+    loaded.ImageHeight = height;
+    image = std::move(loaded);
+    return LoadResult::lrLoaded;
+}
+
+// ---- rendering ----
+
+QImage renderImage(const HolderImage& image, QSize screen)
+{
+    if (!image.isLoaded())
+        return {};
+    const int rows = image.ImageHeight < 0 ? -image.ImageHeight : image.ImageHeight;
+    const QSize size = (screen.width() < image.ImageWidth || screen.height() < rows)
+                           ? screen
+                           : QSize(image.ImageWidth, rows);
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull())
+        return picture;
+    picture.fill(Qt::black);
+
+    const int drawWidth = std::min(size.width(), image.ImageWidth);
+    const int drawRows = std::min(size.height(), rows);
+    const std::int64_t stride = image.rowBytes();
+    const int bits = image.bitCount();
+    const std::uint8_t* table = image.ImageInfo.data() + kInfoHeaderBytes;
+    const bool bottomUp = image.ImageHeight > 0;
+
+    for (int y = 0; y < drawRows; ++y) {
+        const std::int64_t stored = bottomUp ? rows - 1 - y : y;
+        const std::uint8_t* src = image.ImageBits.data() + stored * stride;
+        auto* dst = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        switch (bits) {
+        case 1:
+            for (int x = 0; x < drawWidth; ++x)
+                dst[x] = tableColour(table, (src[x >> 3] >> (7 - (x & 7))) & 1u);
+            break;
+        case 4:
+            for (int x = 0; x < drawWidth; ++x)
+                dst[x] = tableColour(table, (x & 1) ? (src[x >> 1] & 0x0fu) : (src[x >> 1] >> 4));
+            break;
+        case 8:
+            for (int x = 0; x < drawWidth; ++x)
+                dst[x] = tableColour(table, src[x]);
+            break;
+        case 16:  // 5-5-5
+            for (int x = 0; x < drawWidth; ++x) {
+                const unsigned v = le16(src + 2 * x);
+                dst[x] = qRgb(int(((v >> 10) & 31u) << 3), int(((v >> 5) & 31u) << 3), int((v & 31u) << 3));
+            }
+            break;
+        case 24:
+            for (int x = 0; x < drawWidth; ++x, src += 3)
+                dst[x] = 0xff000000u | (unsigned(src[2]) << 16) | (unsigned(src[1]) << 8) | src[0];
+            break;
+        case 32:
+            for (int x = 0; x < drawWidth; ++x, src += 4)
+                dst[x] = 0xff000000u | (unsigned(src[2]) << 16) | (unsigned(src[1]) << 8) | src[0];
+            break;
+        default:
+            break;
+        }
+    }
+    return picture;
+}
+
+}  // namespace grabwell

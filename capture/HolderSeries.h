@@ -1,0 +1,142 @@
+#pragma once
+// The Holder's image series and the loading of its files, without any window: the ordered list
+// of bitmap files the Holder keeps, the current position in it, stepping with wrap-around, the
+// edits the Edit menu makes, the Holder's own bitmap loader and the rendering of a loaded image
+// into the off-screen picture. The Holder window (Unit2.h) puts these on the screen.
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class TempFolder;
+}
+
+namespace grabwell {
+
+// Where a picture of `pictureExtent` pixels starts on a panel of `panelExtent` pixels along one
+// dimension: truncation toward zero of (panel / 2 − picture / 2), never below 0. A smaller
+// picture is thus centred; a larger one starts at the panel's edge and is cut off at the far
+// side.
+int centredOrigin(int panelExtent, int pictureExtent);
+
+// The captions the Edit menu shows, naming the position the commands act on.
+struct EditCaptions {
+    QString cut;
+    QString copy;
+    QString paste;
+    QString replace;
+    QString remove;
+};
+
+// The series: full paths of bitmap files, position 0 first, and the current position. The files
+// live in a private folder of the process (mode 0700) under names created exclusively, and
+// belong to the series: removing an entry deletes its file, and destroying the series deletes
+// them all.
+class HolderSeries {
+public:
+    // Makes the private folder; throws a File error when that fails.
+    HolderSeries();
+    // Deletes every file of the series, position 0 first, and the folder.
+    virtual ~HolderSeries();
+    HolderSeries(const HolderSeries&) = delete;
+    HolderSeries& operator=(const HolderSeries&) = delete;
+
+    // The series' files, position 0 first. Other windows read it.
+    QStringList ImageFiles;
+    // The current position; may lie outside the list until clampImageIndex brings it back.
+    int ImageIndex = 0;
+
+    // A new name in the private folder, appended at the end of the series. No file of that name
+    // exists: the caller writes the image there. Throws a File error when no name can be had.
+    QString NewImageFile();
+
+    int count() const { return static_cast<int>(ImageFiles.size()); }
+    bool isEmpty() const { return ImageFiles.isEmpty(); }
+
+    // Brings `ImageIndex` into the series (greater than the last → the last, then below 0 → 0).
+    // Returns false, changing nothing, when the series is empty.
+    bool clampImageIndex();
+    // "Image k of n" for the current position (call after clampImageIndex).
+    QString imageCaption() const;
+    // The current image's file; empty when the series is empty. Call after clampImageIndex.
+    QString currentFile() const;
+
+    // Next and previous image, wrapping from the last to the first and back.
+    void stepUp();
+    void stepDown();
+
+    // The Edit menu's captions for the current state of the series.
+    EditCaptions editCaptions() const;
+
+    // Deletes the current image's file (a file already gone is no matter) and removes its entry.
+    // Does nothing on an empty series.
+    void removeCurrentImage();
+    // Deletes every file, position 0 first, and empties the series.
+    void removeAllImages();
+
+    // Inserts a new image at the current position (appends to an empty series): a new name is
+    // put into the series and `write` writes the image under it. When `write` throws, the entry
+    // and any file it left are removed again and the error goes on to the caller.
+    void pasteImage(const std::function<void(const QString& path)>& write);
+
+    // Replaces the current image's file by what `write` writes, keeping name and position.
+    // `write` writes to a new file beside it, which is renamed over the current file only when
+    // the write succeeded; when it throws, the current file is untouched and the error goes on.
+    // Does nothing on an empty series.
+    void replaceCurrentImage(const std::function<void(const QString& path)>& write);
+
+    // The private folder the series' files live in.
+    const std::filesystem::path& folder() const;
+
+private:
+    QString reserveName();
+    void deleteFiles();
+
+    std::unique_ptr<platform::TempFolder> m_folder;
+};
+
+// The last file the Holder's loader read: the 14-byte file header, the 40-byte info header with
+// its colour table, and the pixel rows, with the sizes taken from them.
+struct HolderImage {
+    std::array<std::uint8_t, 14> ImageFileHeader{};
+    std::vector<std::uint8_t> ImageInfo;  // info header + colour table; empty when none is loaded
+    std::vector<std::uint8_t> ImageBits;  // the pixel rows as stored
+    std::int32_t ImageColorTableSize = 0;
+    std::int32_t ImageBitsSize = 0;
+    int ImageWidth = 0;
+    int ImageHeight = 0;  // as stored: negative when the rows are stored top row first
+
+    bool isLoaded() const { return !ImageInfo.empty(); }
+    int bitCount() const;
+    std::uint32_t compression() const;
+    // Bytes of one stored row, padded to a multiple of 4.
+    std::int64_t rowBytes() const;
+};
+
+enum class LoadResult { lrLoaded, lrRefused };
+
+// Reads a bitmap file into `image`. A file the Holder cannot show is refused, leaving `image` as
+// it was: planes other than 1; too short for its headers or colour table; a pixel block that is
+// empty, negative, runs past the end of the file or does not hold the rows that the width,
+// height and bit count need; a width or height of 0; a bit count or compression it cannot draw.
+// Throws a File error when the file cannot be opened or read.
+LoadResult loadImageFile(const QString& path, HolderImage& image);
+
+// The message shown for a refused file: its name followed by " is an Invalid Windows Bitmap".
+QString invalidBitmapMessage(const QString& path);
+
+// Draws the loaded image 1:1 into a picture from its top-left corner. The picture is the image's
+// size, or the screen's whole size when the image is wider or higher than `screen`; whatever
+// does not fit is cut off, and what the image does not cover is black. A null image when nothing
+// is loaded.
+QImage renderImage(const HolderImage& image, QSize screen);
+
+}  // namespace grabwell

@@ -1,0 +1,168 @@
+#include "BmpBytes.h"
+
+#include "capture/HolderSeries.h"
+
+#include "platform/app/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+using grabwell::HolderImage;
+using grabwell::LoadResult;
+using holdertest::BmpSpec;
+using holdertest::makeBmp;
+using holdertest::put16;
+using holdertest::put32;
+
+namespace {
+
+class HolderLoader : public ::testing::Test {
+protected:
+    QString file(const std::vector<std::uint8_t>& bytes)
+    {
+        const QString path = m_dir.filePath(QString("f%1.bmp").arg(m_next++));
+        holdertest::writeBytes(path, bytes);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    int m_next = 0;
+};
+
+}  // namespace
+
+// Every depth the Holder draws, in both row orders, decodes to what Qt's own reader sees in the
+// same file.
+TEST_F(HolderLoader, DecodesLikeQtsReader)
+{
+    struct Case {
+        int bits, width, height;
+    };
+    const Case cases[] = {{1, 13, 5}, {4, 7, 4}, {8, 9, 3}, {16, 5, 6}, {24, 5, 3}, {32, 3, 2}, {24, 6, -4},
+                          {8, 3, -2}};
+    for (const Case& c : cases) {
+        BmpSpec spec;
+        spec.bitCount = c.bits;
+        spec.width = c.width;
+        spec.height = c.height;
+        if (c.bits <= 8)
+            spec.pixel = [bits = c.bits](int x, int y) { return static_cast<std::uint32_t>((x + 3 * y) % (1 << bits)); };
+        const std::vector<std::uint8_t> bytes = makeBmp(spec);
+        const QString path = file(bytes);
+
+        HolderImage image;
+        ASSERT_EQ(grabwell::loadImageFile(path, image), LoadResult::lrLoaded) << c.bits << " bits";
+        EXPECT_EQ(image.ImageWidth, c.width);
+        EXPECT_EQ(image.ImageHeight, c.height);
+        const int colours = c.bits <= 8 ? 1 << c.bits : 0;
+        EXPECT_EQ(image.ImageColorTableSize, 4 * colours);
+        EXPECT_EQ(image.ImageInfo.size(), static_cast<size_t>(40 + 4 * colours));
+        EXPECT_EQ(image.ImageBitsSize, static_cast<std::int32_t>(bytes.size() - 54 - 4 * static_cast<size_t>(colours)));
+
+        const QImage mine = grabwell::renderImage(image, QSize(1024, 768));
+        QImage theirs = QImage::fromData(holdertest::toByteArray(bytes), "BMP");
+        ASSERT_FALSE(theirs.isNull()) << c.bits << " bits";
+        theirs = theirs.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(mine.size(), theirs.size());
+        for (int y = 0; y < mine.height(); ++y)
+            for (int x = 0; x < mine.width(); ++x)
+                ASSERT_EQ(mine.pixel(x, y), theirs.pixel(x, y)) << c.bits << " bits at " << x << "," << y;
+    }
+}
+
+TEST_F(HolderLoader, RefusesFilesWhoseHeaderDoesNotMatchTheirData)
+{
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> spoil;
+    };
+    const Case cases[] = {
+        {"planes 2", [](auto& b) { put16(b, 26, 2); }},
+        {"no bytes", [](auto& b) { b.clear(); }},
+        {"headers cut short", [](auto& b) { b.resize(50); }},
+        {"file size field equal to the bits offset", [](auto& b) { put32(b, 2, 54); }},
+        {"file size field below the bits offset", [](auto& b) { put32(b, 2, 20); }},
+        {"rows not covered: height larger than the data", [](auto& b) { put32(b, 22, 300); }},
+        {"rows not covered: width larger than the data", [](auto& b) { put32(b, 18, 5000); }},
+        {"rows not covered: bit count larger", [](auto& b) { put16(b, 28, 32); }},
+        {"file shorter than its size field", [](auto& b) { b.resize(b.size() - 7); }},
+        {"bits offset past the end", [](auto& b) { put32(b, 10, 0x7fff0000u); put32(b, 2, 0x7fff1000u); }},
+        {"width 0", [](auto& b) { put32(b, 18, 0); }},
+        {"negative width", [](auto& b) { put32(b, 18, static_cast<std::uint32_t>(-4)); }},
+        {"height 0", [](auto& b) { put32(b, 22, 0); }},
+        {"huge width and height", [](auto& b) { put32(b, 18, 0x7fffffffu); put32(b, 22, 0x7fffffffu); }},
+        {"bit count 7", [](auto& b) { put16(b, 28, 7); }},
+        {"compressed rows", [](auto& b) { put32(b, 30, 1); }},
+    };
+    BmpSpec good;
+    good.width = 10;
+    good.height = 6;
+    const QString goodPath = file(makeBmp(good));
+
+    for (const Case& c : cases) {
+        HolderImage image;
+        ASSERT_EQ(grabwell::loadImageFile(goodPath, image), LoadResult::lrLoaded);
+        const std::vector<std::uint8_t> bitsBefore = image.ImageBits;
+
+        std::vector<std::uint8_t> bytes = makeBmp(good);
+        c.spoil(bytes);
+        EXPECT_EQ(grabwell::loadImageFile(file(bytes), image), LoadResult::lrRefused) << c.what;
+        EXPECT_EQ(image.ImageWidth, 10) << c.what << ": the previous image stays loaded";
+        EXPECT_EQ(image.ImageBits, bitsBefore) << c.what;
+    }
+}
+
+TEST_F(HolderLoader, AnEightBitFileWithoutRoomForItsFullColourTableIsRefused)
+{
+    // 256 colours are always taken from behind the info header; a tiny file cannot hold them.
+    BmpSpec spec;
+    spec.bitCount = 8;
+    spec.width = 2;
+    spec.height = 1;
+    std::vector<std::uint8_t> bytes = makeBmp(spec);
+    std::vector<std::uint8_t> shortTable(bytes.begin(), bytes.begin() + 54 + 16);
+    shortTable.insert(shortTable.end(), bytes.end() - 4, bytes.end());
+    put32(shortTable, 10, 54 + 16);
+    put32(shortTable, 2, static_cast<std::uint32_t>(shortTable.size()));
+    HolderImage image;
+    EXPECT_EQ(grabwell::loadImageFile(file(shortTable), image), LoadResult::lrRefused);
+    EXPECT_FALSE(image.isLoaded());
+}
+
+TEST_F(HolderLoader, AMissingFileIsAFileError)
+{
+    HolderImage image;
+    try {
+        grabwell::loadImageFile(m_dir.filePath("gone.bmp"), image);
+        FAIL() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.kind(), platform::ErrorKind::File);
+    }
+}
+
+TEST(HolderRender, AnImageLargerThanTheScreenFillsAScreenSizedPicture)
+{
+    QTemporaryDir dir;
+    BmpSpec spec;
+    spec.width = 1200;
+    spec.height = 300;
+    spec.pixel = [](int x, int y) { return static_cast<std::uint32_t>(((x & 0xff) << 16) | ((y & 0xff) << 8) | 0x80); };
+    const QString path = dir.filePath("wide.bmp");
+    holdertest::writeBytes(path, makeBmp(spec));
+    HolderImage image;
+    ASSERT_EQ(grabwell::loadImageFile(path, image), LoadResult::lrLoaded);
+
+    const QImage picture = grabwell::renderImage(image, QSize(1024, 768));
+    ASSERT_EQ(picture.size(), QSize(1024, 768));
+    for (const QPoint p : {QPoint(0, 0), QPoint(1023, 0), QPoint(517, 299), QPoint(1023, 299)})
+        EXPECT_EQ(picture.pixel(p), 0xff000000u | spec.pixel(p.x(), p.y())) << p.x() << "," << p.y();
+    // Below the image the picture is black, never leftover memory.
+    for (const QPoint p : {QPoint(0, 300), QPoint(1023, 767), QPoint(600, 500)})
+        EXPECT_EQ(picture.pixel(p), 0xff000000u) << p.x() << "," << p.y();
+
+    const QImage fits = grabwell::renderImage(image, QSize(1280, 1024));
+    EXPECT_EQ(fits.size(), QSize(1200, 300));
+    EXPECT_TRUE(grabwell::renderImage(HolderImage{}, QSize(1024, 768)).isNull());
+}
