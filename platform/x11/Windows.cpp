@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <deque>
+#include <vector>
 #include <string>
 
 namespace platform::x11 {
@@ -144,11 +145,15 @@ _XDisplay* display() {
     return app != nullptr ? app->display() : nullptr;
 }
 
+int defaultScreenNumber() {
+    Display* d = display();
+    return d != nullptr ? XDefaultScreen(d) : 0;
+}
+
 xcb_screen_t* defaultScreen() {
     xcb_connection_t* c = connection();
-    Display* d = display();
-    if (c == nullptr || d == nullptr) return nullptr;
-    int number = XDefaultScreen(d);
+    if (c == nullptr || display() == nullptr) return nullptr;
+    int number = defaultScreenNumber();
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem > 0; xcb_screen_next(&it)) {
         if (number-- == 0) return it.data;
     }

@@ -43,4 +43,7 @@ xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name, bool onlyIfExi
 // The default screen of Qt's connection, nullptr without X.
 xcb_screen_t* defaultScreen();
 
+// The number of that screen (the N of _NET_WM_CM_SN), 0 without X.
+int defaultScreenNumber();
+
 }  // namespace platform::x11
