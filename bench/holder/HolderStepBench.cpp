@@ -1,0 +1,55 @@
+// Stepping onto a 3840 × 2160 24-bit image: the Holder loads the file and renders it into its
+// picture. The goal is under 50 ms per step. Qt's own BMP reader does the same work as the peer.
+#include "BmpBytes.h"
+
+#include "capture/HolderSeries.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString& uhdFile()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        holdertest::BmpSpec spec;
+        spec.width = 3840;
+        spec.height = 2160;
+        spec.pixel = [](int x, int y) { return static_cast<std::uint32_t>((x * 2654435761u) ^ (y * 40503u)); };
+        const QString p = dir.filePath("uhd.bmp");
+        holdertest::writeBytes(p, holdertest::makeBmp(spec));
+        return p;
+    }();
+    return path;
+}
+
+void HolderStepOntoUhdImage(benchmark::State& state)
+{
+    const QString path = uhdFile();
+    grabwell::HolderImage image;
+    for (auto _ : state) {
+        if (grabwell::loadImageFile(path, image) != grabwell::LoadResult::lrLoaded)
+            state.SkipWithError("refused");
+        QImage picture = grabwell::renderImage(image, QSize(3840, 2160));
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(HolderStepOntoUhdImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void QtReaderUhdImage(benchmark::State& state)
+{
+    const QString path = uhdFile();
+    for (auto _ : state) {
+        QImage picture(path, "BMP");
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(QtReaderUhdImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
