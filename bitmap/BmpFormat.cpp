@@ -1,0 +1,433 @@
+#include "bitmap/BmpFormat.h"
+
+#include "platform/app/Error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace bitmap {
+
+namespace {
+
+[[noreturn]] void invalid(const std::string& why)
+{
+    throw platform::Error(platform::ErrorKind::InvalidPicture, "Bitmap image is not valid: " + why);
+}
+
+template <typename T> T readAt(std::span<const std::uint8_t> bytes, std::size_t offset)
+{
+    T value{};
+    if (offset < bytes.size()) {
+        std::memcpy(&value, bytes.data() + offset, std::min(sizeof(T), bytes.size() - offset));
+    }
+    return value;
+}
+
+// The largest image the reader decodes: 2^28 pixels (a gigabyte as 32-bit pixels).
+constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
+
+void packIndexedRow(const std::uint8_t* src, int width, int bitCount, std::uint8_t* dest)
+{
+    if (bitCount == 8) {
+        std::memcpy(dest, src, static_cast<std::size_t>(width));
+        return;
+    }
+    const int perByte = 8 / bitCount;
+    const auto mask = static_cast<std::uint8_t>((1 << bitCount) - 1);
+    for (int x = 0; x < width; x += perByte) {
+        std::uint8_t byte = 0;
+        for (int k = 0; k < perByte; ++k) {
+            const std::uint8_t index = x + k < width ? src[x + k] & mask : 0;
+            byte = static_cast<std::uint8_t>(byte | index << (8 - bitCount * (k + 1)));
+        }
+        dest[x / perByte] = byte;
+    }
+}
+
+void packBgrRow(const std::uint8_t* src, int width, std::uint8_t* dest)
+{
+    for (int x = 0; x < width; ++x) {
+        dest[0] = src[0];
+        dest[1] = src[1];
+        dest[2] = src[2];
+        src += 4;
+        dest += 3;
+    }
+}
+
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t max = 0;
+};
+
+Channel channelOf(std::uint32_t mask)
+{
+    Channel c;
+    c.mask = mask;
+    if (mask == 0) {
+        return c;
+    }
+    c.shift = std::countr_zero(mask);
+    c.max = mask >> c.shift;
+    return c;
+}
+
+std::uint8_t expand(const Channel& c, std::uint32_t value)
+{
+    if (c.max == 0) {
+        return 0;
+    }
+    const std::uint32_t v = (value & c.mask) >> c.shift;
+    return static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) * 255 + c.max / 2) / c.max);
+}
+
+void decodeRle(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t stride)
+{
+    const auto src = dib.pixels;
+    std::size_t i = 0;
+    int x = 0;
+    int y = 0;  // stored row, 0 = first stored
+    const bool four = dib.compression == BI_RLE4;
+    auto put = [&](int index) {
+        if (x < dib.width && y < dib.height) {
+            const int row = dib.topDown ? y : dib.height - 1 - y;
+            dest[row * stride + x] = static_cast<std::uint8_t>(index);
+        }
+        ++x;
+    };
+    while (i + 1 < src.size() && y < dib.height) {
+        const int count = src[i];
+        const int value = src[i + 1];
+        i += 2;
+        if (count > 0) {
+            for (int k = 0; k < count; ++k) {
+                put(four ? ((k & 1) ? value & 0x0F : value >> 4) : value);
+            }
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (i + 1 >= src.size()) {
+                break;
+            }
+            x += src[i];
+            y += src[i + 1];
+            i += 2;
+        } else {
+            const std::size_t bytes = four ? (static_cast<std::size_t>(value) + 1) / 2 : value;
+            for (int k = 0; k < value; ++k) {
+                const std::size_t at = i + (four ? static_cast<std::size_t>(k / 2) : static_cast<std::size_t>(k));
+                if (at >= src.size()) {
+                    break;
+                }
+                put(four ? ((k & 1) ? src[at] & 0x0F : src[at] >> 4) : src[at]);
+            }
+            i += (bytes + 1) & ~std::size_t{1};  // runs are padded to 16 bits
+        }
+    }
+}
+
+DibDescription describe(std::span<const std::uint8_t> header, std::size_t headerOffset, std::uint32_t headerSize,
+                        std::span<const std::uint8_t> whole, std::int64_t pixelOffset)
+{
+    DibDescription dib;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t clrUsed = 0;
+    const bool core = headerSize == kCoreHeaderSize;
+    if (core) {
+        width = readAt<std::uint16_t>(header, headerOffset + 4);
+        height = readAt<std::uint16_t>(header, headerOffset + 6);
+        dib.bitCount = readAt<std::uint16_t>(header, headerOffset + 10);
+    } else {
+        width = readAt<std::int32_t>(header, headerOffset + 4);
+        height = readAt<std::int32_t>(header, headerOffset + 8);
+        dib.bitCount = readAt<std::uint16_t>(header, headerOffset + 14);
+        dib.compression = readAt<std::uint32_t>(header, headerOffset + 16);
+        clrUsed = readAt<std::uint32_t>(header, headerOffset + 32);
+    }
+    if (height < 0) {
+        dib.topDown = true;
+        height = -height;
+    }
+    if (width < 0) {
+        invalid("negative width");
+    }
+    if (width * height > kMaxPixels || width > kMaxPixels || height > kMaxPixels) {
+        invalid("image too large");
+    }
+    dib.width = static_cast<int>(width);
+    dib.height = static_cast<int>(height);
+
+    switch (dib.bitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: invalid("unsupported bit count " + std::to_string(dib.bitCount));
+    }
+    const bool rleOk = (dib.compression == BI_RLE8 && dib.bitCount == 8) ||
+                       (dib.compression == BI_RLE4 && dib.bitCount == 4);
+    const bool fieldsOk = dib.compression == BI_BITFIELDS && (dib.bitCount == 16 || dib.bitCount == 32);
+    if (dib.compression != BI_RGB && !rleOk && !fieldsOk) {
+        invalid("unsupported compression " + std::to_string(dib.compression));
+    }
+
+    std::size_t tableOffset = headerOffset + headerSize;
+    if (fieldsOk) {
+        for (int k = 0; k < 3; ++k) {
+            dib.masks[k] = readAt<std::uint32_t>(header, tableOffset + 4 * static_cast<std::size_t>(k));
+        }
+        tableOffset += 12;
+    } else if (dib.bitCount == 16) {
+        dib.masks[0] = 0x7C00;
+        dib.masks[1] = 0x03E0;
+        dib.masks[2] = 0x001F;
+    } else if (dib.bitCount == 32) {
+        dib.masks[0] = 0x00FF0000;
+        dib.masks[1] = 0x0000FF00;
+        dib.masks[2] = 0x000000FF;
+    }
+
+    if (dib.indexed()) {
+        const std::size_t full = std::size_t{1} << dib.bitCount;
+        const std::size_t stated = clrUsed == 0 || clrUsed > full ? full : clrUsed;
+        const std::size_t entryBytes = core ? 3 : 4;
+        dib.colors.assign(full, RgbQuad{});
+        for (std::size_t k = 0; k < stated; ++k) {
+            const std::size_t at = tableOffset + k * entryBytes;
+            if (at + entryBytes > header.size()) {
+                break;
+            }
+            dib.colors[k].rgbBlue = header[at];
+            dib.colors[k].rgbGreen = header[at + 1];
+            dib.colors[k].rgbRed = header[at + 2];
+        }
+        tableOffset += stated * entryBytes;
+    }
+
+    if (pixelOffset < 0) {
+        pixelOffset = static_cast<std::int64_t>(tableOffset);
+    }
+    if (pixelOffset < static_cast<std::int64_t>(whole.size())) {
+        dib.pixels = whole.subspan(static_cast<std::size_t>(pixelOffset));
+    }
+    return dib;
+}
+
+}  // namespace
+
+std::size_t dibHeaderBytes(const ImageView& view)
+{
+    return kInfoHeaderSize + 4 * static_cast<std::size_t>(writtenColorCount(view.bitCount));
+}
+
+std::size_t dibPixelBytes(const ImageView& view)
+{
+    return static_cast<std::size_t>(rowBytes(view.width, view.bitCount) * view.height);
+}
+
+void fillDibHeader(const ImageView& view, std::uint8_t* header)
+{
+    BitmapInfoHeader info;
+    info.biSize = kInfoHeaderSize;
+    info.biWidth = view.width;
+    info.biHeight = view.height;
+    info.biPlanes = 1;
+    info.biBitCount = static_cast<std::uint16_t>(view.bitCount);
+    info.biCompression = BI_RGB;
+    info.biSizeImage = static_cast<std::uint32_t>(dibPixelBytes(view));
+    std::memcpy(header, &info, sizeof info);
+    const std::size_t count = static_cast<std::size_t>(writtenColorCount(view.bitCount));
+    auto* table = header + kInfoHeaderSize;
+    std::memset(table, 0, count * 4);
+    const std::size_t have = std::min(count, view.colors.size());
+    if (have > 0) {
+        std::memcpy(table, view.colors.data(), have * 4);
+    }
+    for (std::size_t k = 0; k < have; ++k) {
+        table[4 * k + 3] = 0;
+    }
+}
+
+void fillDibPixels(const ImageView& view, std::uint8_t* pixels)
+{
+    const auto row = static_cast<std::size_t>(rowBytes(view.width, view.bitCount));
+    for (int y = 0; y < view.height; ++y) {
+        const std::uint8_t* src = view.topRow + view.strideBytes * (view.height - 1 - y);
+        std::uint8_t* dest = pixels + row * static_cast<std::size_t>(y);
+        std::size_t used = 0;
+        if (view.layout == PixelLayout::Indexed8) {
+            packIndexedRow(src, view.width, view.bitCount, dest);
+            used = static_cast<std::size_t>((static_cast<std::int64_t>(view.width) * view.bitCount + 7) / 8);
+        } else {
+            packBgrRow(src, view.width, dest);
+            used = static_cast<std::size_t>(view.width) * 3;
+        }
+        std::memset(dest + used, 0, row - used);
+    }
+}
+
+std::vector<std::uint8_t> encodeBitmapFile(const ImageView& view)
+{
+    const std::size_t headerBytes = dibHeaderBytes(view);
+    const std::size_t pixelBytes = dibPixelBytes(view);
+    std::vector<std::uint8_t> file(kFileHeaderSize + headerBytes + pixelBytes);
+    BitmapFileHeader fh;
+    fh.bfType = kBitmapMagic;
+    fh.bfSize = static_cast<std::uint32_t>(file.size());
+    fh.bfOffBits = static_cast<std::uint32_t>(kFileHeaderSize + headerBytes);
+    std::memcpy(file.data(), &fh, sizeof fh);
+    fillDibHeader(view, file.data() + kFileHeaderSize);
+    fillDibPixels(view, file.data() + kFileHeaderSize + headerBytes);
+    return file;
+}
+
+void writeBitmapFile(const std::string& path, const ImageView& view)
+{
+    const std::vector<std::uint8_t> file = encodeBitmapFile(view);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        platform::throwFileError("Cannot create file", path, errno);
+    }
+    std::size_t done = 0;
+    while (done < file.size()) {
+        const ssize_t n = ::write(fd, file.data() + done, file.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            platform::throwFileError("Cannot write file", path, err);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        platform::throwFileError("Cannot write file", path, errno);
+    }
+}
+
+DibDescription describeBitmapFile(std::span<const std::uint8_t> file)
+{
+    if (file.empty()) {
+        return {};
+    }
+    if (file.size() < kFileHeaderSize + 4 || readAt<std::uint16_t>(file, 0) != kBitmapMagic) {
+        invalid("no bitmap file header");
+    }
+    const auto headerSize = readAt<std::uint32_t>(file, kFileHeaderSize);
+    if (headerSize != kCoreHeaderSize && headerSize != kInfoHeaderSize) {
+        invalid("unknown header size " + std::to_string(headerSize));
+    }
+    // A pixel offset that points into the headers or past the file is not believed; the data
+    // then follows the colour table.
+    const auto offBits = readAt<std::uint32_t>(file, 10);
+    std::int64_t pixelOffset = offBits;
+    if (offBits < kFileHeaderSize + headerSize || offBits >= file.size()) {
+        pixelOffset = -1;
+    }
+    return describe(file, kFileHeaderSize, headerSize, file, pixelOffset);
+}
+
+DibDescription describeDib(std::span<const std::uint8_t> header, std::span<const std::uint8_t> pixels)
+{
+    const auto headerSize = readAt<std::uint32_t>(header, 0);
+    if (headerSize != kCoreHeaderSize && headerSize < kInfoHeaderSize) {
+        invalid("unknown header size " + std::to_string(headerSize));
+    }
+    // Later header forms begin with the info header's fields; their extra fields are skipped.
+    DibDescription dib = describe(header, 0, headerSize, pixels, 0);
+    dib.pixels = pixels;
+    return dib;
+}
+
+void decodePixels(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t destStride)
+{
+    const std::size_t outRow = static_cast<std::size_t>(dib.width) * (dib.indexed() ? 1 : 4);
+    for (int y = 0; y < dib.height; ++y) {
+        std::memset(dest + destStride * y, 0, outRow);
+    }
+    if (dib.width == 0 || dib.height == 0) {
+        return;
+    }
+    if (dib.compression == BI_RLE8 || dib.compression == BI_RLE4) {
+        decodeRle(dib, dest, destStride);
+        return;
+    }
+    const auto src = dib.pixels;
+    const auto row = static_cast<std::size_t>(rowBytes(dib.width, dib.bitCount));
+    const Channel r = channelOf(dib.masks[0]);
+    const Channel g = channelOf(dib.masks[1]);
+    const Channel b = channelOf(dib.masks[2]);
+    const bool plain32 = dib.bitCount == 32 && dib.masks[0] == 0xFF0000 && dib.masks[1] == 0xFF00 &&
+                         dib.masks[2] == 0xFF;
+    for (int y = 0; y < dib.height; ++y) {
+        const std::size_t start = row * static_cast<std::size_t>(y);
+        if (start >= src.size()) {
+            break;
+        }
+        const std::uint8_t* in = src.data() + start;
+        const std::size_t have = std::min(row, src.size() - start);
+        const int outY = dib.topDown ? y : dib.height - 1 - y;
+        std::uint8_t* out = dest + destStride * outY;
+        switch (dib.bitCount) {
+        case 1:
+        case 4: {
+            const int perByte = 8 / dib.bitCount;
+            const int mask = (1 << dib.bitCount) - 1;
+            const int pixels = std::min<int>(dib.width, static_cast<int>(have) * perByte);
+            for (int x = 0; x < pixels; ++x) {
+                const int shift = 8 - dib.bitCount * (x % perByte + 1);
+                out[x] = static_cast<std::uint8_t>((in[x / perByte] >> shift) & mask);
+            }
+            break;
+        }
+        case 8:
+            std::memcpy(out, in, std::min<std::size_t>(have, static_cast<std::size_t>(dib.width)));
+            break;
+        case 24: {
+            const int pixels = std::min<int>(dib.width, static_cast<int>(have / 3));
+            for (int x = 0; x < pixels; ++x) {
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+                out[3] = 0xFF;
+                in += 3;
+                out += 4;
+            }
+            break;
+        }
+        case 16:
+        case 32: {
+            const int bytes = dib.bitCount / 8;
+            const int pixels = std::min<int>(dib.width, static_cast<int>(have) / bytes);
+            for (int x = 0; x < pixels; ++x) {
+                std::uint32_t v = 0;
+                std::memcpy(&v, in, static_cast<std::size_t>(bytes));
+                if (plain32) {
+                    out[0] = static_cast<std::uint8_t>(v);
+                    out[1] = static_cast<std::uint8_t>(v >> 8);
+                    out[2] = static_cast<std::uint8_t>(v >> 16);
+                } else {
+                    out[0] = expand(b, v);
+                    out[1] = expand(g, v);
+                    out[2] = expand(r, v);
+                }
+                out[3] = 0xFF;
+                in += bytes;
+                out += 4;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+}  // namespace bitmap

@@ -1,0 +1,139 @@
+#pragma once
+// The Windows bitmap (BMP) file: its headers, the arithmetic of rows and colour tables, the one
+// form every save writes, and a decoder for the files people actually have. Display-free.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace bitmap {
+
+static_assert(std::endian::native == std::endian::little, "the file headers are laid out little-endian");
+
+#pragma pack(push, 1)
+// The 14-byte file header.
+struct BitmapFileHeader {
+    std::uint16_t bfType = 0;
+    std::uint32_t bfSize = 0;
+    std::uint16_t bfReserved1 = 0;
+    std::uint16_t bfReserved2 = 0;
+    std::uint32_t bfOffBits = 0;
+};
+
+// The 40-byte info header.
+struct BitmapInfoHeader {
+    std::uint32_t biSize = 0;
+    std::int32_t biWidth = 0;
+    std::int32_t biHeight = 0;
+    std::uint16_t biPlanes = 0;
+    std::uint16_t biBitCount = 0;
+    std::uint32_t biCompression = 0;
+    std::uint32_t biSizeImage = 0;
+    std::int32_t biXPelsPerMeter = 0;
+    std::int32_t biYPelsPerMeter = 0;
+    std::uint32_t biClrUsed = 0;
+    std::uint32_t biClrImportant = 0;
+};
+
+// One colour table entry.
+struct RgbQuad {
+    std::uint8_t rgbBlue = 0;
+    std::uint8_t rgbGreen = 0;
+    std::uint8_t rgbRed = 0;
+    std::uint8_t rgbReserved = 0;
+    friend bool operator==(const RgbQuad&, const RgbQuad&) = default;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(BitmapFileHeader) == 14);
+static_assert(sizeof(BitmapInfoHeader) == 40);
+static_assert(sizeof(RgbQuad) == 4);
+
+inline constexpr std::uint16_t kBitmapMagic = 0x4D42;  // "BM"
+inline constexpr std::uint32_t kFileHeaderSize = 14;
+inline constexpr std::uint32_t kInfoHeaderSize = 40;
+inline constexpr std::uint32_t kCoreHeaderSize = 12;
+
+enum Compression : std::uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
+
+// Bytes of one stored row: ((width × bitCount + 31) div 32) × 4.
+constexpr std::int64_t rowBytes(std::int64_t width, int bitCount)
+{
+    return (width * bitCount + 31) / 32 * 4;
+}
+
+// The bit count a save writes for an image of `depth` bits: 16 and 32 become 24.
+constexpr int writtenBitCount(int depth)
+{
+    return (depth == 16 || depth == 32) ? 24 : depth;
+}
+
+// Entries of the colour table that a save writes: 2^bitCount for 1, 4 and 8 bits, else none.
+constexpr int writtenColorCount(int bitCount)
+{
+    return bitCount <= 8 ? 1 << bitCount : 0;
+}
+
+// How the pixels of an image in memory are laid out, top row first.
+enum class PixelLayout {
+    Indexed8,  // one byte per pixel: an index into the colour table
+    Bgrx32,    // four bytes per pixel: blue, green, red, unused (Qt's RGB32 on little-endian)
+};
+
+// An image in memory as the writer takes it.
+struct ImageView {
+    int width = 0;
+    int height = 0;
+    int bitCount = 24;  // as written: 1, 4, 8 (from Indexed8) or 24 (from Bgrx32)
+    PixelLayout layout = PixelLayout::Bgrx32;
+    const std::uint8_t* topRow = nullptr;
+    std::ptrdiff_t strideBytes = 0;
+    std::span<const RgbQuad> colors;  // the palette; entries past its end are written as 0
+};
+
+// Sizes of the two blocks of a device-independent bitmap of `view`: the info header with its
+// colour table, and the pixel rows.
+std::size_t dibHeaderBytes(const ImageView& view);
+std::size_t dibPixelBytes(const ImageView& view);
+
+// Fills the header block (dibHeaderBytes) and the pixel block (dibPixelBytes, rows bottom first,
+// each padded to 4 bytes with zeros).
+void fillDibHeader(const ImageView& view, std::uint8_t* header);
+void fillDibPixels(const ImageView& view, std::uint8_t* pixels);
+
+// The whole file as every save writes it.
+std::vector<std::uint8_t> encodeBitmapFile(const ImageView& view);
+
+// Writes that file to `path`, creating or replacing it. Throws a File error.
+void writeBitmapFile(const std::string& path, const ImageView& view);
+
+// A bitmap understood well enough to decode its pixels.
+struct DibDescription {
+    int width = 0;
+    int height = 0;      // always positive
+    bool topDown = false;
+    int bitCount = 0;    // 1, 4, 8, 16, 24 or 32
+    std::uint32_t compression = BI_RGB;
+    std::uint32_t masks[3] = {0, 0, 0};  // red, green, blue for 16 and 32 bits
+    std::vector<RgbQuad> colors;         // for 1, 4 and 8 bits: 2^bitCount entries, missing ones 0
+    std::span<const std::uint8_t> pixels;  // the stored pixel data, as much as there is
+    bool indexed() const { return bitCount <= 8; }
+};
+
+// The reader's rules for a whole file: 0 bytes is an empty image (width and height 0); any other
+// file must begin with "BM" and have a header size of 12 (core) or 40 (info), and be decodable
+// (a known bit count and compression, a size that fits in memory). Everything else throws an
+// InvalidPicture error. The description points into `file`.
+DibDescription describeBitmapFile(std::span<const std::uint8_t> file);
+
+// Describes a device-independent bitmap held as a header block (info header and colour table)
+// and a pixel block, as printing and the Holder's display hold it. Throws InvalidPicture.
+DibDescription describeDib(std::span<const std::uint8_t> header, std::span<const std::uint8_t> pixels);
+
+// Decodes the pixels top row first into `dest`: for indexed images one index byte per pixel, for
+// the others Bgrx32 with the unused byte 0xFF. Pixels the data does not reach are 0.
+void decodePixels(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t destStrideBytes);
+
+}  // namespace bitmap

@@ -1,0 +1,136 @@
+#include "bitmap/Dib.h"
+
+#include "bitmap/FileBytes.h"
+#include "platform/app/Error.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace bitmap {
+
+namespace {
+
+// Copies up to `count` bytes of `file` starting at `offset` into `dest`; what lies past the end of
+// the file is not copied (the destination keeps its zeros).
+void copyBounded(const FileBytes& file, std::int64_t offset, std::uint8_t* dest, std::int64_t count)
+{
+    const auto size = static_cast<std::int64_t>(file.size());
+    if (offset < 0 || offset >= size || count <= 0) {
+        return;
+    }
+    const std::int64_t n = std::min(count, size - offset);
+    std::memcpy(dest, file.data() + offset, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+TDIB::TDIB(RefusalNotice notice) : m_notice(std::move(notice)) {}
+
+TDIB::~TDIB()
+{
+    Clear();
+}
+
+void TDIB::Clear()
+{
+    BitmapInfo.reset();
+    Bits.reset();
+    ColorTableSize = 0;
+    BitsSize = 0;
+    FileHeader = {};
+    InfoHeader = {};
+}
+
+Block TDIB::AllocBlock(std::int32_t size)
+{
+    if (size < 0) {
+        throw platform::Error(platform::ErrorKind::Memory, "A memory block of negative size was asked for");
+    }
+    return Block(new std::uint8_t[static_cast<std::size_t>(size)]());
+}
+
+bool TDIB::LoadFromFile(const std::string& fileName)
+{
+    Clear();
+    const FileBytes file = FileBytes::read(fileName);
+    const auto fileSize = static_cast<std::int64_t>(file.size());
+
+    std::memcpy(&FileHeader, file.data(), std::min<std::size_t>(file.size(), kFileHeaderSize));
+    std::uint32_t headerSize = 0;
+    if (file.size() >= kFileHeaderSize + 4) {
+        std::memcpy(&headerSize, file.data() + kFileHeaderSize, 4);
+    }
+    const bool core = headerSize == kCoreHeaderSize && file.size() >= kFileHeaderSize + kCoreHeaderSize;
+    if (core) {
+        // The core header's 16-bit fields, widened to the info header's form.
+        std::uint16_t fields[4];
+        std::memcpy(fields, file.data() + kFileHeaderSize + 4, sizeof fields);
+        InfoHeader.biSize = kInfoHeaderSize;
+        InfoHeader.biWidth = fields[0];
+        InfoHeader.biHeight = fields[1];
+        InfoHeader.biPlanes = fields[2];
+        InfoHeader.biBitCount = fields[3];
+    } else if (file.size() > kFileHeaderSize) {
+        std::memcpy(&InfoHeader, file.data() + kFileHeaderSize,
+                    std::min<std::size_t>(file.size() - kFileHeaderSize, kInfoHeaderSize));
+    }
+
+    if (InfoHeader.biPlanes != 1) {
+        if (m_notice) {
+            m_notice("Invalid Windows Bitmap");
+        }
+        return false;
+    }
+
+    // The colour entries the file itself holds: its stated count, or the full count when it
+    // states none.
+    const std::uint16_t bitCount = InfoHeader.biBitCount;
+    std::int64_t storedColors = InfoHeader.biClrUsed;
+    if (storedColors == 0 && bitCount <= 8) {
+        storedColors = std::int64_t{1} << bitCount;
+    }
+    switch (bitCount) {
+    case 1: InfoHeader.biClrUsed = 2; break;
+    case 4: InfoHeader.biClrUsed = 16; break;
+    case 8: InfoHeader.biClrUsed = 256; break;
+    default: break;
+    }
+    ColorTableSize = static_cast<std::uint16_t>(InfoHeader.biClrUsed * 4);
+    const std::int64_t tableEntries = ColorTableSize / 4;
+
+    BitmapInfo = AllocBlock(static_cast<std::int32_t>(kInfoHeaderSize + ColorTableSize));
+    std::memcpy(BitmapInfo.get(), &InfoHeader, kInfoHeaderSize);
+
+    // The table starts where the file's header ends and stops at the pixel data, if that lies
+    // behind it, and at the end of the file.
+    const std::int64_t tableStart = kFileHeaderSize + (core ? kCoreHeaderSize : headerSize);
+    std::int64_t tableEnd = fileSize;
+    if (FileHeader.bfOffBits >= tableStart) {
+        tableEnd = std::min<std::int64_t>(tableEnd, FileHeader.bfOffBits);
+    }
+    const int entryBytes = core ? 3 : 4;
+    const std::int64_t available = std::max<std::int64_t>(0, tableEnd - tableStart) / entryBytes;
+    const std::int64_t entries = std::min({tableEntries, storedColors, available});
+    std::uint8_t* table = BitmapInfo.get() + kInfoHeaderSize;
+    if (core) {
+        for (std::int64_t i = 0; i < entries; ++i) {
+            std::memcpy(table + 4 * i, file.data() + tableStart + 3 * i, 3);
+        }
+    } else {
+        copyBounded(file, tableStart, table, entries * 4);
+    }
+
+    BitsSize = static_cast<std::int32_t>(FileHeader.bfSize - FileHeader.bfOffBits);
+    if (BitsSize > 0) {
+        // A header cannot make the block larger than the file it came from.
+        BitsSize = static_cast<std::int32_t>(std::min<std::int64_t>(BitsSize, fileSize));
+        Bits = AllocBlock(BitsSize);
+        copyBounded(file, FileHeader.bfOffBits, Bits.get(), BitsSize);
+    }
+
+    Width = static_cast<std::int16_t>(InfoHeader.biWidth);
+    Height = static_cast<std::int16_t>(InfoHeader.biHeight);
+    return true;
+}
+
+}  // namespace bitmap

@@ -1,0 +1,56 @@
+#include "bitmap/FileBytes.h"
+
+#include "platform/app/Error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bitmap {
+
+namespace {
+
+// Closes a descriptor when the read is done, whichever way it ends.
+struct Descriptor {
+    int fd;
+    ~Descriptor() { ::close(fd); }
+};
+
+}  // namespace
+
+FileBytes FileBytes::read(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        platform::throwFileError("Cannot open file", path, errno);
+    }
+    const Descriptor guard{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        platform::throwFileError("Cannot read file", path, errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        platform::throwFileError("Cannot read file", path, EISDIR);
+    }
+    FileBytes bytes;
+    std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    bytes.m_data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity + 1);
+    // Read until the end of the file; a file that grows meanwhile is read as far as it was.
+    while (bytes.m_size < capacity) {
+        const ssize_t n = ::read(fd, bytes.m_data.get() + bytes.m_size, capacity - bytes.m_size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            platform::throwFileError("Cannot read file", path, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.m_size += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
+}  // namespace bitmap

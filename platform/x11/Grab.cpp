@@ -1,0 +1,383 @@
+#include "platform/x11/Grab.h"
+
+#include "platform/x11/Windows.h"
+#include "platform/x11/Xcb.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+
+namespace platform::x11 {
+
+namespace {
+
+template <typename T> using Reply = XcbPtr<T>;
+
+struct Connection {
+    xcb_connection_t* conn = nullptr;
+    xcb_screen_t* screen = nullptr;
+};
+
+Connection connectionAndScreen()
+{
+    Connection c{connection(), defaultScreen()};
+    if (c.conn == nullptr || c.screen == nullptr) {
+        return {};
+    }
+    return c;
+}
+
+const xcb_visualtype_t* rootVisual(const xcb_screen_t* screen)
+{
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
+        for (auto v = xcb_depth_visuals_iterator(depths.data); v.rem > 0; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == screen->root_visual) {
+                return v.data;
+            }
+        }
+    }
+    return nullptr;
+}
+
+const xcb_format_t* formatOf(xcb_connection_t* conn, std::uint8_t depth)
+{
+    const xcb_setup_t* setup = xcb_get_setup(conn);
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f)) {
+        if (f.data->depth == depth) {
+            return f.data;
+        }
+    }
+    return nullptr;
+}
+
+// The shared memory segment the grabs reuse; it grows to the largest grab so far.
+class SharedSegment {
+public:
+    ~SharedSegment()
+    {
+        if (m_addr != nullptr) {
+            shmdt(m_addr);
+        }
+    }
+
+    // The segment, at least `bytes` large, attached to `conn`; null when MIT-SHM cannot be used.
+    std::uint8_t* get(xcb_connection_t* conn, std::size_t bytes, xcb_shm_seg_t& seg)
+    {
+        if (conn != m_conn) {
+            // A new connection (a new application object): forget the old attachment.
+            release(nullptr);
+            m_conn = conn;
+            m_broken = false;
+        }
+        if (m_broken) {
+            return nullptr;
+        }
+        if (m_addr != nullptr && m_size >= bytes) {
+            seg = m_seg;
+            return m_addr;
+        }
+        release(conn);
+        const auto* ext = xcb_get_extension_data(conn, &xcb_shm_id);
+        if (ext == nullptr || ext->present == 0) {
+            m_broken = true;
+            return nullptr;
+        }
+        const std::size_t size = std::max<std::size_t>(bytes, 1 << 20);
+        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0) {
+            m_broken = true;
+            return nullptr;
+        }
+        void* addr = shmat(id, nullptr, 0);
+        if (addr == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            m_broken = true;
+            return nullptr;
+        }
+        const xcb_shm_seg_t newSeg = xcb_generate_id(conn);
+        Reply<xcb_generic_error_t> error(
+            xcb_request_check(conn, xcb_shm_attach_checked(conn, newSeg, static_cast<std::uint32_t>(id), 1)));
+        // Once the server holds it (or failed to), the segment goes when the last user detaches.
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            shmdt(addr);
+            m_broken = true;
+            return nullptr;
+        }
+        m_addr = static_cast<std::uint8_t*>(addr);
+        m_size = size;
+        m_seg = newSeg;
+        seg = m_seg;
+        return m_addr;
+    }
+
+    // Stops using MIT-SHM on this connection after a failed read.
+    void markBroken() { m_broken = true; }
+
+private:
+    void release(xcb_connection_t* conn)
+    {
+        if (m_addr == nullptr) {
+            return;
+        }
+        if (conn != nullptr) {
+            xcb_shm_detach(conn, m_seg);
+        }
+        shmdt(m_addr);
+        m_addr = nullptr;
+        m_size = 0;
+    }
+
+    xcb_connection_t* m_conn = nullptr;
+    std::uint8_t* m_addr = nullptr;
+    std::size_t m_size = 0;
+    xcb_shm_seg_t m_seg = 0;
+    bool m_broken = false;
+};
+
+SharedSegment& segment()
+{
+    static SharedSegment s;
+    return s;
+}
+
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t max = 0;
+};
+
+Channel channelOf(std::uint32_t mask)
+{
+    Channel c{mask, 0, 0};
+    if (mask != 0) {
+        c.shift = std::countr_zero(mask);
+        c.max = mask >> c.shift;
+    }
+    return c;
+}
+
+std::uint32_t expand(const Channel& c, std::uint32_t value)
+{
+    if (c.max == 0) {
+        return 0;
+    }
+    return (((value & c.mask) >> c.shift) * 255 + c.max / 2) / c.max;
+}
+
+// The colours of the colormap cells 0 .. n − 1 as 0xFFRRGGBB.
+std::vector<QRgb> colormapColors(xcb_connection_t* conn, xcb_colormap_t colormap, std::size_t n)
+{
+    std::vector<std::uint32_t> pixels(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        pixels[k] = static_cast<std::uint32_t>(k);
+    }
+    Reply<xcb_query_colors_reply_t> reply(xcb_query_colors_reply(
+        conn, xcb_query_colors(conn, colormap, static_cast<std::uint32_t>(n), pixels.data()), nullptr));
+    std::vector<QRgb> colors(n, qRgb(0, 0, 0));
+    if (reply) {
+        const xcb_rgb_t* rgb = xcb_query_colors_colors(reply.get());
+        const auto got = std::min<std::size_t>(n, static_cast<std::size_t>(xcb_query_colors_colors_length(reply.get())));
+        for (std::size_t k = 0; k < got; ++k) {
+            colors[k] = qRgb(rgb[k].red >> 8, rgb[k].green >> 8, rgb[k].blue >> 8);
+        }
+    }
+    return colors;
+}
+
+// Copies a Z-pixmap image of `w` × `h` pixels into `target` at (dx, dy).
+void convertInto(const Connection& c, const std::uint8_t* data, std::size_t dataBytes, int w, int h,
+                 std::uint8_t depth, QImage& target, int dx, int dy)
+{
+    const xcb_format_t* format = formatOf(c.conn, depth);
+    const xcb_visualtype_t* visual = rootVisual(c.screen);
+    if (format == nullptr || visual == nullptr) {
+        return;
+    }
+    const int bpp = format->bits_per_pixel;
+    const int pad = format->scanline_pad;
+    const std::size_t stride = static_cast<std::size_t>((static_cast<std::int64_t>(w) * bpp + pad - 1) / pad * pad / 8);
+    const bool msbFirst = xcb_get_setup(c.conn)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    const bool indexedScreen = visual->_class == XCB_VISUAL_CLASS_PSEUDO_COLOR ||
+                               visual->_class == XCB_VISUAL_CLASS_STATIC_COLOR ||
+                               visual->_class == XCB_VISUAL_CLASS_GRAY_SCALE ||
+                               visual->_class == XCB_VISUAL_CLASS_STATIC_GRAY;
+    const bool toIndexed = target.format() == QImage::Format_Indexed8;
+    const Channel r = channelOf(visual->red_mask);
+    const Channel g = channelOf(visual->green_mask);
+    const Channel b = channelOf(visual->blue_mask);
+    const bool fast32 = bpp == 32 && !msbFirst && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+                        visual->blue_mask == 0xFF && !toIndexed;
+    std::vector<QRgb> lookup;
+    if (indexedScreen && !toIndexed) {
+        lookup = colormapColors(c.conn, c.screen->default_colormap, std::size_t{1} << std::min(depth, std::uint8_t{8}));
+    }
+
+    auto pixelAt = [&](const std::uint8_t* row, int x) -> std::uint32_t {
+        switch (bpp) {
+        case 8: return row[x];
+        case 16: {
+            const std::uint8_t* p = row + 2 * x;
+            return msbFirst ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+        }
+        case 24: {
+            const std::uint8_t* p = row + 3 * x;
+            return msbFirst ? (std::uint32_t{p[0]} << 16 | p[1] << 8 | p[2])
+                            : (std::uint32_t{p[2]} << 16 | p[1] << 8 | p[0]);
+        }
+        case 32: {
+            std::uint32_t v = 0;
+            std::memcpy(&v, row + 4 * x, 4);
+            return msbFirst ? __builtin_bswap32(v) : v;
+        }
+        default: {
+            // Fewer than 8 bits per pixel: packed within bytes.
+            const int bit = x * bpp;
+            const int shift = msbFirst ? 8 - bpp - bit % 8 : bit % 8;
+            return (row[bit / 8] >> shift) & ((1u << bpp) - 1);
+        }
+        }
+    };
+
+    for (int y = 0; y < h; ++y) {
+        if (stride * static_cast<std::size_t>(y + 1) > dataBytes) {
+            break;
+        }
+        const std::uint8_t* row = data + stride * static_cast<std::size_t>(y);
+        if (fast32) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const void*>(row));
+            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<void*>(target.scanLine(dy + y))) + dx;
+            for (int x = 0; x < w; ++x) {
+                out[x] = in[x] | 0xFF000000u;
+            }
+            continue;
+        }
+        if (toIndexed) {
+            std::uint8_t* out = target.scanLine(dy + y) + dx;
+            for (int x = 0; x < w; ++x) {
+                out[x] = static_cast<std::uint8_t>(pixelAt(row, x));
+            }
+            continue;
+        }
+        auto* out = reinterpret_cast<QRgb*>(static_cast<void*>(target.scanLine(dy + y))) + dx;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t v = pixelAt(row, x);
+            if (indexedScreen) {
+                out[x] = v < lookup.size() ? lookup[v] : qRgb(0, 0, 0);
+            } else {
+                out[x] = qRgb(static_cast<int>(expand(r, v)), static_cast<int>(expand(g, v)),
+                              static_cast<int>(expand(b, v)));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool sharedMemoryAvailable()
+{
+    const Connection c = connectionAndScreen();
+    if (c.conn == nullptr) {
+        return false;
+    }
+    xcb_shm_seg_t seg = 0;
+    return segment().get(c.conn, 1, seg) != nullptr;
+}
+
+bool grabRootRect(const QRect& rect, QImage& target)
+{
+    const Connection c = connectionAndScreen();
+    if (c.conn == nullptr || target.isNull() || target.size() != rect.size() ||
+        (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_Indexed8)) {
+        return false;
+    }
+    const QRect screen(0, 0, c.screen->width_in_pixels, c.screen->height_in_pixels);
+    const QRect part = rect.intersected(screen);
+    const int dx = part.x() - rect.x();
+    const int dy = part.y() - rect.y();
+
+    // Read first, so that a refused read leaves the target alone.
+    std::uint8_t depth = c.screen->root_depth;
+    const std::uint8_t* data = nullptr;
+    std::size_t dataBytes = 0;
+    Reply<xcb_get_image_reply_t> plain;
+    if (!part.isEmpty()) {
+        const xcb_format_t* format = formatOf(c.conn, depth);
+        const int bpp = format != nullptr ? format->bits_per_pixel : 32;
+        const std::size_t need =
+            static_cast<std::size_t>(part.width()) * static_cast<std::size_t>(part.height()) * ((bpp + 7) / 8) + 4096;
+        xcb_shm_seg_t seg = 0;
+        if (std::uint8_t* shm = segment().get(c.conn, need, seg)) {
+            xcb_generic_error_t* error = nullptr;
+            Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
+                c.conn,
+                xcb_shm_get_image(c.conn, c.screen->root, static_cast<std::int16_t>(part.x()),
+                                  static_cast<std::int16_t>(part.y()), static_cast<std::uint16_t>(part.width()),
+                                  static_cast<std::uint16_t>(part.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
+                &error));
+            Reply<xcb_generic_error_t> errorGuard(error);
+            if (reply) {
+                depth = reply->depth;
+                data = shm;
+                dataBytes = reply->size;
+            } else {
+                segment().markBroken();
+            }
+        }
+        if (data == nullptr) {
+            xcb_generic_error_t* error = nullptr;
+            plain.reset(xcb_get_image_reply(
+                c.conn,
+                xcb_get_image(c.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, c.screen->root, static_cast<std::int16_t>(part.x()),
+                              static_cast<std::int16_t>(part.y()), static_cast<std::uint16_t>(part.width()),
+                              static_cast<std::uint16_t>(part.height()), ~0u),
+                &error));
+            Reply<xcb_generic_error_t> errorGuard(error);
+            if (!plain) {
+                return false;
+            }
+            depth = plain->depth;
+            data = xcb_get_image_data(plain.get());
+            dataBytes = static_cast<std::size_t>(xcb_get_image_data_length(plain.get()));
+        }
+    }
+
+    if (part != rect) {
+        if (target.format() == QImage::Format_Indexed8) {
+            target.fill(static_cast<uint>(c.screen->black_pixel & 0xFF));
+        } else {
+            target.fill(qRgb(0, 0, 0));
+        }
+    }
+    if (data != nullptr) {
+        convertInto(c, data, dataBytes, part.width(), part.height(), depth, target, dx, dy);
+    }
+    return true;
+}
+
+std::vector<ColormapEntry> systemPaletteEntries(std::size_t maxEntries)
+{
+    const Connection c = connectionAndScreen();
+    if (c.conn == nullptr) {
+        return {};
+    }
+    const xcb_visualtype_t* visual = rootVisual(c.screen);
+    if (visual == nullptr || visual->_class != XCB_VISUAL_CLASS_PSEUDO_COLOR) {
+        return {};
+    }
+    const std::size_t n = std::min<std::size_t>(visual->colormap_entries, maxEntries);
+    const std::vector<QRgb> colors = colormapColors(c.conn, c.screen->default_colormap, n);
+    std::vector<ColormapEntry> entries(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        entries[k] = {static_cast<std::uint8_t>(qRed(colors[k])), static_cast<std::uint8_t>(qGreen(colors[k])),
+                      static_cast<std::uint8_t>(qBlue(colors[k])), 0};
+    }
+    return entries;
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,70 @@
+// Where a print puts the image: both scalings and the centring arithmetic.
+#include "bitmap/PrintGeometry.h"
+#include "platform/app/Error.h"
+
+#include <gtest/gtest.h>
+
+using namespace bitmap;
+
+TEST(PrintGeometry, FittedPlacements)
+{
+    struct Case {
+        std::int16_t pageW, pageH, w, h;
+        Placement expect;
+    };
+    const Case cases[] = {
+        {2400, 3150, 640, 480, {0, 675, 2400, 1800}},
+        {2400, 3150, 100, 100, {-375, 0, 3150, 3150}},  // a square fills the height, past the sides
+        {2400, 3150, 256, 60, {0, 1294, 2400, 562}},    // 562.5 rounds to the even 562
+        {2400, 3150, 256, 100, {0, 1106, 2400, 938}},   // 937.5 rounds to the even 938
+        {2400, 3150, 100, 300, {675, 0, 1050, 3150}},   // tall: fills the height
+        {3150, 2400, 640, 480, {0, 19, 3150, 2362}},    // landscape page: 2362.5 → 2362
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " on " << c.pageW << "x" << c.pageH);
+        const Placement p = fitPlacement(c.pageW, c.pageH, c.w, c.h);
+        EXPECT_EQ(p.width, c.expect.width);
+        EXPECT_EQ(p.height, c.expect.height);
+        EXPECT_EQ(p.left, c.expect.left);
+        EXPECT_EQ(p.top, c.expect.top);
+    }
+}
+
+TEST(PrintGeometry, ActualSizePlacements)
+{
+    struct Case {
+        std::int16_t pageW, pageH, screenW, w, h;
+        Placement expect;
+    };
+    const Case cases[] = {
+        {2400, 3150, 640, 320, 200, {600, 1200, 1200, 750}},
+        {2400, 3150, 640, 101, 200, {1011, 1200, 378, 750}},  // 378.75 truncated
+        {2400, 3150, 1280, 1280, 1024, {0, 615, 2400, 1920}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        EXPECT_EQ(actualPlacement(c.pageW, c.pageH, c.screenW, c.w, c.h), c.expect);
+    }
+}
+
+TEST(PrintGeometry, CentringTruncatesTowardZeroIn16Bits)
+{
+    EXPECT_EQ(centered(2401, 2400), 0);
+    EXPECT_EQ(centered(2400, 2405), -2);
+    EXPECT_EQ(centered(3150, 1800), 675);
+    EXPECT_EQ(centered(-32768, 1), 16383);  // the 16-bit difference wraps to 32767
+}
+
+TEST(PrintGeometry, AnEmptyImageIsAClearErrorNotADivision)
+{
+    for (auto [w, h] : {std::pair<std::int16_t, std::int16_t>{0, 0}, {0, 5}, {5, 0}}) {
+        try {
+            fitPlacement(2400, 3150, w, h);
+            FAIL() << "fitted " << w << "x" << h;
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.kind(), platform::ErrorKind::Printer);
+            EXPECT_NE(std::string(e.what()).find("empty"), std::string::npos);
+        }
+        EXPECT_THROW(actualPlacement(2400, 3150, 640, w, h), platform::Error);
+    }
+}
