@@ -1,0 +1,135 @@
+#pragma once
+// Window picking as the tool window does it: a press on a picker starts a tracking loop that
+// outlines the window under the pointer and shows its number in the caption; the release ends
+// it, erases the outline and remembers the window (the capture picker also grabs and delivers
+// it). The capture buttons act on the remembered window.
+//
+// The pick works on the tool window's own fields (`PickFinished`, `Busy`, `OutlineRect`,
+// `HoverWindow`, `PreviousHoverWindow`, `SelectedWindow`, `WholeWindow`), so it is written over
+// any `Fields` type that has them, and over a `Screen` that gives what the pick needs of the
+// display and the program:
+//
+//   Point cursorPos();                       the pointer's position
+//   WindowId windowFromPoint(Point);         the window under it
+//   std::optional<Rect> windowRect(WindowId); its rectangle; nullopt when the window is gone
+//   void beginOutline();                     pen set up at each press
+//   void drawOutline(const Rect&);           not-XOR: drawing twice erases
+//   void endOutline();                       the pick's drawing is over
+//   void setCaption(const QString&);         the tool window's caption (its status line)
+//   void processMessages();                  dispatch pending events (the release among them)
+//   bool stopRequested();                    the window is closing: end the work now
+//   void delay(int milliseconds);            wait while processing messages
+//   void sendToDestination(WindowId);        grab and deliver, as `WholeWindow` says
+//   bool isWindow(WindowId);  void beep();  void repaint(WindowId);
+//
+// No display is needed, so the state table is tested on its own.
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace grabwell {
+
+enum class MouseButton { mbLeft, mbRight, mbMiddle };
+
+// What a release does after ending the pick.
+enum class ReleaseAction { raRemember, raCapture };
+
+// Runs `restore` when it goes out of scope, also when an exception passes.
+template <typename Restore>
+class ScopeExit {
+public:
+    explicit ScopeExit(Restore restore) : m_restore(restore) {}
+    ~ScopeExit() { m_restore(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    Restore m_restore;
+};
+
+// The press on either picker (`ABitbtn1MouseDown`, `Image2MouseDown`): starts a pick and tracks
+// it until the release has run, or until the window asks to stop (then the outline is erased
+// here). Ignored for the right button, while a release is under way and while a pick is tracked.
+template <typename Fields, typename Screen>
+void trackPick(Fields& f, Screen& screen, MouseButton button) {
+    if (button == MouseButton::mbRight) return;
+    if (f.Busy) return;
+    if (!f.PickFinished) return;
+
+    f.OutlineRect = {};
+    f.PickFinished = false;
+    screen.beginOutline();
+    f.PreviousHoverWindow = 0;
+    bool outlined = false;  // an outline of OutlineRect is on the screen
+    do {
+        const auto position = screen.cursorPos();
+        f.HoverWindow = screen.windowFromPoint(position);
+        if (f.HoverWindow != f.PreviousHoverWindow) {
+            // A window that vanished keeps OutlineRect as drawn last, so the erase still hits it.
+            if (f.PreviousHoverWindow != 0) {
+                if (auto r = screen.windowRect(f.PreviousHoverWindow)) f.OutlineRect = *r;
+                screen.drawOutline(f.OutlineRect);
+                outlined = false;
+            }
+            if (auto r = screen.windowRect(f.HoverWindow)) f.OutlineRect = *r;
+            screen.drawOutline(f.OutlineRect);
+            outlined = true;
+            screen.setCaption(QStringLiteral("#") + QString::number(f.HoverWindow));
+        }
+        screen.processMessages();
+        f.PreviousHoverWindow = f.HoverWindow;
+        if (!f.PickFinished && screen.stopRequested()) {
+            // The window closes during the pick: take the outline away and end the pick here.
+            if (outlined) screen.drawOutline(f.OutlineRect);
+            f.PickFinished = true;
+        }
+    } while (!f.PickFinished);
+    screen.endOutline();
+}
+
+// The release on a picker (`ABitbtn1MouseUp`, `Image2MouseUp`). Ignored for the right button,
+// while a release is under way and when no pick is tracked (a stray release, say of a press
+// refused while a delivery ran, would otherwise draw an outline nobody erases and capture).
+// `Busy` is false again at the end, whatever the delivery did.
+template <typename Fields, typename Screen>
+void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction action) {
+    if (button == MouseButton::mbRight) return;
+    if (f.Busy) return;
+    if (f.PickFinished) return;
+
+    f.PickFinished = true;
+    f.Busy = true;
+    ScopeExit notBusy([&f] { f.Busy = false; });
+    const auto w = screen.windowFromPoint(screen.cursorPos());
+    screen.drawOutline(f.OutlineRect);
+    screen.setCaption(QStringLiteral("Selected #") + QString::number(f.HoverWindow));
+    if (action == ReleaseAction::raCapture) {
+        screen.delay(250);
+        if (screen.stopRequested()) return;  // the window closes: no delivery
+        f.WholeWindow = true;
+        screen.sendToDestination(w);
+    }
+    f.SelectedWindow = w;
+}
+
+// The capture buttons (`MinBtnClick` whole, `bitbtn2Click` inside the frame): beep when the
+// remembered window does not exist (or none was picked yet), else grab and deliver it at once.
+template <typename Fields, typename Screen>
+void captureSelected(Fields& f, Screen& screen, bool wholeWindow) {
+    if (!screen.isWindow(f.SelectedWindow)) {
+        screen.beep();
+        return;
+    }
+    f.WholeWindow = wholeWindow;
+    screen.sendToDestination(f.SelectedWindow);
+}
+
+// Repaint Selected (`ABitbtn2Click`): asks the remembered window to repaint, without any test;
+// before the first pick that is window 0, the whole screen.
+template <typename Fields, typename Screen>
+void repaintSelected(Fields& f, Screen& screen) {
+    screen.repaint(f.SelectedWindow);
+}
+
+}  // namespace grabwell

@@ -1,0 +1,291 @@
+// The pick's state table against a scripted screen: what each pass of the tracking loop sees
+// (the pointer over some window, a release, a second press, a close) is a step of the script,
+// run where the loop processes its messages.
+#include "capture/PickState.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using grabwell::MouseButton;
+using grabwell::ReleaseAction;
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+    friend auto operator<=>(const Rect&, const Rect&) = default;
+};
+struct Point {
+    int x = 0, y = 0;
+};
+
+// The tool window's pick fields.
+struct Fields {
+    bool PickFinished = true;
+    bool Busy = false;
+    Rect OutlineRect;
+    std::uint32_t HoverWindow = 0;
+    std::uint32_t PreviousHoverWindow = 0;
+    std::uint32_t SelectedWindow = 0;
+    bool WholeWindow = false;
+};
+
+// A screen whose pointer position is the id of the window under it.
+struct ScriptedScreen {
+    Fields* f = nullptr;
+    std::deque<std::function<void()>> script;
+    std::map<std::uint32_t, Rect> windows;
+    std::uint32_t pointer = 0;
+    bool stop = false;
+    std::vector<Rect> draws;
+    std::vector<QString> captions;
+    std::vector<std::pair<std::uint32_t, bool>> deliveries;  // window, whole window
+    std::vector<int> delays;
+    std::vector<std::uint32_t> repaints;
+    int beeps = 0;
+    int passes = 0;
+    bool busyDuringDelivery = false;
+    std::function<void()> onDeliver;
+
+    Point cursorPos() { return {static_cast<int>(pointer), 0}; }
+    std::uint32_t windowFromPoint(Point p) { return static_cast<std::uint32_t>(p.x); }
+    std::optional<Rect> windowRect(std::uint32_t w) {
+        auto it = windows.find(w);
+        return it == windows.end() ? std::nullopt : std::optional<Rect>(it->second);
+    }
+    void beginOutline() {}
+    void drawOutline(const Rect& r) { draws.push_back(r); }
+    void endOutline() {}
+    void setCaption(const QString& caption) { captions.push_back(caption); }
+    void processMessages() {
+        ++passes;
+        ASSERT_LT(passes, 1000) << "the pick never ended";
+        if (script.empty()) return;
+        auto step = script.front();
+        script.pop_front();
+        step();
+    }
+    bool stopRequested() { return stop; }
+    void delay(int ms) {
+        delays.push_back(ms);
+        processMessages();
+    }
+    void sendToDestination(std::uint32_t w) {
+        busyDuringDelivery = f->Busy;
+        deliveries.emplace_back(w, f->WholeWindow);
+        if (onDeliver) onDeliver();
+    }
+    bool isWindow(std::uint32_t w) { return windows.count(w) != 0; }
+    void beep() { ++beeps; }
+    void repaint(std::uint32_t w) { repaints.push_back(w); }
+
+    // Every rectangle drawn an even number of times: the not-XOR outlines are all erased.
+    bool screenRestored() const {
+        std::map<Rect, int> count;
+        for (const Rect& r : draws) ++count[r];
+        for (const auto& [r, n] : count) {
+            if (n % 2 != 0) return false;
+        }
+        return true;
+    }
+};
+
+// A tool window's pick fields over a scripted screen with three windows.
+struct Rig {
+    Rig() {
+        screen.f = &f;
+        screen.windows = {{11, {0, 0, 100, 100}}, {22, {200, 0, 300, 50}}, {33, {5, 5, 9, 9}}};
+    }
+    void moveTo(std::uint32_t w) {
+        screen.script.push_back([this, w] { screen.pointer = w; });
+    }
+    void release(ReleaseAction action, MouseButton button = MouseButton::mbLeft) {
+        screen.script.push_back([this, action, button] { grabwell::releasePick(f, screen, button, action); });
+    }
+    void press(MouseButton button = MouseButton::mbLeft) { grabwell::trackPick(f, screen, button); }
+
+    Fields f;
+    ScriptedScreen screen;
+};
+
+class Pick : public ::testing::Test, public Rig {};
+
+TEST_F(Pick, TrackingOutlinesEachNewWindowOnceAndTheReleaseRemembersIt) {
+    screen.pointer = 11;
+    moveTo(11);
+    moveTo(22);
+    moveTo(22);
+    release(ReleaseAction::raRemember);
+    press();
+
+    EXPECT_EQ(screen.draws, (std::vector<Rect>{{0, 0, 100, 100}, {0, 0, 100, 100},
+                                               {200, 0, 300, 50}, {200, 0, 300, 50}}));
+    EXPECT_EQ(screen.captions, (std::vector<QString>{"#11", "#22", "Selected #22"}));
+    EXPECT_EQ(f.SelectedWindow, 22u);
+    EXPECT_TRUE(f.PickFinished);
+    EXPECT_FALSE(f.Busy);
+    EXPECT_TRUE(screen.deliveries.empty());
+    EXPECT_TRUE(screen.delays.empty());
+}
+
+TEST_F(Pick, CaptureReleaseWaitsThenDeliversTheWholeWindowUnderThePointer) {
+    screen.pointer = 11;
+    // The pointer reaches window 22 after the last poll: the caption names the window last
+    // outlined, the delivery and the memory the one under the pointer at the release.
+    screen.script.push_back([this] {
+        screen.pointer = 22;
+        grabwell::releasePick(f, screen, MouseButton::mbLeft, ReleaseAction::raCapture);
+    });
+    press();
+
+    EXPECT_EQ(screen.captions.back(), "Selected #11");
+    EXPECT_EQ(screen.delays, std::vector<int>{250});
+    ASSERT_EQ(screen.deliveries.size(), 1u);
+    EXPECT_EQ(screen.deliveries[0], std::make_pair(22u, true));
+    EXPECT_TRUE(screen.busyDuringDelivery);
+    EXPECT_EQ(f.SelectedWindow, 22u);
+    EXPECT_FALSE(f.Busy);
+    EXPECT_TRUE(screen.screenRestored());
+}
+
+TEST_F(Pick, RefusedPressesAndReleasesChangeNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> act;
+    };
+    const std::vector<Case> cases = {
+        {"right-button press", [](Rig& t) { t.press(MouseButton::mbRight); }},
+        {"press while a release is under way",
+         [](Rig& t) {
+             t.f.Busy = true;
+             t.press();
+             t.f.Busy = false;
+         }},
+        {"release without a pick",
+         [](Rig& t) { grabwell::releasePick(t.f, t.screen, MouseButton::mbLeft, ReleaseAction::raCapture); }},
+    };
+    for (const Case& c : cases) {
+        Rig t;
+        t.f.SelectedWindow = 33;
+        c.act(t);
+        EXPECT_TRUE(t.screen.draws.empty()) << c.what;
+        EXPECT_TRUE(t.screen.captions.empty()) << c.what;
+        EXPECT_TRUE(t.screen.deliveries.empty()) << c.what;
+        EXPECT_EQ(t.f.SelectedWindow, 33u) << c.what;
+        EXPECT_TRUE(t.f.PickFinished) << c.what;
+        EXPECT_EQ(t.screen.passes, 0) << c.what;
+    }
+}
+
+TEST_F(Pick, DuringAPickFurtherPressesAndRightReleasesAreIgnored) {
+    screen.pointer = 11;
+    screen.script.push_back([this] { press(); });  // a second press on a picker
+    screen.script.push_back([this] { grabwell::releasePick(f, screen, MouseButton::mbRight, ReleaseAction::raCapture); });
+    moveTo(22);
+    release(ReleaseAction::raRemember);
+    press();
+    EXPECT_EQ(screen.captions, (std::vector<QString>{"#11", "#22", "Selected #22"}));
+    EXPECT_TRUE(screen.deliveries.empty());
+    EXPECT_TRUE(screen.screenRestored());
+}
+
+TEST_F(Pick, DuringTheDeliveryThePickersAreStillAndTheNextPickWorks) {
+    screen.pointer = 11;
+    screen.onDeliver = [this] {
+        // A press and a release on a picker during the delivery: both ignored (Busy).
+        press();
+        grabwell::releasePick(f, screen, MouseButton::mbLeft, ReleaseAction::raCapture);
+        throw std::runtime_error("the file cannot be written");
+    };
+    release(ReleaseAction::raCapture);
+    EXPECT_THROW(press(), std::runtime_error);
+    EXPECT_EQ(screen.deliveries.size(), 1u);
+    EXPECT_FALSE(f.Busy) << "a failed delivery still ends the release";
+    EXPECT_TRUE(f.PickFinished);
+
+    screen.onDeliver = nullptr;
+    moveTo(22);
+    release(ReleaseAction::raCapture);
+    press();
+    EXPECT_EQ(screen.deliveries.size(), 2u);
+    EXPECT_EQ(f.SelectedWindow, 22u);
+    EXPECT_TRUE(screen.screenRestored());
+}
+
+TEST_F(Pick, AWindowThatVanishesWhileOutlinedIsErasedWhereItWasDrawn) {
+    screen.pointer = 11;
+    screen.script.push_back([this] {
+        screen.windows.erase(11);
+        screen.pointer = 22;
+    });
+    release(ReleaseAction::raRemember);
+    press();
+    EXPECT_TRUE(screen.screenRestored());
+    EXPECT_EQ(f.SelectedWindow, 22u);
+}
+
+TEST_F(Pick, AWindowMovedWhileOutlinedLeavesItsOldOutline) {
+    screen.pointer = 11;
+    screen.script.push_back([this] {
+        screen.windows[11] = {50, 50, 150, 150};
+        screen.pointer = 22;
+    });
+    release(ReleaseAction::raRemember);
+    press();
+    EXPECT_EQ(screen.draws.front(), (Rect{0, 0, 100, 100}));
+    EXPECT_EQ(screen.draws.at(1), (Rect{50, 50, 150, 150}))
+        << "the erase is drawn at the window's new place";
+    EXPECT_FALSE(screen.screenRestored());
+}
+
+TEST_F(Pick, ClosingEndsThePickOrItsWaitFirst) {
+    // During tracking: the outline is erased and nothing is selected.
+    screen.pointer = 11;
+    moveTo(22);
+    screen.script.push_back([this] { screen.stop = true; });
+    press();
+    EXPECT_TRUE(f.PickFinished);
+    EXPECT_FALSE(f.Busy);
+    EXPECT_TRUE(screen.screenRestored());
+    EXPECT_EQ(f.SelectedWindow, 0u);
+
+    // During the wait before the delivery: no delivery, Busy false.
+    Rig t;
+    t.screen.pointer = 11;
+    t.release(ReleaseAction::raCapture);
+    t.screen.script.push_back([&t] { t.screen.stop = true; });
+    t.press();
+    EXPECT_TRUE(t.screen.deliveries.empty());
+    EXPECT_FALSE(t.f.Busy);
+    EXPECT_TRUE(t.screen.screenRestored());
+}
+
+TEST_F(Pick, CaptureButtonsAndRepaint) {
+    // Nothing picked yet (window 0) or the window is gone: a beep and nothing else.
+    grabwell::captureSelected(f, screen, true);
+    f.SelectedWindow = 44;
+    grabwell::captureSelected(f, screen, false);
+    EXPECT_EQ(screen.beeps, 2);
+    EXPECT_TRUE(screen.deliveries.empty());
+
+    f.SelectedWindow = 22;
+    grabwell::captureSelected(f, screen, true);
+    grabwell::captureSelected(f, screen, false);
+    EXPECT_EQ(screen.deliveries,
+              (std::vector<std::pair<std::uint32_t, bool>>{{22u, true}, {22u, false}}));
+    EXPECT_TRUE(screen.delays.empty()) << "the buttons do not wait";
+
+    Fields fresh;
+    grabwell::repaintSelected(fresh, screen);
+    grabwell::repaintSelected(f, screen);
+    EXPECT_EQ(screen.repaints, (std::vector<std::uint32_t>{0u, 22u}));
+}
+
+}  // namespace
