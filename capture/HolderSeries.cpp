@@ -1,8 +1,12 @@
 #include "HolderSeries.h"
 
+#include "bitmap/BmpFormat.h"
+#include "bitmap/FileBytes.h"
 #include "platform/app/Error.h"
 #include "platform/shell/TempFolder.h"
 
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cerrno>
@@ -94,12 +98,6 @@ bool drawableFormat(int bitCount, std::uint32_t compression)
     default:
         return false;
     }
-}
-
-QRgb tableColour(const std::uint8_t* table, unsigned index)
-{
-    const std::uint8_t* q = table + 4 * index;
-    return qRgb(q[2], q[1], q[0]);
 }
 
 }  // namespace
@@ -261,6 +259,19 @@ std::int64_t HolderImage::rowBytes() const
     return ((static_cast<std::int64_t>(ImageWidth) * bitCount() + 31) / 32) * 4;
 }
 
+bool isValidBitmapFile(const QString& path)
+{
+    const bitmap::FileBytes file = bitmap::FileBytes::read(path.toStdString());
+    try {
+        (void)bitmap::describeBitmapFile(file.span());
+    } catch (const platform::Error& e) {
+        if (e.kind() == platform::ErrorKind::InvalidPicture)
+            return false;
+        throw;
+    }
+    return true;
+}
+
 QString invalidBitmapMessage(const QString& path)
 {
     return path + " is an Invalid Windows Bitmap";
@@ -323,57 +334,36 @@ QImage renderImage(const HolderImage& image, QSize screen)
 {
     if (!image.isLoaded())
         return {};
-    const int rows = image.ImageHeight < 0 ? -image.ImageHeight : image.ImageHeight;
-    const QSize size = (screen.width() < image.ImageWidth || screen.height() < rows)
-                           ? screen
-                           : QSize(image.ImageWidth, rows);
-    QImage picture(size, QImage::Format_RGB32);
+    // The bitmap engine decodes the two blocks the loader checked; its decoder stands in for the
+    // old drawing library.
+    const bitmap::DibDescription dib = bitmap::describeDib(image.ImageInfo, image.ImageBits);
+    QImage decoded(dib.width, dib.height, dib.indexed() ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    if (decoded.isNull())
+        return decoded;
+    if (dib.indexed()) {
+        QList<QRgb> table;
+        table.reserve(256);
+        for (const bitmap::RgbQuad& q : dib.colors)
+            table.append(qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue));
+        while (table.size() < 256)
+            table.append(qRgb(0, 0, 0));
+        decoded.setColorTable(table);
+    }
+    bitmap::decodePixels(dib, decoded.bits(), decoded.bytesPerLine());
+
+    // The picture is the image's size, or the whole screen's when the image is wider or higher.
+    const bool larger = screen.width() < dib.width || screen.height() < dib.height;
+    if (!larger && !dib.indexed())
+        return decoded;
+    if (!larger)
+        return decoded.convertToFormat(QImage::Format_RGB32);
+    QImage picture(screen, QImage::Format_RGB32);
     if (picture.isNull())
         return picture;
-    picture.fill(Qt::black);
-
-    const int drawWidth = std::min(size.width(), image.ImageWidth);
-    const int drawRows = std::min(size.height(), rows);
-    const std::int64_t stride = image.rowBytes();
-    const int bits = image.bitCount();
-    const std::uint8_t* table = image.ImageInfo.data() + kInfoHeaderBytes;
-    const bool bottomUp = image.ImageHeight > 0;
-
-    for (int y = 0; y < drawRows; ++y) {
-        const std::int64_t stored = bottomUp ? rows - 1 - y : y;
-        const std::uint8_t* src = image.ImageBits.data() + stored * stride;
-        auto* dst = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        switch (bits) {
-        case 1:
-            for (int x = 0; x < drawWidth; ++x)
-                dst[x] = tableColour(table, (src[x >> 3] >> (7 - (x & 7))) & 1u);
-            break;
-        case 4:
-            for (int x = 0; x < drawWidth; ++x)
-                dst[x] = tableColour(table, (x & 1) ? (src[x >> 1] & 0x0fu) : (src[x >> 1] >> 4));
-            break;
-        case 8:
-            for (int x = 0; x < drawWidth; ++x)
-                dst[x] = tableColour(table, src[x]);
-            break;
-        case 16:  // 5-5-5
-            for (int x = 0; x < drawWidth; ++x) {
-                const unsigned v = le16(src + 2 * x);
-                dst[x] = qRgb(int(((v >> 10) & 31u) << 3), int(((v >> 5) & 31u) << 3), int((v & 31u) << 3));
-            }
-            break;
-        case 24:
-            for (int x = 0; x < drawWidth; ++x, src += 3)
-                dst[x] = 0xff000000u | (unsigned(src[2]) << 16) | (unsigned(src[1]) << 8) | src[0];
-            break;
-        case 32:
-            for (int x = 0; x < drawWidth; ++x, src += 4)
-                dst[x] = 0xff000000u | (unsigned(src[2]) << 16) | (unsigned(src[1]) << 8) | src[0];
-            break;
-        default:
-            break;
-        }
-    }
+    picture.fill(Qt::black);  // what the image does not cover
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, decoded);
     return picture;
 }
 

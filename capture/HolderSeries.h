@@ -121,6 +121,10 @@ struct HolderImage {
     std::int64_t rowBytes() const;
 };
 
+// Whether the bitmap reader accepts the file as a picture (an empty file is accepted as an empty
+// image). Read errors other than "not a valid picture" are thrown as File errors.
+bool isValidBitmapFile(const QString& path);
+
 enum class LoadResult { lrLoaded, lrRefused };
 
 // Reads a bitmap file into `image`. A file the Holder cannot show is refused, leaving `image` as

@@ -1,5 +1,5 @@
 // Stepping onto a 3840 × 2160 24-bit image: the Holder loads the file and renders it into its
-// picture. The goal is under 50 ms per step. Qt's own BMP reader does the same work as the peer.
+// picture (the validity test, the loader and the drawing, as one step through the series does). The goal is under 50 ms per step. Qt's own BMP reader does the same work as the peer.
 #include "BmpBytes.h"
 
 #include "capture/HolderSeries.h"
@@ -31,7 +31,8 @@ void HolderStepOntoUhdImage(benchmark::State& state)
     const QString path = uhdFile();
     grabwell::HolderImage image;
     for (auto _ : state) {
-        if (grabwell::loadImageFile(path, image) != grabwell::LoadResult::lrLoaded)
+        if (!grabwell::isValidBitmapFile(path) ||
+            grabwell::loadImageFile(path, image) != grabwell::LoadResult::lrLoaded)
             state.SkipWithError("refused");
         QImage picture = grabwell::renderImage(image, QSize(3840, 2160));
         benchmark::DoNotOptimize(picture.constBits());

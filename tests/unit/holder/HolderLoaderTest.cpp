@@ -31,6 +31,12 @@ protected:
     int m_next = 0;
 };
 
+bool sameColour(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
 }  // namespace
 
 // Every depth the Holder draws, in both row orders, decodes to what Qt's own reader sees in the
@@ -61,6 +67,8 @@ TEST_F(HolderLoader, DecodesLikeQtsReader)
         EXPECT_EQ(image.ImageInfo.size(), static_cast<size_t>(40 + 4 * colours));
         EXPECT_EQ(image.ImageBitsSize, static_cast<std::int32_t>(bytes.size() - 54 - 4 * static_cast<size_t>(colours)));
 
+        // Five bits widen to eight either by a shift or with the high bits repeated below.
+        const int tolerance = c.bits == 16 ? 7 : 0;
         const QImage mine = grabwell::renderImage(image, QSize(1024, 768));
         QImage theirs = QImage::fromData(holdertest::toByteArray(bytes), "BMP");
         ASSERT_FALSE(theirs.isNull()) << c.bits << " bits";
@@ -68,7 +76,8 @@ TEST_F(HolderLoader, DecodesLikeQtsReader)
         ASSERT_EQ(mine.size(), theirs.size());
         for (int y = 0; y < mine.height(); ++y)
             for (int x = 0; x < mine.width(); ++x)
-                ASSERT_EQ(mine.pixel(x, y), theirs.pixel(x, y)) << c.bits << " bits at " << x << "," << y;
+                ASSERT_PRED3(sameColour, mine.pixel(x, y), theirs.pixel(x, y), tolerance)
+                    << c.bits << " bits at " << x << "," << y;
     }
 }
 
@@ -129,6 +138,28 @@ TEST_F(HolderLoader, AnEightBitFileWithoutRoomForItsFullColourTableIsRefused)
     HolderImage image;
     EXPECT_EQ(grabwell::loadImageFile(file(shortTable), image), LoadResult::lrRefused);
     EXPECT_FALSE(image.isLoaded());
+}
+
+TEST_F(HolderLoader, ValidityIsTheBitmapReadersVerdict)
+{
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> change;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a file as every save writes it", [](auto&) {}, true},
+        {"an empty file", [](auto& b) { b.clear(); }, true},
+        {"no BM at the start", [](auto& b) { b[0] = 'X'; }, false},
+        {"a header of 108 bytes", [](auto& b) { put32(b, 14, 108); }, false},
+        {"text", [](auto& b) { b.assign({'h', 'e', 'l', 'l', 'o'}); }, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = makeBmp(BmpSpec{});
+        c.change(bytes);
+        EXPECT_EQ(grabwell::isValidBitmapFile(file(bytes)), c.valid) << c.what;
+    }
+    EXPECT_THROW(grabwell::isValidBitmapFile(m_dir.filePath("gone.bmp")), platform::Error);
 }
 
 TEST_F(HolderLoader, AMissingFileIsAFileError)
