@@ -7,4 +7,4 @@ case "$program" in grabwell|squeezel) ;; *) echo "usage: $0 [grabwell|squeezel]"
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target "$program"
-exec "build/$program/$program"
+case "$program" in grabwell) exec build/capture/grabwell ;; squeezel) exec build/recompressor/squeezel ;; esac

@@ -1,0 +1,143 @@
+#pragma once
+// TForm1: Grabwell's tool window, an always-on-top strip holding, from left to right, the
+// set-window picker (MRPanel1 with Image1), the capture picker (MRPanel4 with Image2), the button
+// panel (MRPanel3: Capture, Capture inside the frame, Repaint Selected, Show Holder) and the
+// destination panel (MRPanel2 filled by the rolling list Roll1). Its caption is the program's
+// status line.
+//
+// This unit holds the window's layout and its own behaviour (panel sizing, moving, hints, the
+// popup menu, showing the Holder, closing); picking and delivering grabs live in
+// Radunit1Capture.cpp.
+#include "controls/Mrpanel.h"
+#include "controls/Roll.h"
+#include "platform/forms/Events.h"
+#include "platform/forms/HitTest.h"
+#include "platform/forms/Image.h"
+#include "platform/forms/SpeedButton.h"
+
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+class QPrintDialog;
+class QPrinter;
+
+namespace bitmap {
+class TBitmap;
+}
+
+namespace grabwell {
+
+// An X11 window id (32 bits; shown to the user in decimal).
+using WindowId = std::uint32_t;
+
+// Drawing over the whole display while a pick is tracked, and the display it draws on. Defined
+// with the picking code.
+class DisplayCanvas;
+class DisplayContext;
+struct DisplayCanvasDeleter {
+    void operator()(DisplayCanvas* canvas) const;
+};
+struct DisplayContextDeleter {
+    void operator()(DisplayContext* context) const;
+};
+
+class TForm1 : public QWidget, public platform::HitTestTarget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Components, in declaration order; each has the same objectName.
+    QMenu* PopupMenu1;
+    QAction* About1;
+    controls::TMRPanel* MRPanel2;
+    controls::TRoll* Roll1;
+    controls::TMRPanel* MRPanel1;
+    platform::Image* Image1;
+    QFileDialog* SaveDialog1;
+    QPrintDialog* PrintDialog1;
+    QAction* Hints1;
+    controls::TMRPanel* MRPanel3;
+    QAction* close1;
+    platform::SpeedButton* BitBtn1;
+    platform::SpeedButton* BitBtn3;
+    platform::SpeedButton* bitBtn4;
+    platform::SpeedButton* bitbtn2;
+    controls::TMRPanel* MRPanel4;
+    platform::Image* Image2;
+
+    // The window's own state.
+    bool PickFinished = true;  // no pick is being tracked
+    bool Busy = false;         // the release of a pick is being handled, delivery included
+    QRect OutlineRect;         // the outline last drawn around a window during a pick
+    std::unique_ptr<DisplayCanvas, DisplayCanvasDeleter> ScreenCanvas;
+    std::unique_ptr<DisplayContext, DisplayContextDeleter> ScreenDC;
+    WindowId HoverWindow = 0;          // the window under the cursor at the latest poll
+    WindowId PreviousHoverWindow = 0;  // the window outlined before the latest poll; 0 for none
+    WindowId SelectedWindow = 0;       // the remembered window of the capture buttons
+    bitmap::TBitmap* CaptureBitmap = nullptr;  // the grab being delivered, during a delivery only
+    bool WholeWindow = false;  // the next grab takes the whole window (true) or its inside
+
+    // The window's own handlers.
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void FormClose(QObject* Sender);
+    void MRPanel1Resize(QObject* Sender);
+    void MRPanel4Resize(QObject* Sender);
+    void MRPanel3Resize(QObject* Sender);
+    platform::TWMNCHitTest MRPanel1NCHitTest(QObject* Sender, platform::TWMNCHitTest& M);
+    platform::TWMNCHitTest MRPanel3NCHitTest(QObject* Sender, platform::TWMNCHitTest& M);
+    platform::TWMNCHitTest MRPanel4NCHitTest(QObject* Sender, platform::TWMNCHitTest& M);
+    void Hints1Click(QObject* Sender);
+    void About1Click(QObject* Sender);
+    void Close1Click(QObject* Sender);
+    void bitBtn4Click(QObject* Sender);
+
+    // Picking and the capture buttons (Radunit1Capture.cpp).
+    void ABitbtn1MouseDown(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
+                           int Y);
+    void ABitbtn1MouseUp(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
+                         int Y);
+    void Image2MouseDown(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
+                         int Y);
+    void Image2MouseUp(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y);
+    void MinBtnClick(QObject* Sender);
+    void bitbtn2Click(QObject* Sender);
+    void ABitbtn2Click(QObject* Sender);
+
+    // Delivery of a grab to the destination Roll1 shows (Radunit1Capture.cpp).
+    void SendToDestination(WindowId window);
+    void CaptureToClipboard(WindowId window);
+    void CaptureToFile(WindowId window);
+    void CaptureToQuickFile(WindowId window);
+    void CaptureToPrinter(WindowId window);
+    void CaptureToPrinterFit(WindowId window);
+    void CaptureToHolder(WindowId window);
+    QString FindFreeFileName();
+
+    // The hit test of the window's own surface: it drags the window like its title bar.
+    std::int32_t hitTest(const QPoint& pos, const QPoint& screenPos) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Opens and releases the display drawing objects of a pick (Radunit1Capture.cpp).
+    void openScreenDrawing();
+    void releaseScreenDrawing();
+
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_shownOnce = false;
+};
+
+// The program-wide tool window, from start to end of the program.
+extern TForm1* Form1;
+
+}  // namespace grabwell

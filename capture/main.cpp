@@ -1,0 +1,27 @@
+// Grabwell's main block: the application, its title, the tool window (the main window) and the
+// Holder (hidden until asked for), and the message loop until the tool window closes.
+#include "Radunit1.h"
+#include "Unit2.h"
+#include "platform/app/Application.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    // The pickers are X windows of their own; their siblings need not be.
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication app(argc, argv);
+    platform::setTitle(QStringLiteral("Grabwell"));
+    grabwell::Form1 = new grabwell::TForm1;
+    grabwell::Form2 = new grabwell::TForm2;
+    // Only the tool window's closing ends the program.
+    grabwell::Form2->setAttribute(Qt::WA_QuitOnClose, false);
+    grabwell::Form1->show();
+    const int status = app.exec();
+    // The Holder goes first: it deletes its temporary files as it is destroyed.
+    delete grabwell::Form2;
+    grabwell::Form2 = nullptr;
+    delete grabwell::Form1;
+    grabwell::Form1 = nullptr;
+    return status;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Fonts as the old forms name them: a face name and a height, negative for the character height
+// in pixels. "System" (the old platform's bold screen font) maps to DejaVu Sans Bold, which every
+// machine running these programs has (fonts-dejavu-core).
+#include "Colors.h"
+
+#include <QFont>
+#include <QString>
+
+namespace platform {
+
+enum class FontWeight { Normal, Bold };
+
+QFont makeFont(const QString& name, int height, FontWeight weight = FontWeight::Normal);
+
+// A font together with its colour, the class library's font object.
+struct TextFont {
+    QFont font;
+    TColor color = clWindowText;
+};
+
+}  // namespace platform

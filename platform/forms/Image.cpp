@@ -1,0 +1,71 @@
+#include "Image.h"
+
+#include "HitTest.h"
+#include "platform/app/Application.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform {
+
+Image::Image(QWidget* parent) : Aligned<QWidget>(parent)
+{
+    setGraphicControl(this);
+    installMouseRouting();
+    resize(105, 105);
+}
+
+void Image::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void Image::setCenter(bool center)
+{
+    if (center == m_center)
+        return;
+    m_center = center;
+    update();
+}
+
+void Image::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    if (m_center)
+        painter.drawImage((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2, m_picture);
+    else
+        painter.drawImage(0, 0, m_picture);
+}
+
+void Image::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    if (OnMouseDown) {
+        const QPoint pos = event->position().toPoint();
+        guarded([&] { OnMouseDown(this, mouseButton(*event), shiftState(*event), pos.x(), pos.y()); });
+    }
+}
+
+void Image::mouseMoveEvent(QMouseEvent* event)
+{
+    if (OnMouseMove) {
+        const QPoint pos = event->position().toPoint();
+        guarded([&] { OnMouseMove(this, shiftState(*event), pos.x(), pos.y()); });
+    }
+}
+
+void Image::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (OnMouseUp)
+        guarded([&] { OnMouseUp(this, mouseButton(*event), shiftState(*event), pos.x(), pos.y()); });
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(pos);
+    m_pressed = false;
+    if (click && OnClick)
+        guarded([this] { OnClick(this); });
+}
+
+}  // namespace platform

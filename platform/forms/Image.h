@@ -1,0 +1,39 @@
+#pragma once
+// The class library's picture control: an image drawn on its parent's surface, centred or at the
+// top-left corner, with the mouse events of a control.
+#include "Align.h"
+#include "Events.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace platform {
+
+class Image : public Aligned<QWidget> {
+    Q_OBJECT
+public:
+    explicit Image(QWidget* parent = nullptr);
+
+    const QImage& Picture() const { return m_picture; }
+    void setPicture(const QImage& picture);
+    bool Center() const { return m_center; }
+    void setCenter(bool center);
+
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage m_picture;
+    bool m_center = false;
+    bool m_pressed = false;
+};
+
+}  // namespace platform
