@@ -222,6 +222,28 @@ DibDescription describe(std::span<const std::uint8_t> header, std::size_t header
 
 }  // namespace
 
+BitmapFileHeader readFileHeader(const std::uint8_t* bytes, std::size_t size)
+{
+    std::uint8_t raw[kFileHeaderSize] = {};
+    std::memcpy(raw, bytes, std::min<std::size_t>(size, kFileHeaderSize));
+    BitmapFileHeader h;
+    std::memcpy(&h.bfType, raw, 2);
+    std::memcpy(&h.bfSize, raw + 2, 4);
+    std::memcpy(&h.bfReserved1, raw + 6, 2);
+    std::memcpy(&h.bfReserved2, raw + 8, 2);
+    std::memcpy(&h.bfOffBits, raw + 10, 4);
+    return h;
+}
+
+void writeFileHeader(const BitmapFileHeader& h, std::uint8_t* dest)
+{
+    std::memcpy(dest, &h.bfType, 2);
+    std::memcpy(dest + 2, &h.bfSize, 4);
+    std::memcpy(dest + 6, &h.bfReserved1, 2);
+    std::memcpy(dest + 8, &h.bfReserved2, 2);
+    std::memcpy(dest + 10, &h.bfOffBits, 4);
+}
+
 std::size_t dibHeaderBytes(const ImageView& view)
 {
     return kInfoHeaderSize + 4 * static_cast<std::size_t>(writtenColorCount(view.bitCount));
@@ -282,7 +304,7 @@ std::vector<std::uint8_t> encodeBitmapFile(const ImageView& view)
     fh.bfType = kBitmapMagic;
     fh.bfSize = static_cast<std::uint32_t>(file.size());
     fh.bfOffBits = static_cast<std::uint32_t>(kFileHeaderSize + headerBytes);
-    std::memcpy(file.data(), &fh, sizeof fh);
+    writeFileHeader(fh, file.data());
     fillDibHeader(view, file.data() + kFileHeaderSize);
     fillDibPixels(view, file.data() + kFileHeaderSize + headerBytes);
     return file;

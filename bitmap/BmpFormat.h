@@ -12,8 +12,8 @@ namespace bitmap {
 
 static_assert(std::endian::native == std::endian::little, "the file headers are laid out little-endian");
 
-#pragma pack(push, 1)
-// The 14-byte file header.
+// The 14-byte file header. Held with natural alignment (16 bytes in memory); readFileHeader and
+// writeFileHeader convert from and to its 14 bytes in a file.
 struct BitmapFileHeader {
     std::uint16_t bfType = 0;
     std::uint32_t bfSize = 0;
@@ -22,7 +22,7 @@ struct BitmapFileHeader {
     std::uint32_t bfOffBits = 0;
 };
 
-// The 40-byte info header.
+// The 40-byte info header; its fields are naturally aligned, so memory and file agree.
 struct BitmapInfoHeader {
     std::uint32_t biSize = 0;
     std::int32_t biWidth = 0;
@@ -45,11 +45,13 @@ struct RgbQuad {
     std::uint8_t rgbReserved = 0;
     friend bool operator==(const RgbQuad&, const RgbQuad&) = default;
 };
-#pragma pack(pop)
-
-static_assert(sizeof(BitmapFileHeader) == 14);
 static_assert(sizeof(BitmapInfoHeader) == 40);
 static_assert(sizeof(RgbQuad) == 4);
+
+// The file header from the first bytes of a file; fields the file does not reach are 0.
+BitmapFileHeader readFileHeader(const std::uint8_t* bytes, std::size_t size);
+// The file header's 14 bytes.
+void writeFileHeader(const BitmapFileHeader& header, std::uint8_t* dest);
 
 inline constexpr std::uint16_t kBitmapMagic = 0x4D42;  // "BM"
 inline constexpr std::uint32_t kFileHeaderSize = 14;

@@ -55,7 +55,7 @@ bool TDIB::LoadFromFile(const std::string& fileName)
     const FileBytes file = FileBytes::read(fileName);
     const auto fileSize = static_cast<std::int64_t>(file.size());
 
-    std::memcpy(&FileHeader, file.data(), std::min<std::size_t>(file.size(), kFileHeaderSize));
+    FileHeader = readFileHeader(file.data(), file.size());
     std::uint32_t headerSize = 0;
     if (file.size() >= kFileHeaderSize + 4) {
         std::memcpy(&headerSize, file.data() + kFileHeaderSize, 4);

@@ -101,7 +101,7 @@ public:
         }
         const xcb_shm_seg_t newSeg = xcb_generate_id(conn);
         Reply<xcb_generic_error_t> error(
-            xcb_request_check(conn, xcb_shm_attach_checked(conn, newSeg, static_cast<std::uint32_t>(id), 1)));
+            xcb_request_check(conn, xcb_shm_attach_checked(conn, newSeg, static_cast<std::uint32_t>(id), 0)));
         // Once the server holds it (or failed to), the segment goes when the last user detaches.
         shmctl(id, IPC_RMID, nullptr);
         if (error) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command under an X server of its own: Xvfb on a display it picks itself (-displayfd, so
 # parallel runs never share one), with its own authority file in a private folder, and openbox
-# as window manager. GW_SCREEN sets the screen (default 1280x1024x24); GW_NO_WM=1 skips openbox.
+# as window manager. GW_SCREEN sets the screen (default 1280x1024x24); GW_NO_WM=1 skips openbox;
+# GW_XVFB_ARGS adds arguments to Xvfb ("-extension MIT-SHM" to run without shared memory).
 set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/gw-x.XXXXXX")
 cleanup() {
@@ -18,7 +19,8 @@ cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 srv_auth="$work/server-auth"
 xauth -q -f "$srv_auth" add :0 . "$cookie" 2>/dev/null
 : > "$work/displayfd"
-Xvfb -displayfd 3 -auth "$srv_auth" -nolisten tcp -screen 0 "${GW_SCREEN:-1280x1024x24}" \
+# shellcheck disable=SC2086  # GW_XVFB_ARGS is a list of words
+Xvfb -displayfd 3 -auth "$srv_auth" -nolisten tcp -screen 0 "${GW_SCREEN:-1280x1024x24}" ${GW_XVFB_ARGS:-} \
   >"$work/xvfb.log" 2>&1 3>"$work/displayfd" &
 x_pid=$!
 for _ in $(seq 1 200); do

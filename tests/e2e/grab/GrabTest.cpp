@@ -1,0 +1,197 @@
+// Grabbing real windows of another program under openbox: the pixels must equal an independent
+// crop of the root by ImageMagick at the frame and at the client rectangle; a window off the
+// screen keeps its size with black outside; a vanished window is a plain failure.
+#include "../x11windows/X11Peers.h"
+#include "bitmap/Grab.h"
+#include "platform/x11/Grab.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace x11test;
+
+// The root's pixels at `r` as ImageMagick's import reads them.
+QImage importCrop(const x::Rect& r)
+{
+    QProcess p;
+    p.start("import", {"-window", "root", "-crop",
+                       QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.left).arg(r.top), "png:-"});
+    p.waitForFinished(20000);
+    QImage image;
+    image.loadFromData(p.readAllStandardOutput(), "PNG");
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether two images have the same size and the same RGB values (alpha, format and colour space
+// aside).
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    const QImage x = a.convertToFormat(QImage::Format_RGB888);
+    const QImage y = b.convertToFormat(QImage::Format_RGB888);
+    for (int row = 0; row < x.height(); ++row) {
+        if (std::memcmp(x.constScanLine(row), y.constScanLine(row), static_cast<std::size_t>(x.width()) * 3) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Grabs until the grab equals the crop taken right after it (the screen may still settle).
+bool grabEqualsCrop(x::WindowId w, bool whole, const x::Rect& rect, QImage* grabbed = nullptr)
+{
+    return waitFor([&] {
+        bitmap::TBitmap b;
+        if (!bitmap::GrabWindow(w, b, whole)) {
+            return false;
+        }
+        const QImage crop = importCrop(rect);
+        if (grabbed != nullptr) {
+            *grabbed = b.Image();
+        }
+        const bool same = samePixels(b.Image(), crop);
+        if (!same && qEnvironmentVariableIsSet("GW_GRAB_DUMP")) {
+            b.Image().save("/tmp/gw-grab.png");
+            crop.save("/tmp/gw-crop.png");
+        }
+        return same;
+    });
+}
+
+// An 8-bit screen (Xvfb's depth 8 is PseudoColor).
+bool pseudoColor()
+{
+    return QGuiApplication::primaryScreen()->depth() == 8;
+}
+
+class Grab : public ::testing::Test {
+protected:
+    void SetUp() override { g_xcbErrors.clear(); }
+    void TearDown() override { EXPECT_TRUE(g_xcbErrors.isEmpty()) << g_xcbErrors.join('\n').toStdString(); }
+};
+
+TEST_F(Grab, WholeWindowAndInsideEqualRootCropsOfFrameAndClient)
+{
+    Peer peer("xterm", {"-bg", "navy", "-fg", "yellow"}, "gw-grab-xterm");
+    const x::WindowId client = peer.client();
+    ASSERT_NE(client, 0u);
+    const Info frame = xwininfo(frameOf(client));
+    const Info inside = xwininfo(client);
+    ASSERT_LT(frame.rect.top, inside.rect.top) << "openbox gives a title bar";
+
+    QImage whole;
+    EXPECT_TRUE(grabEqualsCrop(client, true, frame.rect, &whole));
+    EXPECT_EQ(whole.size(), QSize(frame.rect.width(), frame.rect.height()));
+    QImage client_;
+    EXPECT_TRUE(grabEqualsCrop(client, false, inside.rect, &client_));
+    EXPECT_EQ(client_.size(), QSize(inside.rect.width(), inside.rect.height()));
+    EXPECT_EQ(client_.pixel(1, 1), qRgb(0, 0, 128)) << "navy background";
+
+    // Saved and read back by ImageMagick: the same pixels.
+    QTemporaryDir dir;
+    bitmap::TBitmap b;
+    ASSERT_TRUE(bitmap::GrabWindow(client, b, false));
+    EXPECT_TRUE(b.HasPalette());
+    if (pseudoColor()) {
+        // The default colormap's 256 cells, and an 8-bit file with them as its colour table.
+        EXPECT_EQ(b.Palette()->palNumEntries(), 256);
+        EXPECT_EQ(b.Depth(), 8);
+    } else {
+        EXPECT_EQ(b.Palette()->palNumEntries(), 0) << "true colour: a palette of no entries";
+        EXPECT_EQ(b.Depth(), 24);
+    }
+    b.SaveToFile(dir.filePath("grab.bmp"));
+    QFile saved(dir.filePath("grab.bmp"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(static_cast<int>(saved.readAll().at(28)), pseudoColor() ? 8 : 24);
+    QProcess convert;
+    convert.start("convert", {dir.filePath("grab.bmp"), "png:-"});
+    convert.waitForFinished(20000);
+    QImage back;
+    back.loadFromData(convert.readAllStandardOutput(), "PNG");
+    EXPECT_TRUE(samePixels(back, b.Image()));
+}
+
+TEST_F(Grab, WindowRunningOffTheScreenKeepsItsSizeAndIsBlackOutside)
+{
+    Peer peer("xterm", {"-bg", "white"}, "gw-grab-off");
+    const x::WindowId client = peer.client();
+    const x::WindowId frame = frameOf(client);
+    const QRect screen = QRect(0, 0, x::screenRect().width(), x::screenRect().height());
+    // Move the frame so that it hangs over the top left corner of the screen.
+    run("xdotool", {"windowmove", QString::number(frame), "-40", "-30"});
+    ASSERT_TRUE(waitFor([&] { return xwininfo(frame).rect.left == -40; }));
+    const x::Rect r = xwininfo(frame).rect;
+    bitmap::TBitmap b;
+    ASSERT_TRUE(waitFor([&] {
+        if (!bitmap::GrabWindow(client, b, true)) {
+            return false;
+        }
+        const QRect visible = QRect(r.left, r.top, r.width(), r.height()).intersected(screen);
+        const QImage crop = importCrop({visible.left(), visible.top(), visible.right() + 1, visible.bottom() + 1});
+        return samePixels(b.Image().copy(QRect(40, 30, visible.width(), visible.height())), crop);
+    }));
+    EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(r.width(), r.height()));
+    for (QPoint p : {QPoint(0, 0), QPoint(39, 29), QPoint(r.width() - 1, 10), QPoint(10, r.height() - 1)}) {
+        if (p.x() < 40 || p.y() < 30) {
+            EXPECT_EQ(b.Image().pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+        }
+    }
+    EXPECT_NE(b.Image().pixel(r.width() - 5, r.height() - 5), qRgb(0, 0, 0));
+}
+
+TEST_F(Grab, VanishedWindowGivesFalseAndLeavesTheBitmap)
+{
+    x::WindowId client = 0;
+    {
+        Peer peer("xterm", {}, "gw-grab-gone");
+        client = peer.client();
+        ASSERT_NE(client, 0u);
+        peer.kill();
+        ASSERT_TRUE(waitFor([&] { return !x::isWindow(client); }));
+    }
+    bitmap::TBitmap b;
+    b.SetSize(7, 5);
+    for (bool whole : {true, false}) {
+        EXPECT_FALSE(bitmap::GrabWindow(client, b, whole));
+        EXPECT_FALSE(bitmap::GrabWindow(0x7FFFFFF0u, b, whole));
+        EXPECT_FALSE(bitmap::GrabWindow(0, b, whole));
+    }
+    EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(7, 5));
+    bitmap::TBitmap fresh;
+    EXPECT_FALSE(bitmap::GrabWindow(client, fresh, false));
+    EXPECT_TRUE(fresh.Empty());
+    EXPECT_FALSE(fresh.HasPalette());
+}
+
+TEST_F(Grab, WholeScreenEqualsImportAndUsesSharedMemory)
+{
+    // Xvfb started without MIT-SHM (GW_XVFB_ARGS) leaves the plain read.
+    EXPECT_EQ(x::sharedMemoryAvailable(), !qEnvironmentVariable("GW_XVFB_ARGS").contains("MIT-SHM"));
+    const x::Rect s = x::screenRect();
+    bitmap::TBitmap b;
+    EXPECT_TRUE(waitFor([&] {
+        return bitmap::GrabScreenRect(QRect(0, 0, s.width(), s.height()), b) &&
+               samePixels(b.Image(), importCrop(s));
+    }));
+    EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(s.width(), s.height()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(x11test::collectXcbErrors);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
