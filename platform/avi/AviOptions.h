@@ -1,0 +1,61 @@
+#pragma once
+// The compression option records' buffers and what can be chosen for them: the video
+// compressors and sound formats FFmpeg can write into a container, how a record's quality maps
+// onto an encoder's scale, and building the WAVEFORMATEX a sound choice is stored as.
+#include "AviTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::avi {
+
+// A zero-filled block for a record's lpFormat or lpParms; AVISaveOptionsFree releases it.
+// Returns null when the block cannot be had.
+void* allocateBlock(size_t size);
+
+// Releases the format and parameter blocks of `count` records and clears those fields.
+int32_t AVISaveOptionsFree(int count, CompressOptions* const* options);
+
+// How an encoder reads the record's dwQuality.
+enum class QualityScale {
+    None,     // lossless or fixed: quality is not used
+    QScale,   // quantiser 1 (best) .. 31
+    Crf,      // constant rate factor 0 (best) .. 51
+};
+
+struct VideoCompressor {
+    uint32_t fccHandler = 0;  // 0: no recompression, fccFullFrames: uncompressed
+    std::string name;         // shown in the list, with the FourCC
+    QualityScale quality = QualityScale::None;
+};
+
+// "No Recompression", "Full Frames (Uncompressed)" and every video encoder whose codec
+// `container` (an FFmpeg muxer name, "avi" by default) can hold, by name.
+std::vector<VideoCompressor> videoCompressors(const std::string& container = "avi");
+
+struct AudioCompressor {
+    uint16_t formatTag = 0;
+    uint16_t bitsPerSample = 0;  // for PCM: 8, 16, 24, 32
+    std::string name;
+    std::vector<int> sampleRates;  // the rates the encoder takes; empty: any
+    int maxChannels = 2;
+    bool takesBitRate = false;     // lossy: the bit rate is chosen
+};
+
+// The sound formats FFmpeg encodes into `container`: PCM 8/16/24-bit first, then the others by name.
+std::vector<AudioCompressor> audioCompressors(const std::string& container = "avi");
+
+// The WAVEFORMATEX block (with its extra bytes) that stands for `choice` at the given rate,
+// channel count and bit rate (bits per second, lossy formats only).
+std::string waveFormatFor(const AudioCompressor& choice, int sampleRate, int channels, int bitRate);
+
+// The quantiser (1..31) and rate factor (0..51) a dwQuality of 0..10000 stands for.
+int qscaleForQuality(uint32_t quality);
+int crfForQuality(uint32_t quality);
+
+// FourCC as four printable characters ("MJPG"); unprintable bytes as '?'.
+std::string fourCCText(uint32_t fcc);
+
+}  // namespace platform::avi

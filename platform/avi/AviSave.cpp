@@ -1,0 +1,817 @@
+#include "AviSave.h"
+
+#include "AviOptions.h"
+#include "EncoderChoice.h"
+#include "FfmpegHandles.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+namespace platform::avi {
+namespace {
+
+// A reason for the user why the copy cannot be written; caught at the top of the save.
+struct SaveFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const std::string& reason)
+{
+    throw SaveFailure(reason);
+}
+
+void check(int code, const std::string& what)
+{
+    if (code < 0)
+        fail(what + ": " + ff::errorText(code));
+}
+
+bool isAviFormat(const AVOutputFormat* format)
+{
+    return std::strcmp(format->name, "avi") == 0;
+}
+
+std::string codecLabel(AVCodecID id)
+{
+    const AVCodecDescriptor* d = avcodec_descriptor_get(id);
+    return d ? (d->long_name ? d->long_name : d->name) : "unknown";
+}
+
+bool isRgb(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    return d && (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
+}
+
+bool offers(const AVPixelFormat* list, AVPixelFormat format)
+{
+    for (const AVPixelFormat* p = list; p && *p != AV_PIX_FMT_NONE; ++p)
+        if (*p == format)
+            return true;
+    return false;
+}
+
+// The encoder's picture format for a source in `source`: the one the parameters ask for, else
+// the source's own when the encoder takes it, else 4:2:0 for MJPEG and H.264 (full range for
+// MJPEG), else the closest the encoder offers.
+AVPixelFormat chooseFormat(const AVCodec* encoder, AVPixelFormat source, AVPixelFormat asked)
+{
+    if (encoder->id == AV_CODEC_ID_RAWVIDEO)
+        return asked != AV_PIX_FMT_NONE ? asked : AV_PIX_FMT_BGR24;
+    const AVPixelFormat* list = encoder->pix_fmts;
+    if (asked != AV_PIX_FMT_NONE && (!list || offers(list, asked)))
+        return asked;
+    if (!list)
+        return source;
+    if (encoder->id == AV_CODEC_ID_MJPEG) {
+        switch (source) {
+        case AV_PIX_FMT_YUVJ422P:
+        case AV_PIX_FMT_YUV422P: return AV_PIX_FMT_YUVJ422P;
+        case AV_PIX_FMT_YUVJ444P:
+        case AV_PIX_FMT_YUV444P: return AV_PIX_FMT_YUVJ444P;
+        default: return AV_PIX_FMT_YUVJ420P;
+        }
+    }
+    if (encoder->id == AV_CODEC_ID_H264 && (isRgb(source) || !offers(list, source)))
+        return AV_PIX_FMT_YUV420P;
+    if (offers(list, source))
+        return source;
+    return avcodec_find_best_pix_fmt_of_list(list, source, 0, nullptr);
+}
+
+// The record's compressor parameters: "key=value" pairs separated by ':' ("pix_fmt=yuv444p:preset=fast").
+struct Parameters {
+    AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
+    AVDictionary* options = nullptr;
+    ~Parameters() { av_dict_free(&options); }
+};
+
+void readParameters(const CompressOptions& record, Parameters& out)
+{
+    if (!record.lpParms || !record.cbParms)
+        return;
+    std::string text(static_cast<const char*>(record.lpParms), record.cbParms);
+    text.resize(std::strlen(text.c_str()));
+    if (av_dict_parse_string(&out.options, text.c_str(), "=", ":", 0) < 0)
+        fail("The compressor parameters \"" + text + "\" cannot be read.");
+    if (const AVDictionaryEntry* e = av_dict_get(out.options, "pix_fmt", nullptr, 0)) {
+        out.pixelFormat = av_get_pix_fmt(e->value);
+        if (out.pixelFormat == AV_PIX_FMT_NONE)
+            fail(std::string("Unknown picture format ") + e->value + ".");
+        av_dict_set(&out.options, "pix_fmt", nullptr, 0);
+    }
+}
+
+constexpr uint32_t defaultQuality = 0xFFFFFFFFu;
+
+// Applies a video record's quality, data rate and key frame settings to an encoder about to be
+// opened. Returns the per-frame quality (lambda) for quantiser-based encoders, else 0.
+int applyVideoSettings(AVCodecContext* enc, const AVCodec* encoder, const CompressOptions& record)
+{
+    int lambda = 0;
+    const QualityScale scale = ff::qualityScaleOf(encoder);
+    const bool fixedQuality = record.dwQuality != defaultQuality && scale != QualityScale::None;
+    if (fixedQuality && scale == QualityScale::QScale) {
+        enc->flags |= AV_CODEC_FLAG_QSCALE;
+        lambda = FF_QP2LAMBDA * qscaleForQuality(record.dwQuality);
+        enc->global_quality = lambda;
+    } else if (fixedQuality && scale == QualityScale::Crf) {
+        av_opt_set_double(enc->priv_data, "crf", crfForQuality(record.dwQuality), 0);
+    } else if ((record.dwFlags & AVICOMPRESSF_DATARATE) && record.dwBytesPerSecond) {
+        enc->bit_rate = int64_t{record.dwBytesPerSecond} * 8;
+    }
+    if ((record.dwFlags & AVICOMPRESSF_KEYFRAMES) && record.dwKeyFrameEvery)
+        enc->gop_size = static_cast<int>(std::min<uint32_t>(record.dwKeyFrameEvery, 1u << 20));
+    return lambda;
+}
+
+AVRational videoTimeBase(AVFormatContext* input, AVStream* st, bool fromAvi)
+{
+    AVRational tb = fromAvi ? st->time_base : av_inv_q(av_guess_frame_rate(input, st, nullptr));
+    if (tb.num <= 0 || tb.den <= 0)
+        tb = st->time_base;
+    av_reduce(&tb.num, &tb.den, tb.num, tb.den, INT32_MAX);
+    return tb;
+}
+
+ff::Codec openDecoder(const AVStream* st, const std::string& kind)
+{
+    const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!decoder)
+        fail("There is no decoder for the source's " + kind + " (" + codecLabel(st->codecpar->codec_id) + ").");
+    ff::Codec dec(avcodec_alloc_context3(decoder));
+    if (!dec)
+        fail("Out of memory");
+    check(avcodec_parameters_to_context(dec.get(), st->codecpar), "Cannot read the source's " + kind);
+    dec->pkt_timebase = st->time_base;
+    dec->thread_count = 0;
+    check(avcodec_open2(dec.get(), decoder, nullptr), "Cannot decode the source's " + kind);
+    return dec;
+}
+
+// One stream of the copy: how it is taken from the source and written to the target.
+struct Lane {
+    AVStream* in = nullptr;
+    AVStream* out = nullptr;
+    bool video = false;
+    bool copy = true;
+    int64_t base = 0;  // the source time subtracted, in the source stream's units
+    ff::Codec dec;
+    ff::Codec enc;
+    ff::Sws sws;
+    ff::Swr swr;
+    ff::Fifo fifo;
+    ff::Frame encFrame;
+    ff::Frame converted;
+    int lambda = 0;
+    int frameSize = 0;       // sound: samples per encoded frame, 0 when any count goes
+    int64_t nextPts = 0;     // sound: the next sample's position
+    int64_t lastPts = -1;    // video: the last frame's position
+    bool started = false;
+};
+
+class Saver {
+public:
+    Saver(std::string target, const SaveCallback& callback) : m_target(std::move(target)), m_callback(callback) {}
+    ~Saver();
+    SaveResult run(int count, const PSourceStream* streams, CompressOptions* const* options);
+
+private:
+    void makeTemporary();
+    void addLane(const SourceStream& source, const CompressOptions& record);
+    void setUpVideo(Lane& lane, const CompressOptions& record);
+    void setUpAudio(Lane& lane, const CompressOptions& record, const SourceStream& source);
+    void setUpCopy(Lane& lane);
+    bool report(const AVPacket* packet);
+    void copyPacket(Lane& lane, AVPacket* packet);
+    void decode(Lane& lane, AVPacket* packet);
+    void videoFrame(Lane& lane, AVFrame* frame);
+    void audioFrame(Lane& lane, AVFrame* frame);
+    void encodeFifo(Lane& lane, bool last);
+    void encode(Lane& lane, AVFrame* frame);
+    void write(Lane& lane, AVPacket* packet);
+    void flush(Lane& lane);
+
+    std::string m_target;
+    std::string m_temporary;
+    const SaveCallback& m_callback;
+    ff::Input m_input;
+    ff::Output m_output;
+    const AVOutputFormat* m_format = nullptr;
+    bool m_fromAvi = false;
+    std::vector<Lane> m_lanes;
+    std::vector<int> m_laneOf;  // source stream index -> lane, -1 when not written
+    ff::Packet m_packet = ff::makePacket();   // the packet read from the source
+    ff::Packet m_encoded = ff::makePacket();  // a packet the encoders give
+    ff::Frame m_frame = ff::makeFrame();
+    // Progress.
+    int m_progressLane = -1;
+    int64_t m_progressFrames = 0;
+    int64_t m_framesSeen = 0;
+    int m_lastPercent = -1;
+    std::chrono::steady_clock::time_point m_lastReport;
+    bool m_stopped = false;
+};
+
+Saver::~Saver()
+{
+    if (!m_temporary.empty()) {
+        m_output.reset();
+        std::remove(m_temporary.c_str());
+    }
+}
+
+void Saver::makeTemporary()
+{
+    namespace fs = std::filesystem;
+    const fs::path target(m_target);
+    const std::string extension = target.extension().string();
+    std::string stem = target.stem().string().substr(0, 200);
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string name = (folder / ("." + stem + ".XXXXXX" + extension)).string();
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    const int fd = mkstemps(buffer.data(), static_cast<int>(extension.size()));
+    if (fd < 0)
+        fail("Cannot write " + m_target + ": " + std::strerror(errno));
+    m_temporary = buffer.data();
+    // A new file gets the usual permissions, not the private ones of a temporary file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+}
+
+SaveResult Saver::run(int count, const PSourceStream* streams, CompressOptions* const* options)
+{
+    std::string error;
+    const std::string source = sourcePath(*streams[0]);
+    for (int i = 1; i < count; ++i)
+        if (sourcePath(*streams[i]) != source)
+            fail("The streams to save come from different files.");
+    m_input = ff::openInput(source, &error);
+    if (!m_input)
+        fail("Cannot read " + source + ": " + error);
+    m_fromAvi = std::strcmp(m_input->iformat->name, "avi") == 0;
+
+    m_format = av_guess_format(nullptr, m_target.c_str(), nullptr);
+    if (!m_format || (m_format->flags & AVFMT_NOFILE))
+        m_format = av_guess_format("avi", nullptr, nullptr);
+    makeTemporary();
+    AVFormatContext* raw = nullptr;
+    check(avformat_alloc_output_context2(&raw, m_format, nullptr, m_temporary.c_str()), "Cannot write " + m_target);
+    m_output.reset(raw);
+
+    m_laneOf.assign(m_input->nb_streams, -1);
+    m_lanes.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        addLane(*streams[i], *options[i]);
+
+    check(avio_open(&m_output->pb, m_temporary.c_str(), AVIO_FLAG_WRITE), "Cannot write " + m_target);
+    check(avformat_write_header(m_output.get(), nullptr), "Cannot write " + m_target);
+
+    m_lastReport = std::chrono::steady_clock::now();
+    if (m_callback && m_callback(0))
+        m_stopped = true;
+    while (!m_stopped) {
+        const int got = av_read_frame(m_input.get(), m_packet.get());
+        if (got == AVERROR_EOF)
+            break;
+        if (got < 0) {
+            // A damaged end of the source: keep what was read.
+            if (got == AVERROR(EIO) || got == AVERROR_INVALIDDATA)
+                break;
+            check(got, "Cannot read " + source);
+        }
+        const int laneIndex = m_laneOf[static_cast<size_t>(m_packet->stream_index)];
+        if (laneIndex >= 0) {
+            Lane& lane = m_lanes[static_cast<size_t>(laneIndex)];
+            if (laneIndex == m_progressLane)
+                ++m_framesSeen;
+            const bool stop = report(m_packet.get());
+            if (lane.copy)
+                copyPacket(lane, m_packet.get());
+            else
+                decode(lane, m_packet.get());
+            m_stopped = stop;
+        }
+        av_packet_unref(m_packet.get());
+    }
+    for (Lane& lane : m_lanes)
+        flush(lane);
+    check(av_write_trailer(m_output.get()), "Cannot write " + m_target);
+    const bool broken = m_output->pb->error < 0;
+    const int closed = avio_closep(&m_output->pb);
+    if (broken)
+        check(m_output->pb ? m_output->pb->error : AVERROR(EIO), "Cannot write " + m_target);
+    check(closed, "Cannot write " + m_target);
+    if (!m_stopped && m_callback)
+        m_callback(100);
+    if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        fail("Cannot write " + m_target + ": " + std::strerror(errno));
+    m_temporary.clear();
+    return {m_stopped ? SaveOutcome::Stopped : SaveOutcome::Written, {}};
+}
+
+void Saver::addLane(const SourceStream& source, const CompressOptions& record)
+{
+    const int index = sourceIndex(source);
+    if (index < 0 || static_cast<unsigned>(index) >= m_input->nb_streams || m_laneOf[static_cast<size_t>(index)] >= 0)
+        fail("A stream to save is not in the source.");
+    Lane lane;
+    lane.in = m_input->streams[index];
+    lane.video = lane.in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    if (!m_fromAvi && m_input->start_time != AV_NOPTS_VALUE)
+        lane.base = av_rescale_q(m_input->start_time, AV_TIME_BASE_Q, lane.in->time_base);
+    if (lane.video) {
+        lane.copy = record.fccHandler == 0;
+    } else {
+        const std::string& own = formatBlock(source);
+        lane.copy = !record.lpFormat || record.cbFormat == 0 ||
+                    (record.cbFormat == own.size() && std::memcmp(record.lpFormat, own.data(), own.size()) == 0);
+    }
+    if (lane.video && isAviFormat(m_format)) {
+        const AVRational tb = videoTimeBase(m_input.get(), lane.in, m_fromAvi);
+        if (int64_t{tb.den} > int64_t{1000} * tb.num) {
+            char rate[32];
+            std::snprintf(rate, sizeof rate, "%g", av_q2d(av_inv_q(tb)));
+            fail(std::string("This movie runs at ") + rate +
+                 " frames per second; an AVI copy can hold at most 1000 without changing its speed. "
+                 "Save it under a name ending in .mov or .nut to keep its speed.");
+        }
+    }
+    if (lane.copy)
+        setUpCopy(lane);
+    else if (lane.video)
+        setUpVideo(lane, record);
+    else
+        setUpAudio(lane, record, source);
+    if (lane.video && m_progressLane < 0 && lane.in->nb_frames > 0) {
+        m_progressLane = static_cast<int>(m_lanes.size());
+        m_progressFrames = lane.in->nb_frames;
+    }
+    m_laneOf[static_cast<size_t>(index)] = static_cast<int>(m_lanes.size());
+    m_lanes.push_back(std::move(lane));
+}
+
+void Saver::setUpCopy(Lane& lane)
+{
+    const AVCodecParameters* par = lane.in->codecpar;
+    if (avformat_query_codec(m_format, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
+        fail(std::string("A file of the kind ") + m_format->name + " cannot hold the source's " +
+             codecLabel(par->codec_id) + " as it is; choose a compressor.");
+    lane.out = avformat_new_stream(m_output.get(), nullptr);
+    if (!lane.out)
+        fail("Out of memory");
+    check(avcodec_parameters_copy(lane.out->codecpar, par), "Cannot copy a stream");
+    if (!(m_fromAvi && isAviFormat(m_format)))
+        lane.out->codecpar->codec_tag = 0;
+    lane.out->time_base = lane.video ? videoTimeBase(m_input.get(), lane.in, m_fromAvi) : lane.in->time_base;
+    lane.out->avg_frame_rate = lane.in->avg_frame_rate;
+    lane.out->sample_aspect_ratio = lane.in->sample_aspect_ratio;
+}
+
+void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
+{
+    const AVCodec* encoder = ff::videoEncoderFor(record.fccHandler);
+    if (!encoder)
+        fail("The compressor " + fourCCText(record.fccHandler) + " is not available.");
+    if (avformat_query_codec(m_format, encoder->id, FF_COMPLIANCE_NORMAL) == 0)
+        fail(std::string("A file of the kind ") + m_format->name + " cannot hold " + codecLabel(encoder->id) + ".");
+    lane.dec = openDecoder(lane.in, "video");
+    Parameters parameters;
+    readParameters(record, parameters);
+    lane.enc.reset(avcodec_alloc_context3(encoder));
+    if (!lane.enc)
+        fail("Out of memory");
+    AVCodecContext* enc = lane.enc.get();
+    const AVCodecParameters* par = lane.in->codecpar;
+    enc->width = par->width;
+    enc->height = par->height;
+    enc->sample_aspect_ratio = par->sample_aspect_ratio;
+    enc->time_base = videoTimeBase(m_input.get(), lane.in, m_fromAvi);
+    enc->framerate = av_inv_q(enc->time_base);
+    enc->pix_fmt = chooseFormat(encoder, static_cast<AVPixelFormat>(par->format), parameters.pixelFormat);
+    if (enc->pix_fmt == AV_PIX_FMT_NONE)
+        fail(codecLabel(encoder->id) + " cannot take the source's pictures.");
+    enc->thread_count = 0;
+    if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
+        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    lane.lambda = applyVideoSettings(enc, encoder, record);
+    const int opened = avcodec_open2(enc, encoder, &parameters.options);
+    if (opened < 0)
+        fail(codecLabel(encoder->id) + " cannot compress this movie (" + std::to_string(par->width) + " x " +
+             std::to_string(par->height) + ", " + av_get_pix_fmt_name(enc->pix_fmt) + "): " + ff::errorText(opened));
+    lane.copy = false;
+    lane.out = avformat_new_stream(m_output.get(), nullptr);
+    if (!lane.out)
+        fail("Out of memory");
+    check(avcodec_parameters_from_context(lane.out->codecpar, enc), "Cannot set up the video");
+    lane.out->time_base = enc->time_base;
+    lane.out->avg_frame_rate = enc->framerate;
+    lane.out->sample_aspect_ratio = enc->sample_aspect_ratio;
+    lane.encFrame = ff::makeFrame();
+    lane.encFrame->format = enc->pix_fmt;
+    lane.encFrame->width = enc->width;
+    lane.encFrame->height = enc->height;
+    check(av_frame_get_buffer(lane.encFrame.get(), 0), "Out of memory");
+}
+
+void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceStream&)
+{
+    if (record.cbFormat < sizeof(WaveFormatEx))
+        fail("The sound format chosen is incomplete.");
+    WaveFormatEx wfx;
+    std::memcpy(&wfx, record.lpFormat, sizeof wfx);
+    const AVCodecID id = ff::audioCodecFor(wfx.wFormatTag, wfx.wBitsPerSample);
+    const AVCodec* encoder = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(id);
+    if (!ff::usableEncoder(encoder))
+        fail("The sound format " + std::to_string(wfx.wFormatTag) + " cannot be written here.");
+    if (avformat_query_codec(m_format, id, FF_COMPLIANCE_NORMAL) == 0)
+        fail(std::string("A file of the kind ") + m_format->name + " cannot hold " + codecLabel(id) + ".");
+    if (wfx.nChannels == 0 || wfx.nSamplesPerSec == 0)
+        fail("The sound format chosen has no channels or no sample rate.");
+    lane.dec = openDecoder(lane.in, "sound");
+    lane.enc.reset(avcodec_alloc_context3(encoder));
+    if (!lane.enc)
+        fail("Out of memory");
+    AVCodecContext* enc = lane.enc.get();
+    enc->sample_rate = static_cast<int>(wfx.nSamplesPerSec);
+    av_channel_layout_default(&enc->ch_layout, wfx.nChannels);
+    enc->sample_fmt = encoder->sample_fmts ? encoder->sample_fmts[0] : lane.dec->sample_fmt;
+    for (const AVSampleFormat* f = encoder->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
+        if (*f == lane.dec->sample_fmt)
+            enc->sample_fmt = *f;
+    if (encoder->supported_samplerates) {
+        bool taken = false;
+        for (const int* r = encoder->supported_samplerates; *r; ++r)
+            taken = taken || *r == enc->sample_rate;
+        if (!taken)
+            fail(codecLabel(id) + " cannot take " + std::to_string(enc->sample_rate) + " samples per second.");
+    }
+    const AVCodecDescriptor* d = avcodec_descriptor_get(id);
+    const bool lossy = d && (d->props & AV_CODEC_PROP_LOSSY);
+    if (lossy && std::strncmp(d->name, "adpcm_", 6) != 0 && wfx.nAvgBytesPerSec)
+        enc->bit_rate = int64_t{wfx.nAvgBytesPerSec} * 8;
+    enc->time_base = {1, enc->sample_rate};
+    if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
+        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int opened = avcodec_open2(enc, encoder, nullptr);
+    if (opened < 0)
+        fail(codecLabel(id) + " cannot compress this sound (" + std::to_string(enc->sample_rate) + " Hz, " +
+             std::to_string(wfx.nChannels) + " channels): " + ff::errorText(opened));
+    // Block-based encoders leave the rate to be worked out, and the file's header needs it.
+    if (!enc->bit_rate && enc->block_align && enc->frame_size)
+        enc->bit_rate = int64_t{enc->block_align} * 8 * enc->sample_rate / enc->frame_size;
+    lane.copy = false;
+    lane.frameSize = (encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : enc->frame_size;
+    lane.fifo.reset(av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, std::max(lane.frameSize, 1024)));
+    if (!lane.fifo)
+        fail("Out of memory");
+    lane.out = avformat_new_stream(m_output.get(), nullptr);
+    if (!lane.out)
+        fail("Out of memory");
+    check(avcodec_parameters_from_context(lane.out->codecpar, enc), "Cannot set up the sound");
+    lane.out->time_base = enc->time_base;
+}
+
+bool Saver::report(const AVPacket* packet)
+{
+    int percent = -1;
+    if (m_progressLane >= 0) {
+        percent = static_cast<int>(m_framesSeen * 100 / m_progressFrames);
+    } else if (m_input->duration > 0 && packet->dts != AV_NOPTS_VALUE) {
+        const AVStream* st = m_input->streams[packet->stream_index];
+        int64_t at = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
+        if (m_input->start_time != AV_NOPTS_VALUE)
+            at -= m_input->start_time;
+        percent = static_cast<int>(at * 100 / m_input->duration);
+    } else if (m_input->pb) {
+        const int64_t size = avio_size(m_input->pb);
+        if (size > 0)
+            percent = static_cast<int>(avio_tell(m_input->pb) * 100 / size);
+    }
+    percent = std::clamp(percent, 0, 99);
+    const auto now = std::chrono::steady_clock::now();
+    if (percent == m_lastPercent && now - m_lastReport < std::chrono::milliseconds(40))
+        return false;
+    m_lastPercent = percent;
+    m_lastReport = now;
+    return m_callback && m_callback(static_cast<int16_t>(percent)) != 0;
+}
+
+void Saver::copyPacket(Lane& lane, AVPacket* packet)
+{
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts -= lane.base;
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts -= lane.base;
+    av_packet_rescale_ts(packet, lane.in->time_base, lane.out->time_base);
+    packet->pos = -1;
+    write(lane, packet);
+}
+
+void Saver::write(Lane& lane, AVPacket* packet)
+{
+    packet->stream_index = lane.out->index;
+    const int written = av_interleaved_write_frame(m_output.get(), packet);
+    if (written < 0)
+        fail("Cannot write " + m_target + ": " + ff::errorText(written));
+}
+
+void Saver::decode(Lane& lane, AVPacket* packet)
+{
+    const int sent = avcodec_send_packet(lane.dec.get(), packet);
+    if (sent < 0 && sent != AVERROR_EOF && sent != AVERROR_INVALIDDATA)
+        check(sent, "Cannot decode the source");
+    while (true) {
+        const int got = avcodec_receive_frame(lane.dec.get(), m_frame.get());
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+            return;
+        if (got == AVERROR_INVALIDDATA)
+            continue;  // a damaged frame is skipped, as players do
+        check(got, "Cannot decode the source");
+        if (lane.video)
+            videoFrame(lane, m_frame.get());
+        else
+            audioFrame(lane, m_frame.get());
+        av_frame_unref(m_frame.get());
+    }
+}
+
+void Saver::videoFrame(Lane& lane, AVFrame* frame)
+{
+    AVCodecContext* enc = lane.enc.get();
+    int64_t pts = frame->best_effort_timestamp;
+    pts = pts == AV_NOPTS_VALUE ? lane.lastPts + 1 : av_rescale_q(pts - lane.base, lane.in->time_base, enc->time_base);
+    if (pts <= lane.lastPts)
+        pts = lane.lastPts + 1;
+    lane.lastPts = pts;
+    const auto sourceFormat = static_cast<AVPixelFormat>(frame->format);
+    AVFrame* out = frame;
+    if (sourceFormat != enc->pix_fmt || frame->width != enc->width || frame->height != enc->height) {
+        out = lane.encFrame.get();
+        check(av_frame_make_writable(out), "Out of memory");
+        SwsContext* sws = sws_getCachedContext(lane.sws.release(), frame->width, frame->height, sourceFormat,
+                                               enc->width, enc->height, enc->pix_fmt, SWS_BICUBIC, nullptr,
+                                               nullptr, nullptr);
+        lane.sws.reset(sws);
+        if (!sws)
+            fail("Cannot convert the source's pictures.");
+        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, out->data, out->linesize);
+    }
+    out->pts = pts;
+    out->pict_type = AV_PICTURE_TYPE_NONE;
+    out->key_frame = 0;
+    out->quality = lane.lambda;
+    encode(lane, out);
+}
+
+void Saver::audioFrame(Lane& lane, AVFrame* frame)
+{
+    AVCodecContext* enc = lane.enc.get();
+    if (!lane.swr) {
+        SwrContext* swr = nullptr;
+        check(swr_alloc_set_opts2(&swr, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &frame->ch_layout,
+                                  static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr),
+              "Cannot convert the source's sound");
+        lane.swr.reset(swr);
+        check(swr_init(swr), "Cannot convert the source's sound");
+    }
+    if (!lane.started) {
+        lane.started = true;
+        // Keep the sound's offset from the start of the movie as leading silence.
+        const int64_t pts = frame->best_effort_timestamp;
+        if (pts != AV_NOPTS_VALUE && pts > lane.base) {
+            const int64_t lead = av_rescale_q(pts - lane.base, lane.in->time_base, enc->time_base);
+            if (lead > 0 && lead < int64_t{enc->sample_rate} * 3600) {
+                ff::Frame silence = ff::makeFrame();
+                silence->format = enc->sample_fmt;
+                silence->nb_samples = static_cast<int>(lead);
+                check(av_channel_layout_copy(&silence->ch_layout, &enc->ch_layout), "Out of memory");
+                check(av_frame_get_buffer(silence.get(), 0), "Out of memory");
+                av_samples_set_silence(silence->extended_data, 0, silence->nb_samples, enc->ch_layout.nb_channels,
+                                       enc->sample_fmt);
+                av_audio_fifo_write(lane.fifo.get(), reinterpret_cast<void**>(silence->extended_data),
+                                    silence->nb_samples);
+            }
+        }
+    }
+    const int room = swr_get_out_samples(lane.swr.get(), frame ? frame->nb_samples : 0);
+    if (room > 0) {
+        if (!lane.converted || lane.converted->nb_samples < room) {
+            lane.converted = ff::makeFrame();
+            lane.converted->format = enc->sample_fmt;
+            lane.converted->nb_samples = room;
+            check(av_channel_layout_copy(&lane.converted->ch_layout, &enc->ch_layout), "Out of memory");
+            check(av_frame_get_buffer(lane.converted.get(), 0), "Out of memory");
+        }
+        const int made = swr_convert(lane.swr.get(), lane.converted->extended_data, room,
+                                     frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
+                                     frame ? frame->nb_samples : 0);
+        check(made, "Cannot convert the source's sound");
+        if (made > 0 &&
+            av_audio_fifo_write(lane.fifo.get(), reinterpret_cast<void**>(lane.converted->extended_data), made) < made)
+            fail("Out of memory");
+    }
+    encodeFifo(lane, false);
+}
+
+void Saver::encodeFifo(Lane& lane, bool last)
+{
+    AVCodecContext* enc = lane.enc.get();
+    const AVCodec* codec = enc->codec;
+    while (true) {
+        const int have = av_audio_fifo_size(lane.fifo.get());
+        int take = lane.frameSize ? lane.frameSize : have;
+        if (have == 0 || (have < take && !last))
+            return;
+        const bool shortLast = have < take;
+        if (shortLast && (codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME))
+            take = have;
+        ff::Frame frame = ff::makeFrame();
+        frame->format = enc->sample_fmt;
+        frame->nb_samples = take;
+        check(av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout), "Out of memory");
+        frame->sample_rate = enc->sample_rate;
+        check(av_frame_get_buffer(frame.get(), 0), "Out of memory");
+        const int read = av_audio_fifo_read(lane.fifo.get(), reinterpret_cast<void**>(frame->extended_data), take);
+        if (read < take)
+            av_samples_set_silence(frame->extended_data, read, take - read, enc->ch_layout.nb_channels,
+                                   enc->sample_fmt);
+        frame->pts = lane.nextPts;
+        lane.nextPts += take;
+        encode(lane, frame.get());
+    }
+}
+
+void Saver::encode(Lane& lane, AVFrame* frame)
+{
+    const int sent = avcodec_send_frame(lane.enc.get(), frame);
+    if (sent < 0 && sent != AVERROR_EOF)
+        check(sent, "Cannot compress the " + std::string(lane.video ? "video" : "sound"));
+    while (true) {
+        const int got = avcodec_receive_packet(lane.enc.get(), m_encoded.get());
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+            return;
+        check(got, "Cannot compress the " + std::string(lane.video ? "video" : "sound"));
+        av_packet_rescale_ts(m_encoded.get(), lane.enc->time_base, lane.out->time_base);
+        write(lane, m_encoded.get());
+    }
+}
+
+void Saver::flush(Lane& lane)
+{
+    if (lane.copy)
+        return;
+    decode(lane, nullptr);
+    if (!lane.video && lane.swr) {
+        audioFrame(lane, nullptr);
+        encodeFifo(lane, true);
+    }
+    encode(lane, nullptr);
+}
+
+}  // namespace
+
+SaveResult AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
+                    const PSourceStream* streams, CompressOptions* const* options)
+{
+    if (!fileName || !*fileName || handler || count <= 0 || !streams || !options)
+        return {SaveOutcome::Failed, "Nothing to save."};
+    for (int i = 0; i < count; ++i)
+        if (!streams[i] || !options[i])
+            return {SaveOutcome::Failed, "Nothing to save."};
+    try {
+        Saver saver(fileName, callback);
+        return saver.run(count, streams, options);
+    } catch (const SaveFailure& e) {
+        return {SaveOutcome::Failed, e.what()};
+    } catch (const std::bad_alloc&) {
+        return {SaveOutcome::Failed, "Out of memory"};
+    }
+}
+
+PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOptions& options)
+{
+    PreviewFrame preview;
+    if (!stream) {
+        preview.error = "No video stream.";
+        return preview;
+    }
+    try {
+        std::string error;
+        ff::Input input = ff::openInput(sourcePath(*stream), &error);
+        if (!input)
+            fail(error);
+        AVStream* st = input->streams[sourceIndex(*stream)];
+        ff::Codec dec = openDecoder(st, "video");
+        ff::Packet packet = ff::makePacket();
+        ff::Frame frame = ff::makeFrame();
+        size_t sourceBytes = 0;
+        bool have = false;
+        bool drained = false;
+        while (!have) {
+            int got = drained ? AVERROR_EOF : av_read_frame(input.get(), packet.get());
+            if (got < 0) {
+                drained = true;
+                avcodec_send_packet(dec.get(), nullptr);
+            } else if (packet->stream_index != st->index) {
+                av_packet_unref(packet.get());
+                continue;
+            } else {
+                sourceBytes = static_cast<size_t>(packet->size);
+                avcodec_send_packet(dec.get(), packet.get());
+                av_packet_unref(packet.get());
+            }
+            got = avcodec_receive_frame(dec.get(), frame.get());
+            if (got == 0)
+                have = true;
+            else if (got != AVERROR(EAGAIN))
+                fail("The first frame cannot be decoded.");
+        }
+        ff::Frame shown = std::move(frame);
+        preview.compressedBytes = sourceBytes;
+        if (options.fccHandler != 0) {
+            const AVCodec* encoder = ff::videoEncoderFor(options.fccHandler);
+            if (!encoder)
+                fail("The compressor " + fourCCText(options.fccHandler) + " is not available.");
+            Parameters parameters;
+            readParameters(options, parameters);
+            ff::Codec enc(avcodec_alloc_context3(encoder));
+            enc->width = shown->width;
+            enc->height = shown->height;
+            enc->time_base = videoTimeBase(input.get(), st, std::strcmp(input->iformat->name, "avi") == 0);
+            enc->framerate = av_inv_q(enc->time_base);
+            enc->pix_fmt = chooseFormat(encoder, static_cast<AVPixelFormat>(shown->format), parameters.pixelFormat);
+            const int lambda = applyVideoSettings(enc.get(), encoder, options);
+            enc->gop_size = 1;
+            check(avcodec_open2(enc.get(), encoder, &parameters.options), "The compressor cannot be started");
+            ff::Frame in = ff::makeFrame();
+            in->format = enc->pix_fmt;
+            in->width = enc->width;
+            in->height = enc->height;
+            check(av_frame_get_buffer(in.get(), 0), "Out of memory");
+            ff::Sws sws(sws_getContext(shown->width, shown->height, static_cast<AVPixelFormat>(shown->format),
+                                       enc->width, enc->height, enc->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
+            if (!sws)
+                fail("Cannot convert the first frame.");
+            sws_scale(sws.get(), shown->data, shown->linesize, 0, shown->height, in->data, in->linesize);
+            in->pts = 0;
+            in->quality = lambda;
+            check(avcodec_send_frame(enc.get(), in.get()), "Cannot compress the first frame");
+            avcodec_send_frame(enc.get(), nullptr);
+            ff::Packet compressed = ff::makePacket();
+            check(avcodec_receive_packet(enc.get(), compressed.get()), "Cannot compress the first frame");
+            preview.compressedBytes = static_cast<size_t>(compressed->size);
+            const AVCodec* back = avcodec_find_decoder(encoder->id);
+            if (!back)
+                fail("The compressed frame cannot be shown.");
+            ff::Codec redec(avcodec_alloc_context3(back));
+            AVCodecParameters* made = avcodec_parameters_alloc();
+            int copied = made ? avcodec_parameters_from_context(made, enc.get()) : AVERROR(ENOMEM);
+            if (copied >= 0)
+                copied = avcodec_parameters_to_context(redec.get(), made);
+            avcodec_parameters_free(&made);
+            check(copied, "The compressed frame cannot be shown");
+            check(avcodec_open2(redec.get(), back, nullptr), "The compressed frame cannot be shown");
+            avcodec_send_packet(redec.get(), compressed.get());
+            avcodec_send_packet(redec.get(), nullptr);
+            ff::Frame decoded = ff::makeFrame();
+            check(avcodec_receive_frame(redec.get(), decoded.get()), "The compressed frame cannot be shown");
+            shown = std::move(decoded);
+        }
+        preview.width = shown->width;
+        preview.height = shown->height;
+        preview.rgb.resize(static_cast<size_t>(preview.width) * static_cast<size_t>(preview.height) * 3);
+        ff::Sws toRgb(sws_getContext(shown->width, shown->height, static_cast<AVPixelFormat>(shown->format),
+                                     shown->width, shown->height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr,
+                                     nullptr));
+        if (!toRgb)
+            fail("Cannot convert the first frame.");
+        uint8_t* planes[4] = {preview.rgb.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {preview.width * 3, 0, 0, 0};
+        sws_scale(toRgb.get(), shown->data, shown->linesize, 0, shown->height, planes, strides);
+    } catch (const SaveFailure& e) {
+        preview = PreviewFrame{};
+        preview.error = e.what();
+    }
+    return preview;
+}
+
+}  // namespace platform::avi

@@ -1,0 +1,141 @@
+#pragma once
+// The records the re-compressor exchanges with the AVI layer: the compression option record, the
+// file and stream information records, and the stream formats in their RIFF AVI forms (a
+// BITMAPINFOHEADER for video, a WAVEFORMATEX for sound). Display-free; no FFmpeg types here.
+#include <cstdint>
+
+namespace platform::avi {
+
+// A four-character code as a 32-bit little-endian value ('v','i','d','s' -> 0x73646976).
+constexpr uint32_t fourCC(char a, char b, char c, char d)
+{
+    return static_cast<uint32_t>(static_cast<unsigned char>(a)) |
+           static_cast<uint32_t>(static_cast<unsigned char>(b)) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(c)) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(d)) << 24;
+}
+
+constexpr uint32_t streamtypeVIDEO = fourCC('v', 'i', 'd', 's');
+constexpr uint32_t streamtypeAUDIO = fourCC('a', 'u', 'd', 's');
+
+// The video compressor code that asks for uncompressed full frames.
+constexpr uint32_t fccFullFrames = fourCC('D', 'I', 'B', ' ');
+
+// Flag bits of CompressOptions::dwFlags.
+constexpr uint32_t AVICOMPRESSF_INTERLEAVE = 0x1;
+constexpr uint32_t AVICOMPRESSF_DATARATE = 0x2;
+constexpr uint32_t AVICOMPRESSF_KEYFRAMES = 0x4;
+constexpr uint32_t AVICOMPRESSF_VALID = 0x8;
+
+// Flags of the settings dialog.
+constexpr uint32_t ICMF_CHOOSE_KEYFRAME = 0x1;
+constexpr uint32_t ICMF_CHOOSE_DATARATE = 0x2;
+constexpr uint32_t ICMF_CHOOSE_PREVIEW = 0x4;
+
+// Result codes of the AVI calls: 0 is success.
+constexpr int32_t AVIERR_OK = 0;
+constexpr int32_t AVIERR_NODATA = -1;    // no stream of the asked type
+constexpr int32_t AVIERR_FILEOPEN = -2;  // the file cannot be opened or is not a movie
+constexpr int32_t AVIERR_BADPARAM = -3;
+
+// The compression settings of one stream, in the order the settings dialog and the writer use
+// them. Video: fccHandler is the compressor's FourCC (0: copy the stream as it is,
+// fccFullFrames: uncompressed), dwQuality 0..10000 or -1 for the compressor's default.
+// Sound: lpFormat holds the WAVEFORMATEX to write (the source's own format copies the stream).
+// lpFormat and lpParms are blocks from allocateBlock(); AVISaveOptionsFree releases them.
+struct CompressOptions {
+    uint32_t fccType = 0;
+    uint32_t fccHandler = 0;
+    uint32_t dwKeyFrameEvery = 0;
+    uint32_t dwQuality = 0;
+    uint32_t dwBytesPerSecond = 0;
+    uint32_t dwFlags = 0;
+    void* lpFormat = nullptr;
+    uint32_t cbFormat = 0;
+    void* lpParms = nullptr;
+    uint32_t cbParms = 0;
+    uint32_t dwInterleaveEvery = 0;
+};
+
+// What is known of a whole source file.
+struct AviFileInfo {
+    uint32_t dwMaxBytesPerSec = 0;
+    uint32_t dwFlags = 0;
+    uint32_t dwCaps = 0;
+    uint32_t dwStreams = 0;  // every stream of the file, of any kind
+    uint32_t dwSuggestedBufferSize = 0;
+    uint32_t dwWidth = 0;
+    uint32_t dwHeight = 0;
+    uint32_t dwScale = 0;
+    uint32_t dwRate = 0;
+    uint32_t dwLength = 0;
+    uint32_t dwEditCount = 0;
+    char szFileType[64] = {};
+};
+
+struct AviRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// What is known of one stream.
+struct AviStreamInfo {
+    uint32_t fccType = 0;     // streamtypeVIDEO or streamtypeAUDIO
+    uint32_t fccHandler = 0;  // the stream's codec tag
+    uint32_t dwFlags = 0;
+    uint32_t dwCaps = 0;
+    uint16_t wPriority = 0;
+    uint16_t wLanguage = 0;
+    uint32_t dwScale = 0;  // dwRate / dwScale units per second
+    uint32_t dwRate = 0;
+    uint32_t dwStart = 0;
+    uint32_t dwLength = 0;  // in units, when the container says
+    uint32_t dwInitialFrames = 0;
+    uint32_t dwSuggestedBufferSize = 0;
+    uint32_t dwQuality = 0xFFFFFFFFu;
+    uint32_t dwSampleSize = 0;
+    AviRect rcFrame;
+    uint32_t dwEditCount = 0;
+    uint32_t dwFormatChangeCount = 0;
+    char szName[64] = {};
+};
+
+#pragma pack(push, 1)
+// The video format as a RIFF AVI stream format block begins (40 bytes).
+struct BitmapInfoHeader {
+    uint32_t biSize = 40;
+    int32_t biWidth = 0;
+    int32_t biHeight = 0;
+    uint16_t biPlanes = 1;
+    uint16_t biBitCount = 0;
+    uint32_t biCompression = 0;
+    uint32_t biSizeImage = 0;
+    int32_t biXPelsPerMeter = 0;
+    int32_t biYPelsPerMeter = 0;
+    uint32_t biClrUsed = 0;
+    uint32_t biClrImportant = 0;
+};
+
+// The sound format as a RIFF AVI stream format block begins (18 bytes, cbSize extra bytes follow).
+struct WaveFormatEx {
+    uint16_t wFormatTag = 0;
+    uint16_t nChannels = 0;
+    uint32_t nSamplesPerSec = 0;
+    uint32_t nAvgBytesPerSec = 0;
+    uint16_t nBlockAlign = 0;
+    uint16_t wBitsPerSample = 0;
+    uint16_t cbSize = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(BitmapInfoHeader) == 40);
+static_assert(sizeof(WaveFormatEx) == 18);
+
+// Sound format tags.
+constexpr uint16_t WAVE_FORMAT_PCM = 0x0001;
+constexpr uint16_t WAVE_FORMAT_ADPCM = 0x0002;
+constexpr uint16_t WAVE_FORMAT_IEEE_FLOAT = 0x0003;
+constexpr uint16_t WAVE_FORMAT_IMA_ADPCM = 0x0011;
+constexpr uint16_t WAVE_FORMAT_MPEG = 0x0050;
+constexpr uint16_t WAVE_FORMAT_MPEGLAYER3 = 0x0055;
+constexpr uint16_t WAVE_FORMAT_DOLBY_AC3 = 0x2000;
+
+}  // namespace platform::avi

@@ -1,0 +1,20 @@
+#pragma once
+// How the option records name FFmpeg encoders: a video FourCC, a sound format tag with its
+// sample size. Shared by the catalogue, the saver and the preview; only platform/avi sees it.
+#include "AviOptions.h"
+#include "FfmpegHandles.h"
+
+namespace platform::avi::ff {
+
+// The encoder a video record's fccHandler asks for (fccFullFrames: raw video), or null.
+const AVCodec* videoEncoderFor(uint32_t fccHandler);
+
+QualityScale qualityScaleOf(const AVCodec* encoder);
+
+// The codec a WAVEFORMATEX tag and sample size stand for, or AV_CODEC_ID_NONE.
+AVCodecID audioCodecFor(uint16_t formatTag, uint16_t bitsPerSample);
+
+// An encoder usable here: software, not experimental.
+bool usableEncoder(const AVCodec* codec);
+
+}  // namespace platform::avi::ff

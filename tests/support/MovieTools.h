@@ -1,0 +1,126 @@
+#pragma once
+// Test helpers for movie files: making sources with the ffmpeg command line and checking results
+// with ffprobe and ffmpeg, the tools we did not write. Header-only; needs Qt Core.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace movietools {
+
+struct Run {
+    int status = -1;
+    std::string out;
+};
+
+// Runs a shell command line (test-made arguments only) and returns its exit status and stdout.
+inline Run run(const std::string& command)
+{
+    Run r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return r;
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        r.out.append(buffer, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+inline std::string quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// ffmpeg -y <args> <path>; returns true when it succeeded.
+inline bool ffmpeg(const std::string& args, const std::string& path)
+{
+    return run("ffmpeg -nostdin -hide_banner -loglevel error -y " + args + " " + quoted(path) + " 2>&1").status == 0;
+}
+
+// Standard test inputs: a moving test picture and a tone.
+inline std::string videoInput(double seconds, int rate = 25, const std::string& size = "160x120")
+{
+    return "-f lavfi -i testsrc=size=" + size + ":rate=" + std::to_string(rate) + ":duration=" + std::to_string(seconds);
+}
+inline std::string audioInput(double seconds, int rate = 44100, int channels = 2)
+{
+    return "-f lavfi -i sine=frequency=440:sample_rate=" + std::to_string(rate) + ":duration=" +
+           std::to_string(seconds) + (channels == 2 ? " -ac 2" : " -ac 1");
+}
+
+// ffprobe's view of a file: streams (with counted frames) and the container.
+inline QJsonObject probe(const std::string& path)
+{
+    const Run r = run("ffprobe -v error -count_frames -show_format -show_streams -of json " + quoted(path));
+    if (r.status != 0)
+        return {};
+    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+}
+
+inline QJsonArray streams(const QJsonObject& probed)
+{
+    return probed.value("streams").toArray();
+}
+
+inline QJsonObject stream(const QJsonObject& probed, const QString& type, int nth = 0)
+{
+    for (const auto& s : streams(probed))
+        if (s.toObject().value("codec_type").toString() == type && nth-- == 0)
+            return s.toObject();
+    return {};
+}
+
+inline long long number(const QJsonObject& o, const char* key)
+{
+    return o.value(key).toString().toLongLong();
+}
+inline double real(const QJsonObject& o, const char* key)
+{
+    return o.value(key).toString().toDouble();
+}
+
+// The number of sound samples per channel the first sound stream decodes to.
+inline long long decodedSamples(const std::string& path)
+{
+    const Run r = run("ffmpeg -nostdin -v error -i " + quoted(path) + " -map 0:a:0 -ac 1 -f s16le - | wc -c");
+    return r.status == 0 ? std::stoll(r.out) / 2 : -1;
+}
+
+// The packets of the selected streams as `ffmpeg -c copy -f framemd5` lists them (comments left out).
+inline std::string packetHashes(const std::string& path, const std::string& maps = "-map 0")
+{
+    const Run r = run("ffmpeg -nostdin -v error -i " + quoted(path) + " " + maps + " -c copy -f framemd5 - | grep -v '^#'");
+    return r.status == 0 ? r.out : std::string();
+}
+
+// A private folder for one test, removed at the end.
+class Folder {
+public:
+    Folder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "movietest.XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        m_path = pattern;
+    }
+    ~Folder() { std::filesystem::remove_all(m_path); }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+}  // namespace movietools
