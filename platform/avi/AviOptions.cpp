@@ -15,7 +15,7 @@ void* allocateBlock(size_t size)
     return size ? std::calloc(1, size) : nullptr;
 }
 
-int32_t AVISaveOptionsFree(int count, CompressOptions* const* options)
+AviResult AVISaveOptionsFree(int count, CompressOptions* const* options)
 {
     if (count < 0 || (count > 0 && !options))
         return AVIERR_BADPARAM;

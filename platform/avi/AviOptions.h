@@ -16,7 +16,7 @@ namespace platform::avi {
 void* allocateBlock(size_t size);
 
 // Releases the format and parameter blocks of `count` records and clears those fields.
-int32_t AVISaveOptionsFree(int count, CompressOptions* const* options);
+AviResult AVISaveOptionsFree(int count, CompressOptions* const* options);
 
 // How an encoder reads the record's dwQuality.
 enum class QualityScale {

@@ -145,14 +145,7 @@ int findStream(const AVFormatContext* input, AVMediaType type, int nth)
 
 }  // namespace ff
 
-void AVIFileInit()
-{
-    av_log_set_level(AV_LOG_ERROR);
-}
-
-void AVIFileExit() {}
-
-int32_t AVIFileOpen(PSourceFile* file, const char* fileName, uint32_t mode, const void* handler)
+AviResult AVIFileOpen(PSourceFile* file, const char* fileName, uint32_t mode, const void* handler)
 {
     if (!file)
         return AVIERR_BADPARAM;
@@ -166,7 +159,7 @@ int32_t AVIFileOpen(PSourceFile* file, const char* fileName, uint32_t mode, cons
     return AVIERR_OK;
 }
 
-int32_t AVIFileInfo(const PSourceFile& file, AviFileInfo* info, int32_t size)
+AviResult AVIFileInfo(const PSourceFile& file, AviFileInfo* info, int32_t size)
 {
     if (!file || !info || size <= 0)
         return AVIERR_BADPARAM;
@@ -188,7 +181,7 @@ int32_t AVIFileInfo(const PSourceFile& file, AviFileInfo* info, int32_t size)
     return AVIERR_OK;
 }
 
-int32_t AVIFileGetStream(const PSourceFile& file, PSourceStream* stream, uint32_t fccType, int32_t index)
+AviResult AVIFileGetStream(const PSourceFile& file, PSourceStream* stream, uint32_t fccType, int32_t index)
 {
     if (!stream)
         return AVIERR_BADPARAM;
@@ -209,7 +202,7 @@ int32_t AVIFileGetStream(const PSourceFile& file, PSourceStream* stream, uint32_
     return AVIERR_OK;
 }
 
-int32_t AVIStreamInfo(const PSourceStream& stream, AviStreamInfo* info, int32_t size)
+AviResult AVIStreamInfo(const PSourceStream& stream, AviStreamInfo* info, int32_t size)
 {
     if (!stream || !info || size <= 0)
         return AVIERR_BADPARAM;
@@ -242,7 +235,7 @@ int32_t AVIStreamStart(const PSourceStream& stream)
     return st->start_time == AV_NOPTS_VALUE ? 0 : static_cast<int32_t>(std::max<int64_t>(st->start_time, 0));
 }
 
-int32_t AVIStreamReadFormat(const PSourceStream& stream, int32_t /*position*/, void* format, int32_t* size)
+AviResult AVIStreamReadFormat(const PSourceStream& stream, int32_t /*position*/, void* format, int32_t* size)
 {
     if (!stream || !size)
         return AVIERR_BADPARAM;

@@ -19,30 +19,26 @@ using PSourceStream = std::shared_ptr<SourceStream>;
 // Open mode: read only.
 constexpr uint32_t OF_READ = 0;
 
-// There is nothing to set up or tear down for FFmpeg; kept so callers pair them as they expect.
-void AVIFileInit();
-void AVIFileExit();
-
 // Opens `fileName` read-only. Returns AVIERR_OK and sets `file`, or an error code and leaves
 // `file` empty. `handler` must be null (the reader is picked from the file's contents).
-int32_t AVIFileOpen(PSourceFile* file, const char* fileName, uint32_t mode, const void* handler);
+AviResult AVIFileOpen(PSourceFile* file, const char* fileName, uint32_t mode, const void* handler);
 
 // Fills `info` (up to `size` bytes of it); dwStreams counts every stream of the file.
-int32_t AVIFileInfo(const PSourceFile& file, AviFileInfo* info, int32_t size);
+AviResult AVIFileInfo(const PSourceFile& file, AviFileInfo* info, int32_t size);
 
 // Sets `stream` to stream number `index` among the file's streams of type `fccType`
 // (streamtypeVIDEO or streamtypeAUDIO). AVIERR_NODATA when there is no such stream.
-int32_t AVIFileGetStream(const PSourceFile& file, PSourceStream* stream, uint32_t fccType,
+AviResult AVIFileGetStream(const PSourceFile& file, PSourceStream* stream, uint32_t fccType,
                          int32_t index);
 
-int32_t AVIStreamInfo(const PSourceStream& stream, AviStreamInfo* info, int32_t size);
+AviResult AVIStreamInfo(const PSourceStream& stream, AviStreamInfo* info, int32_t size);
 
 // The stream's first position in its own units (frames for video, blocks for sound).
 int32_t AVIStreamStart(const PSourceStream& stream);
 
 // With a null `format`, stores the byte size of the stream's format in `size`; otherwise copies
 // at most `*size` bytes of it into `format` and stores the number copied.
-int32_t AVIStreamReadFormat(const PSourceStream& stream, int32_t position, void* format, int32_t* size);
+AviResult AVIStreamReadFormat(const PSourceStream& stream, int32_t position, void* format, int32_t* size);
 
 void AVIStreamRelease(PSourceStream& stream);
 void AVIFileRelease(PSourceFile& file);

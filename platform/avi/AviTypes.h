@@ -2,6 +2,9 @@
 // The records the re-compressor exchanges with the AVI layer: the compression option record, the
 // file and stream information records, and the stream formats in their RIFF AVI forms (a
 // BITMAPINFOHEADER for video, a WAVEFORMATEX for sound). Display-free; no FFmpeg types here.
+// The result codes, streamtypeVIDEO and AVIFileInit/AVIFileExit are the writer's (AviFile.h).
+#include "AviFile.h"
+
 #include <cstdint>
 
 namespace platform::avi {
@@ -15,7 +18,6 @@ constexpr uint32_t fourCC(char a, char b, char c, char d)
            static_cast<uint32_t>(static_cast<unsigned char>(d)) << 24;
 }
 
-constexpr uint32_t streamtypeVIDEO = fourCC('v', 'i', 'd', 's');
 constexpr uint32_t streamtypeAUDIO = fourCC('a', 'u', 'd', 's');
 
 // The video compressor code that asks for uncompressed full frames.
@@ -32,11 +34,8 @@ constexpr uint32_t ICMF_CHOOSE_KEYFRAME = 0x1;
 constexpr uint32_t ICMF_CHOOSE_DATARATE = 0x2;
 constexpr uint32_t ICMF_CHOOSE_PREVIEW = 0x4;
 
-// Result codes of the AVI calls: 0 is success.
-constexpr int32_t AVIERR_OK = 0;
-constexpr int32_t AVIERR_NODATA = -1;    // no stream of the asked type
-constexpr int32_t AVIERR_FILEOPEN = -2;  // the file cannot be opened or is not a movie
-constexpr int32_t AVIERR_BADPARAM = -3;
+// No stream of the asked type (the other result codes are in AviFile.h).
+constexpr AviResult AVIERR_NODATA = static_cast<AviResult>(0x80044073);
 
 // The compression settings of one stream, in the order the settings dialog and the writer use
 // them. Video: fccHandler is the compressor's FourCC (0: copy the stream as it is,

@@ -105,6 +105,48 @@ inline std::string packetHashes(const std::string& path, const std::string& maps
     return r.status == 0 ? r.out : std::string();
 }
 
+inline void put32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+inline std::string chunk(const char* id, const std::string& body)
+{
+    std::string s(id, 4);
+    put32(s, static_cast<uint32_t>(body.size()));
+    s += body;
+    if (body.size() % 2)
+        s += '\0';
+    return s;
+}
+inline std::string list(const char* type, const std::string& body)
+{
+    return chunk("LIST", std::string(type, 4) + body);
+}
+
+// A well-formed AVI file whose only stream is a text stream.
+inline std::string textOnlyAvi()
+{
+    std::string avih;
+    for (uint32_t v : {40000u, 0u, 0u, 0x10u, 1u, 0u, 1u, 0u, 0u, 0u, 0u, 0u, 0u, 0u})
+        put32(avih, v);
+    std::string strh = "txts";
+    for (uint32_t v : {0u, 0u, 0u, 0u, 1u, 1u, 0u, 1u, 8u, 0xFFFFFFFFu, 0u, 0u, 0u})
+        put32(strh, v);
+    const std::string strl = list("strl", chunk("strh", strh) + chunk("strf", std::string(4, '\0')));
+    const std::string hdrl = list("hdrl", chunk("avih", avih) + strl);
+    const std::string movi = list("movi", chunk("00tx", "text"));
+    std::string idx;
+    idx += "00tx";
+    put32(idx, 0x10);
+    put32(idx, 4);
+    put32(idx, 4);
+    std::string riff = "AVI " + hdrl + movi + chunk("idx1", idx);
+    std::string out = "RIFF";
+    put32(out, static_cast<uint32_t>(riff.size()));
+    return out + riff;
+}
+
 // A private folder for one test, removed at the end.
 class Folder {
 public:

@@ -1,0 +1,250 @@
+// The compression settings dialog, driven as a user would: it offers real compressors, starts
+// from the records, writes the choices back only on OK, and what it writes is what the copy gets.
+#include "Modal.h"
+#include "platform/avi/AviOptions.h"
+#include "platform/avi/dialog/AviSaveOptions.h"
+#include "recompressor/AviState.h"
+#include "tests/support/MovieTools.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace platform::avi;
+using movietools::Folder;
+using squeezel::AviState;
+
+namespace {
+
+template <typename T>
+T* child(QWidget* dialog, const char* name)
+{
+    T* found = dialog->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+void choose(QComboBox* combo, const QString& startOfText)
+{
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i).startsWith(startOfText)) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    ADD_FAILURE() << "no item " << startOfText.toStdString();
+}
+
+void press(QWidget* dialog, QDialogButtonBox::StandardButton which)
+{
+    auto* buttons = child<QDialogButtonBox>(dialog, "buttons");
+    if (buttons)
+        buttons->button(which)->click();
+}
+
+std::string source(const Folder& folder, const std::string& args = " -c:v mjpeg -c:a pcm_s16le")
+{
+    const std::string path = folder / "source.avi";
+    EXPECT_TRUE(movietools::ffmpeg(movietools::videoInput(2) + " " + movietools::audioInput(2) + args, path));
+    return path;
+}
+
+QStringList items(QComboBox* combo)
+{
+    QStringList texts;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+bool sameRecord(const CompressOptions& a, const CompressOptions& b)
+{
+    return a.fccType == b.fccType && a.fccHandler == b.fccHandler && a.dwKeyFrameEvery == b.dwKeyFrameEvery &&
+           a.dwQuality == b.dwQuality && a.dwBytesPerSecond == b.dwBytesPerSecond && a.dwFlags == b.dwFlags &&
+           a.cbFormat == b.cbFormat && a.dwInterleaveEvery == b.dwInterleaveEvery &&
+           (a.cbFormat == 0 || std::memcmp(a.lpFormat, b.lpFormat, a.cbFormat) == 0);
+}
+
+}  // namespace
+
+TEST(SettingsDialog, OffersTheCompressorsAndSoundFormatsAviHolds)
+{
+    Folder folder;
+    AviState state;
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(source(folder))));
+    QStringList video, audio;
+    modal::onNext([&](QWidget* dialog) {
+        video = items(child<QComboBox>(dialog, "compressor"));
+        audio = items(child<QComboBox>(dialog, "format"));
+        press(dialog, QDialogButtonBox::Cancel);
+    });
+    EXPECT_FALSE(state.ChooseOptions(nullptr));
+    ASSERT_GE(video.size(), 2);
+    EXPECT_EQ(video[0], "No Recompression");
+    EXPECT_EQ(video[1], "Full Frames (Uncompressed)");
+    const QString all = video.join('\n');
+    for (const char* fcc : {"(MJPG)", "(FMP4)", "(H264)", "(FFV1)", "(HFYU)", "(ZMBV)", "(cvid)"})
+        EXPECT_TRUE(all.contains(fcc)) << fcc;
+    EXPECT_TRUE(all.contains("Ut Video")) << "Ut Video";
+    EXPECT_TRUE(all.contains("Microsoft Video 1")) << "MS Video 1";
+    ASSERT_GE(audio.size(), 4);
+    EXPECT_EQ(audio.mid(0, 4), (QStringList{"No Recompression", "PCM 8-bit", "PCM 16-bit", "PCM 24-bit"}));
+    const QString sounds = audio.join('\n');
+    for (const char* name : {"ADPCM IMA WAV", "ADPCM Microsoft", "MP3", "MP2", "AC-3"})
+        EXPECT_TRUE(sounds.contains(name)) << name;
+}
+
+TEST(SettingsDialog, ChoicesGoIntoTheRecordsOnOkAndTheCopyIsMadeWithThem)
+{
+    Folder folder;
+    AviState state;
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(source(folder))));
+    modal::onNext([](QWidget* dialog) {
+        choose(child<QComboBox>(dialog, "compressor"), "MPEG-4 part 2");
+        child<QCheckBox>(dialog, "defaultQuality")->setChecked(false);
+        child<QDoubleSpinBox>(dialog, "quality")->setValue(80);
+        child<QCheckBox>(dialog, "keyFrames")->setChecked(true);
+        child<QSpinBox>(dialog, "keyFrameEvery")->setValue(10);
+        choose(child<QComboBox>(dialog, "format"), "ADPCM IMA WAV");
+        choose(child<QComboBox>(dialog, "sampleRate"), "22050");
+        choose(child<QComboBox>(dialog, "channels"), "1");
+        child<QCheckBox>(dialog, "interleave")->setChecked(true);
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(state.ChooseOptions(nullptr));
+    const CompressOptions& v = *state.SaveOptions[0];
+    EXPECT_EQ(v.fccHandler, fourCC('F', 'M', 'P', '4'));
+    EXPECT_EQ(v.dwQuality, 8000u);
+    EXPECT_EQ(v.dwKeyFrameEvery, 10u);
+    EXPECT_EQ(v.dwFlags, AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE);
+    EXPECT_EQ(v.dwBytesPerSecond, 60000u) << "an untouched data rate stays as it was";
+    const CompressOptions& a = *state.SaveOptions[1];
+    ASSERT_GE(a.cbFormat, sizeof(WaveFormatEx));
+    WaveFormatEx wfx;
+    std::memcpy(&wfx, a.lpFormat, sizeof wfx);
+    EXPECT_EQ(wfx.wFormatTag, WAVE_FORMAT_IMA_ADPCM);
+    EXPECT_EQ(wfx.nSamplesPerSec, 22050u);
+    EXPECT_EQ(wfx.nChannels, 1u);
+    EXPECT_EQ(a.dwFlags, AVICOMPRESSF_VALID | AVICOMPRESSF_INTERLEAVE);
+
+    const std::string target = folder / "chosen.avi";
+    const SaveResult result = state.WriteCompressed(QString::fromStdString(target), {});
+    ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+    const QJsonObject probed = movietools::probe(target);
+    EXPECT_EQ(movietools::stream(probed, "video").value("codec_name").toString(), "mpeg4");
+    EXPECT_EQ(movietools::number(movietools::stream(probed, "video"), "nb_read_frames"), 50);
+    const QJsonObject sound = movietools::stream(probed, "audio");
+    EXPECT_EQ(sound.value("codec_name").toString(), "adpcm_ima_wav");
+    EXPECT_EQ(sound.value("sample_rate").toString(), "22050");
+    EXPECT_EQ(sound.value("channels").toInt(), 1);
+}
+
+TEST(SettingsDialog, StartsFromValidRecordsAndOkWithoutChangesKeepsThem)
+{
+    Folder folder;
+    AviState state;
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(source(folder))));
+    CompressOptions& v = *state.SaveOptions[0];
+    v.fccHandler = fourCC('M', 'J', 'P', 'G');
+    v.dwQuality = 5000;
+    v.dwKeyFrameEvery = 9;
+    v.dwFlags = AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES;
+    const CompressOptions videoBefore = v;
+    const CompressOptions audioBefore = *state.SaveOptions[1];
+    const std::string audioFormat(static_cast<const char*>(audioBefore.lpFormat), audioBefore.cbFormat);
+    QString compressor, format;
+    double quality = 0;
+    bool keyFrames = false, dataRate = true, defaultQuality = true;
+    int every = 0;
+    modal::onNext([&](QWidget* dialog) {
+        compressor = child<QComboBox>(dialog, "compressor")->currentText();
+        quality = child<QDoubleSpinBox>(dialog, "quality")->value();
+        defaultQuality = child<QCheckBox>(dialog, "defaultQuality")->isChecked();
+        keyFrames = child<QCheckBox>(dialog, "keyFrames")->isChecked();
+        every = child<QSpinBox>(dialog, "keyFrameEvery")->value();
+        dataRate = child<QCheckBox>(dialog, "dataRate")->isChecked();
+        format = child<QComboBox>(dialog, "format")->currentText();
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(state.ChooseOptions(nullptr));
+    EXPECT_TRUE(compressor.endsWith("(MJPG)")) << compressor.toStdString();
+    EXPECT_DOUBLE_EQ(quality, 50.0);
+    EXPECT_FALSE(defaultQuality);
+    EXPECT_TRUE(keyFrames);
+    EXPECT_EQ(every, 9);
+    EXPECT_FALSE(dataRate);
+    EXPECT_EQ(format, "No Recompression");
+    EXPECT_TRUE(sameRecord(*state.SaveOptions[0], videoBefore));
+    const CompressOptions& a = *state.SaveOptions[1];
+    EXPECT_EQ(a.dwFlags, audioBefore.dwFlags);
+    EXPECT_EQ(a.dwInterleaveEvery, audioBefore.dwInterleaveEvery);
+    EXPECT_EQ(std::string(static_cast<const char*>(a.lpFormat), a.cbFormat), audioFormat);
+}
+
+TEST(SettingsDialog, CancelLeavesTheRecordsAsTheyWere)
+{
+    Folder folder;
+    AviState state;
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(source(folder))));
+    const CompressOptions videoBefore = *state.SaveOptions[0];
+    const void* audioBlock = state.SaveOptions[1]->lpFormat;
+    modal::onNext([](QWidget* dialog) {
+        choose(child<QComboBox>(dialog, "compressor"), "Full Frames");
+        choose(child<QComboBox>(dialog, "format"), "PCM 8-bit");
+        press(dialog, QDialogButtonBox::Cancel);
+    });
+    EXPECT_FALSE(state.ChooseOptions(nullptr));
+    EXPECT_TRUE(sameRecord(*state.SaveOptions[0], videoBefore));
+    EXPECT_EQ(state.SaveOptions[1]->lpFormat, audioBlock);
+}
+
+TEST(SettingsDialog, OneSectionPerPresentStreamAndAPreviewOfTheFirstFrame)
+{
+    Folder folder;
+    struct Case {
+        const char* name;
+        std::string args;
+        bool video, audio;
+    };
+    const Case cases[] = {
+        {"sound.avi", movietools::audioInput(1) + " -c:a pcm_s16le", false, true},
+        {"video.avi", movietools::videoInput(1) + " -c:v mjpeg", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(movietools::ffmpeg(c.args, path));
+        AviState state;
+        ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(path)));
+        bool hasVideo = false, hasAudio = false, pictured = false;
+        QString info;
+        modal::onNext([&](QWidget* dialog) {
+            hasVideo = dialog->findChild<QGroupBox*>("videoBox") != nullptr;
+            hasAudio = dialog->findChild<QGroupBox*>("audioBox") != nullptr;
+            if (hasVideo) {
+                choose(child<QComboBox>(dialog, "compressor"), "Full Frames");
+                auto* preview = child<QLabel>(dialog, "preview");
+                pictured = preview && !preview->pixmap().isNull();
+                info = child<QLabel>(dialog, "previewInfo")->text();
+            }
+            press(dialog, QDialogButtonBox::Cancel);
+        });
+        state.ChooseOptions(nullptr);
+        EXPECT_EQ(hasVideo, c.video);
+        EXPECT_EQ(hasAudio, c.audio);
+        if (c.video) {
+            EXPECT_TRUE(pictured);
+            EXPECT_EQ(info, QString("First frame: 160 x 120, %1 bytes").arg(160 * 120 * 3));
+        }
+    }
+}
