@@ -311,6 +311,10 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (deferCloseForRunningWork()) {
+        event->ignore();
+        return;
+    }
     platform::guarded([this] { FormClose(this); });
     event->accept();
 }

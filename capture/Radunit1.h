@@ -123,6 +123,10 @@ public:
     // The hit test of the window's own surface: it drags the window like its title bar.
     std::int32_t hitTest(const QPoint& pos, const QPoint& screenPos) override;
 
+    // True once the window was asked to close while a pick, its wait or a quick-save search ran:
+    // that work ends early, and the window closes once it has (Radunit1Capture.cpp).
+    bool closeRequested() const { return m_closeRequested; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -132,6 +136,13 @@ private:
     // Opens and releases the display drawing objects of a pick (Radunit1Capture.cpp).
     void openScreenDrawing();
     void releaseScreenDrawing();
+    // Puts a close off while such work runs (Radunit1Capture.cpp); false when none runs.
+    bool deferCloseForRunningWork();
+
+    friend class RunningWork;
+    int m_runningWork = 0;          // picks, waits and quick-save searches under way
+    bool m_closeRequested = false;  // a close was put off until they end
+    QString m_lastSaveName;         // the save dialog's last chosen name, offered again
 
     std::unique_ptr<QPrinter> m_printer;
     bool m_shownOnce = false;

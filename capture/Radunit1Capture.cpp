@@ -2,13 +2,57 @@
 // the destination the rolling list shows.
 #include "Radunit1.h"
 
+#include "bitmap/Bitmap.h"
+#include "bitmap/Grab.h"
+#include "bitmap/Print.h"
+#include "capture/PickState.h"
+#include "capture/QuickSave.h"
+#include "platform/app/Application.h"
+#include "platform/shell/Shell.h"
+#include "platform/x11/Outline.h"
+#include "platform/x11/Repaint.h"
+#include "platform/x11/Windows.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMetaObject>
+#include <QPrintDialog>
+
+#include <optional>
+
 namespace grabwell {
 
-class DisplayCanvas {};
-class DisplayContext {};
+namespace x11 = platform::x11;
+
+// The whole display as a drawing target, made once when the window is created: the outline's
+// drawing objects on the root window.
+class DisplayContext {
+public:
+    x11::Outline outline;
+};
+
+// Draws outlines on the display while it is bound to its context (during a pick).
+class DisplayCanvas {
+public:
+    // Binds to `context` with the pick's pen (navy, 4 pixels, not-XOR), or unbinds for nullptr.
+    void bind(DisplayContext* context) {
+        if (m_context != nullptr) m_context->outline.end();
+        m_context = context;
+        if (m_context != nullptr) m_context->outline.begin();
+    }
+    // The rectangle operation with a hollow brush: the outline of `r`.
+    void rectangle(const QRect& r) {
+        if (m_context == nullptr) return;
+        m_context->outline.draw(x11::Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    }
+
+private:
+    DisplayContext* m_context = nullptr;
+};
 
 void DisplayCanvasDeleter::operator()(DisplayCanvas* canvas) const
 {
+    if (canvas != nullptr) canvas->bind(nullptr);
     delete canvas;
 }
 
@@ -29,25 +73,272 @@ void TForm1::releaseScreenDrawing()
     ScreenDC.reset();
 }
 
-void TForm1::ABitbtn1MouseDown(QObject*, platform::TMouseButton, platform::TShiftState, int, int) {}
-void TForm1::ABitbtn1MouseUp(QObject*, platform::TMouseButton, platform::TShiftState, int, int) {}
-void TForm1::Image2MouseDown(QObject*, platform::TMouseButton, platform::TShiftState, int, int) {}
-void TForm1::Image2MouseUp(QObject*, platform::TMouseButton, platform::TShiftState, int, int) {}
-void TForm1::MinBtnClick(QObject*) {}
-void TForm1::bitbtn2Click(QObject*) {}
-void TForm1::ABitbtn2Click(QObject*) {}
+// Work that processes messages while it runs (a pick, its wait, a quick-save search). Closing
+// the window meanwhile is put off: the work sees closeRequested() and ends, and the window
+// closes once the last such work has returned, so nothing uses the released drawing objects.
+class RunningWork {
+public:
+    explicit RunningWork(TForm1& form) : m_form(form) { ++m_form.m_runningWork; }
+    ~RunningWork() {
+        if (--m_form.m_runningWork == 0 && m_form.m_closeRequested) {
+            QMetaObject::invokeMethod(&m_form, [form = &m_form] { form->close(); }, Qt::QueuedConnection);
+        }
+    }
+    RunningWork(const RunningWork&) = delete;
+    RunningWork& operator=(const RunningWork&) = delete;
 
-void TForm1::SendToDestination(WindowId) {}
-void TForm1::CaptureToClipboard(WindowId) {}
-void TForm1::CaptureToFile(WindowId) {}
-void TForm1::CaptureToQuickFile(WindowId) {}
-void TForm1::CaptureToPrinter(WindowId) {}
-void TForm1::CaptureToPrinterFit(WindowId) {}
-void TForm1::CaptureToHolder(WindowId) {}
+private:
+    TForm1& m_form;
+};
+
+namespace {
+
+// What a pick needs of the display and of the tool window.
+class PickScreen {
+public:
+    explicit PickScreen(TForm1& form) : m_form(form) {}
+
+    QPoint cursorPos() {
+        const x11::Point p = x11::pointerPosition();
+        return {p.x, p.y};
+    }
+    WindowId windowFromPoint(QPoint p) { return x11::windowFromPoint({p.x(), p.y()}); }
+    std::optional<QRect> windowRect(WindowId w) {
+        const auto r = x11::windowRect(w);
+        if (!r) return std::nullopt;
+        return QRect(r->left, r->top, r->width(), r->height());
+    }
+    void beginOutline() {
+        if (m_form.ScreenCanvas) m_form.ScreenCanvas->bind(m_form.ScreenDC.get());
+    }
+    void drawOutline(const QRect& r) {
+        if (m_form.ScreenCanvas) m_form.ScreenCanvas->rectangle(r);
+    }
+    void endOutline() {
+        if (m_form.ScreenCanvas) m_form.ScreenCanvas->bind(nullptr);
+    }
+    void setCaption(const QString& caption) { m_form.setWindowTitle(caption); }
+    void processMessages() { platform::processMessages(); }
+    bool stopRequested() { return m_form.closeRequested(); }
+    void delay(int milliseconds) { bitmap::Delay(static_cast<std::int16_t>(milliseconds)); }
+    void sendToDestination(WindowId w) { m_form.SendToDestination(w); }
+    bool isWindow(WindowId w) { return x11::isWindow(w); }
+    void beep() { platform::beep(); }
+    void repaint(WindowId w) { x11::requestRepaint(w); }
+
+private:
+    TForm1& m_form;
+};
+
+MouseButton toButton(platform::TMouseButton button)
+{
+    switch (button) {
+    case platform::mbLeft: return MouseButton::mbLeft;
+    case platform::mbRight: return MouseButton::mbRight;
+    case platform::mbMiddle: return MouseButton::mbMiddle;
+    }
+    return MouseButton::mbLeft;
+}
+
+// One delivery's own bitmap. `CaptureBitmap` names it while the delivery runs; a delivery started
+// meanwhile (a capture button pressed while a quick-save search processes messages) gets a
+// bitmap of its own and hands the field back when it ends, so neither disturbs the other.
+class Delivery {
+public:
+    explicit Delivery(TForm1& form) : m_form(form), m_previous(form.CaptureBitmap) {
+        m_form.CaptureBitmap = &bitmap;
+    }
+    ~Delivery() { m_form.CaptureBitmap = m_previous; }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+    bitmap::TBitmap bitmap;
+
+private:
+    TForm1& m_form;
+    bitmap::TBitmap* m_previous;
+};
+
+// The tool window minimised while a modal dialog of the delivery is open, restored afterwards,
+// whether the dialog was confirmed, cancelled or the delivery failed.
+class Minimised {
+public:
+    explicit Minimised(QWidget& window) : m_window(window) { m_window.showMinimized(); }
+    ~Minimised() { m_window.showNormal(); }
+    Minimised(const Minimised&) = delete;
+    Minimised& operator=(const Minimised&) = delete;
+
+private:
+    QWidget& m_window;
+};
+
+// A file the delivery created and is writing: removed again unless the write completed.
+class FileBeingWritten {
+public:
+    explicit FileBeingWritten(QString path) : m_path(std::move(path)) {}
+    ~FileBeingWritten() {
+        if (!m_kept) QFile::remove(m_path);
+    }
+    FileBeingWritten(const FileBeingWritten&) = delete;
+    FileBeingWritten& operator=(const FileBeingWritten&) = delete;
+    void keep() { m_kept = true; }
+
+private:
+    QString m_path;
+    bool m_kept = false;
+};
+
+}  // namespace
+
+bool TForm1::deferCloseForRunningWork()
+{
+    if (m_runningWork == 0) return false;
+    m_closeRequested = true;
+    return true;
+}
+
+void TForm1::ABitbtn1MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
+{
+    RunningWork work(*this);
+    PickScreen screen(*this);
+    trackPick(*this, screen, toButton(Button));
+}
+
+void TForm1::ABitbtn1MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
+{
+    RunningWork work(*this);
+    PickScreen screen(*this);
+    releasePick(*this, screen, toButton(Button), ReleaseAction::raRemember);
+}
+
+void TForm1::Image2MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
+{
+    RunningWork work(*this);
+    PickScreen screen(*this);
+    trackPick(*this, screen, toButton(Button));
+}
+
+void TForm1::Image2MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
+{
+    RunningWork work(*this);
+    PickScreen screen(*this);
+    releasePick(*this, screen, toButton(Button), ReleaseAction::raCapture);
+}
+
+void TForm1::MinBtnClick(QObject*)
+{
+    PickScreen screen(*this);
+    captureSelected(*this, screen, true);
+}
+
+void TForm1::bitbtn2Click(QObject*)
+{
+    PickScreen screen(*this);
+    captureSelected(*this, screen, false);
+}
+
+void TForm1::ABitbtn2Click(QObject*)
+{
+    PickScreen screen(*this);
+    repaintSelected(*this, screen);
+}
+
+void TForm1::SendToDestination(WindowId window)
+{
+    switch (Roll1->ItemIndex()) {
+    case 0: CaptureToClipboard(window); break;
+    case 1: CaptureToFile(window); break;
+    case 2: CaptureToQuickFile(window); break;
+    case 3: CaptureToPrinter(window); break;
+    case 4: CaptureToPrinterFit(window); break;
+    case 5: CaptureToHolder(window); break;
+    default: break;
+    }
+}
+
+// Each routine runs its delivery through the error box: whatever fails, the delivery's bitmap is
+// released and a minimised tool window restored before the error is shown, and the caller (the
+// release of a pick) goes on to end with Busy false.
+
+void TForm1::CaptureToClipboard(WindowId window)
+{
+    platform::guarded([&] {
+        Delivery delivery(*this);
+        bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
+        bitmap::PutToClipboard(delivery.bitmap);
+    });
+}
+
+void TForm1::CaptureToFile(WindowId window)
+{
+    platform::guarded([&] {
+        Delivery delivery(*this);
+        bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
+        Minimised minimised(*this);
+        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+        SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+        SaveDialog1->setDefaultSuffix(QString());
+        if (!m_lastSaveName.isEmpty()) SaveDialog1->selectFile(m_lastSaveName);
+        if (SaveDialog1->exec() != QDialog::Accepted) return;
+        const QStringList chosen = SaveDialog1->selectedFiles();
+        if (chosen.isEmpty()) return;
+        m_lastSaveName = chosen.first();
+        delivery.bitmap.SaveToFile(m_lastSaveName);
+    });
+}
+
+void TForm1::CaptureToQuickFile(WindowId window)
+{
+    platform::guarded([&] {
+        Delivery delivery(*this);
+        bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
+        const QString name = FindFreeFileName();
+        if (name.isEmpty()) return;  // every name taken (said so) or the window closes
+        FileBeingWritten file(name);
+        delivery.bitmap.SaveToFile(name);
+        file.keep();
+        setWindowTitle(QStringLiteral("File Saved As ") + name);
+    });
+}
 
 QString TForm1::FindFreeFileName()
 {
+    RunningWork work(*this);
+    const QString folder = withTrailingSeparator(platform::picturesFolder());
+    setWindowTitle(QStringLiteral("Locating Free FileName..."));
+    // The name found is created at once, so the save that follows writes a file of its own.
+    const ReservedName reserved = reserveQuickSaveName(folder, [this] {
+        platform::processMessages();
+        return !closeRequested();
+    });
+    switch (reserved.outcome) {
+    case ReserveOutcome::roReserved: return reserved.name;
+    case ReserveOutcome::roAllTaken: platform::showMessage(allQuickSaveNamesTakenMessage(folder)); break;
+    case ReserveOutcome::roStopped: break;
+    }
     return {};
 }
+
+void TForm1::CaptureToPrinter(WindowId window)
+{
+    platform::guarded([&] {
+        Delivery delivery(*this);
+        bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
+        Minimised minimised(*this);
+        bitmap::PrintActualSize(*PrintDialog1, delivery.bitmap);
+    });
+}
+
+void TForm1::CaptureToPrinterFit(WindowId window)
+{
+    platform::guarded([&] {
+        Delivery delivery(*this);
+        bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
+        Minimised minimised(*this);
+        bitmap::PrintFitToPage(*PrintDialog1, delivery.bitmap);
+    });
+}
+
+void TForm1::CaptureToHolder(WindowId) {}
 
 }  // namespace grabwell

@@ -2,7 +2,7 @@
 // not-XOR on the root without a compositing manager, overlay windows under xcompmgr.
 #include "platform/x11/Outline.h"
 #include "platform/x11/Repaint.h"
-#include "X11Peers.h"
+#include "tests/support/X11Peers.h"
 
 #include <gtest/gtest.h>
 

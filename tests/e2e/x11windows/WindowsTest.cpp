@@ -1,7 +1,7 @@
 // Window under the pointer, window and client rectangles and vanished windows, checked against
 // xwininfo and xdotool on real xterm, xclock and xeyes windows managed by openbox.
 #include "platform/x11/Windows.h"
-#include "X11Peers.h"
+#include "tests/support/X11Peers.h"
 
 #include <QGuiApplication>
 #include <QProcess>

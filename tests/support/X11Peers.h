@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QSize>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -94,10 +95,11 @@ inline bool contains(const x::Rect& r, x::Point p) {
 // A program of the desktop with one top-level window titled `title`.
 class Peer {
 public:
-    Peer(const QString& program, QStringList args, const QString& title) {
-        // xterm counts its size in characters, the others in pixels.
-        args << "-title" << title << "-geometry"
-             << (program == "xterm" ? "40x12+200+150" : "300x200+200+150");
+    // `geometry` is X's "WxH+X+Y"; by default a small window near the top left. xterm counts
+    // its size in characters, the others in pixels.
+    Peer(const QString& program, QStringList args, const QString& title, QString geometry = {}) {
+        if (geometry.isEmpty()) geometry = program == "xterm" ? "40x12+200+150" : "300x200+200+150";
+        args << "-title" << title << "-geometry" << geometry;
         m_process.start(program, args);
         m_process.waitForStarted();
         const QString id = run("xdotool", {"search", "--sync", "--onlyvisible", "--name",
@@ -141,6 +143,32 @@ inline QImage stableScreenshot() {
         return same;
     });
     return current;
+}
+
+// Crops the screen as ImageMagick reads it from the root window at `r` into `path`.
+inline bool cropScreen(const x::Rect& r, const QString& path) {
+    QProcess p;
+    p.start("import", {"-window", "root", "-crop",
+                       QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.left).arg(r.top),
+                       "+repage", path});
+    return p.waitForFinished(20000) && p.exitCode() == 0;
+}
+
+// How many pixels of two image files differ, as ImageMagick's compare counts them; -1 when it
+// cannot compare them (unreadable, or of different sizes).
+inline long differingPixels(const QString& a, const QString& b) {
+    QProcess p;
+    p.start("compare", {"-metric", "AE", a, b, "null:"});
+    p.waitForFinished(20000);
+    bool ok = false;
+    const long n = QString::fromUtf8(p.readAllStandardError()).trimmed().toLong(&ok);
+    return ok && p.exitCode() <= 1 ? n : -1;
+}
+
+// Width and height of an image file as ImageMagick's identify reads them.
+inline QSize imageSize(const QString& path) {
+    const QStringList wh = run("identify", {"-format", "%w %h", path}).split(' ');
+    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
 }
 
 }  // namespace x11test

@@ -1,0 +1,402 @@
+// Grabwell's tool window driven as a user drives it, under Xvfb with openbox: xdotool presses on
+// a picker, moves over a real xterm and releases; the buttons are clicked the same way. What
+// was captured is checked with ImageMagick against a crop of the screen at the rectangle
+// xwininfo reports, and the clipboard with xclip.
+#include "capture/Radunit1.h"
+#include "capture/Unit2.h"
+#include "platform/app/Application.h"
+#include "platform/x11/Outline.h"
+#include "tests/support/X11Peers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using namespace x11test;
+using grabwell::Form1;
+
+QString g_pictures;  // the quick-save folder of this run
+QString g_work;      // scratch files
+
+QString arg(int n) { return QString::number(n); }
+
+void xdo(const QStringList& args) { run("xdotool", args); }
+
+QString titleOf(x::WindowId w) { return run("xdotool", {"getwindowname", arg(int(w))}).trimmed(); }
+
+// Polls from a thread without an event loop of its own.
+bool pollFor(const std::function<bool()>& done, int timeoutMs = 15000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
+// A pick as the user makes it: press on `picker`, move over to `target` in a few steps, wait
+// until the caption names `hoverWindow`, run `whileHeld` (in the driving thread: no widgets
+// there), release. Returns once the release and its delivery are over.
+void pick(QWidget* picker, QPoint target, x::WindowId hoverWindow,
+          const std::function<void()>& whileHeld = {}, const std::function<void()>& afterRelease = {}) {
+    const QPoint start = centreOf(picker);
+    const auto form = static_cast<x::WindowId>(Form1->winId());
+    std::atomic<bool> released{false};
+    std::atomic<bool> sawCaption{false};
+    std::thread driver([&] {
+        xdo({"mousemove", arg(start.x()), arg(start.y())});
+        xdo({"mousedown", "1"});
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = start + (target - start) * step / 4;
+            xdo({"mousemove", arg(p.x()), arg(p.y())});
+        }
+        const QString expected = "#" + QString::number(hoverWindow);
+        sawCaption = pollFor([&] { return titleOf(form) == expected; });
+        if (whileHeld) whileHeld();
+        xdo({"mouseup", "1"});
+        if (afterRelease) afterRelease();
+        released = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return released.load() && Form1->PickFinished && !Form1->Busy; }, 30000));
+    driver.join();
+    EXPECT_TRUE(sawCaption.load()) << "the caption showed #" << hoverWindow << " during the pick";
+}
+
+// Notes when a widget has been given a button release.
+class ReleaseSeen : public QObject {
+public:
+    explicit ReleaseSeen(QWidget* w) { w->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease) seen = true;
+        return false;
+    }
+};
+
+// A click on one of the tool window's buttons, through the X server. Returns once the button
+// has handled the release, and with it the click.
+void clickOn(QWidget* button) {
+    const QPoint p = centreOf(button);
+    ReleaseSeen release(button);
+    std::thread driver([&] {
+        xdo({"mousemove", arg(p.x()), arg(p.y())});
+        xdo({"click", "1"});
+    });
+    EXPECT_TRUE(waitFor([&] { return release.seen; }));
+    driver.join();
+}
+
+struct Target {
+    x::WindowId client = 0;
+    x::WindowId text = 0;  // xterm's own child window
+    x::Rect frame;         // the window manager's frame: the ancestor that is a child of the root
+    x::Rect inside;        // the client window itself
+    QPoint titleBar;
+};
+
+Target describe(const Peer& peer) {
+    Target t;
+    t.client = peer.client();
+    t.text = xwininfo(t.client).children.at(0);
+    t.frame = xwininfo(frameOf(t.client)).rect;
+    t.inside = xwininfo(t.client).rect;
+    t.titleBar = QPoint((t.frame.left + t.frame.right) / 2, (t.frame.top + t.inside.top) / 2);
+    return t;
+}
+
+class Capture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(g_pictures).removeRecursively();
+        Form1->setWindowTitle("Grabwell");
+        g_xcbErrors.clear();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(g_xcbErrors.isEmpty()) << g_xcbErrors.join('\n').toStdString();
+    }
+
+    // An xterm near the top left, clear of the tool window in the middle of the screen.
+    Peer xterm{"xterm", {}, "gw-target", "40x10+30+30"};
+    Target target = describe(xterm);
+};
+
+TEST_F(Capture, QuickSaveTakesTheNextFreeNumberAndHoldsTheFrame) {
+    QDir().mkpath(g_pictures);
+    for (const char* name : {"0.BMP", "1.BMP"}) {
+        QFile f(g_pictures + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Form1->Roll1->setItemIndex(2);
+    // The title bar is the frame's decoration: the pick maps it to the client.
+    pick(Form1->Image2, target.titleBar, target.client);
+
+    const QString saved = g_pictures + "/2.BMP";
+    EXPECT_EQ(Form1->windowTitle(), "File Saved As " + saved);
+    EXPECT_EQ(Form1->SelectedWindow, target.client);
+    ASSERT_TRUE(cropScreen(target.frame, g_work + "/frame.png"));
+    EXPECT_EQ(imageSize(saved), QSize(target.frame.width(), target.frame.height()));
+    EXPECT_EQ(differingPixels(saved, g_work + "/frame.png"), 0);
+    EXPECT_FALSE(QFile::exists(g_pictures + "/3.BMP"));
+}
+
+TEST_F(Capture, TheOutlineIsOnTheScreenDuringThePickAndGoneAfter) {
+    const x::Rect text = xwininfo(target.text).rect;
+    const QPoint over(text.left + 20, text.top + 20);
+    // The pointer where the pick will leave it and the focus on the tool window, as the press
+    // leaves it, so that the xterm and its frame show then what they show now.
+    xdo({"mousemove", arg(over.x()), arg(over.y())});
+    xdo({"windowactivate", "--sync", arg(int(Form1->winId()))});
+    const QImage before = stableScreenshot();
+    QImage during;
+    pick(Form1->Image1, over, target.text, [&] { during = screenshot(); });
+
+    // Over the xterm's text window the outline shrinks to that window.
+    EXPECT_EQ(Form1->windowTitle(), "Selected #" + QString::number(target.text));
+    EXPECT_EQ(Form1->SelectedWindow, target.text);
+    ASSERT_FALSE(during.isNull());
+    for (const x::Point p : {x::Point{text.left, text.top}, x::Point{text.left + 3, (text.top + text.bottom) / 2},
+                             x::Point{text.right - 1, text.bottom - 1}}) {
+        const QRgb was = before.pixel(p.x, p.y) & 0xffffff;
+        EXPECT_EQ(during.pixel(p.x, p.y) & 0xffffff, ~(was ^ 0x000080u) & 0xffffff) << p.x << "," << p.y;
+    }
+    // The xterm and everything around it is as it was: not one pixel changed.
+    const QImage after = stableScreenshot();
+    const QRect area(target.frame.left - 10, target.frame.top - 10, target.frame.width() + 20,
+                     target.frame.height() + 20);
+    EXPECT_EQ(after.copy(area), before.copy(area));
+}
+
+TEST_F(Capture, ReleasingWithoutMovingSelectsThePickersOwnWindow) {
+    const QPoint p = centreOf(Form1->Image1);
+    std::thread driver([&] {
+        xdo({"mousemove", arg(p.x()), arg(p.y())});
+        xdo({"mousedown", "1"});
+        xdo({"mouseup", "1"});
+    });
+    waitFor([&] { return Form1->windowTitle().startsWith("Selected #"); });
+    driver.join();
+    // The picker's panel is its own X window (the picture inside it is not).
+    const auto picker = static_cast<x::WindowId>(Form1->MRPanel1->winId());
+    EXPECT_EQ(Form1->windowTitle(), "Selected #" + QString::number(picker));
+    EXPECT_EQ(Form1->SelectedWindow, picker);
+    EXPECT_TRUE(Form1->PickFinished);
+}
+
+TEST_F(Capture, ClipboardAndInsideTheFrameFromTheCaptureButtons) {
+    pick(Form1->Image1, target.titleBar, target.client);
+    ASSERT_EQ(Form1->SelectedWindow, target.client);
+    ASSERT_TRUE(cropScreen(target.frame, g_work + "/frame.png"));
+    ASSERT_TRUE(cropScreen(target.inside, g_work + "/inside.png"));
+
+    // Clipboard, whole window: read back by xclip while we serve the selection.
+    Form1->Roll1->setItemIndex(0);
+    clickOn(Form1->BitBtn1);
+    const QString fromClipboard = g_work + "/clipboard.png";
+    std::atomic<bool> read{false};
+    std::thread reader([&] {
+        QProcess xclip;
+        xclip.setStandardOutputFile(fromClipboard);
+        xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+        xclip.waitForFinished(20000);
+        read = true;
+    });
+    waitFor([&] { return read.load(); });
+    reader.join();
+    EXPECT_EQ(differingPixels(fromClipboard, g_work + "/frame.png"), 0);
+
+    // Quick Save, inside the frame: only the client area.
+    Form1->Roll1->setItemIndex(2);
+    clickOn(Form1->bitbtn2);
+    ASSERT_TRUE(waitFor([] { return Form1->windowTitle().startsWith("File Saved As "); }));
+    const QString saved = g_pictures + "/0.BMP";
+    EXPECT_EQ(Form1->windowTitle(), "File Saved As " + saved);
+    EXPECT_EQ(imageSize(saved), QSize(target.inside.width(), target.inside.height()));
+    EXPECT_EQ(differingPixels(saved, g_work + "/inside.png"), 0);
+}
+
+// Answers the next modal dialog with `answer` once it shows, from inside its own event loop.
+void whenModal(const std::function<void(QWidget*)>& answer) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(modal);
+    });
+    timer->start(20);
+}
+
+TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
+    pick(Form1->Image1, target.titleBar, target.client);
+    Form1->Roll1->setItemIndex(1);
+    const QString chosen = g_work + "/chosen.bmp";
+    QFile::remove(chosen);
+
+    bool minimisedDuringDialog = false;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        minimisedDuringDialog = Form1->isMinimized();
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(chosen);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    clickOn(Form1->BitBtn1);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(chosen) && !Form1->isMinimized(); }));
+    EXPECT_TRUE(minimisedDuringDialog);
+    ASSERT_TRUE(cropScreen(target.frame, g_work + "/frame.png"));
+    EXPECT_EQ(differingPixels(chosen, g_work + "/frame.png"), 0);
+
+    // Again: the last name is offered, and replacing it asks nothing.
+    QFile::resize(chosen, 10);
+    QString offered;
+    bool askedBeforeReplacing = false;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->selectedFiles().value(0);
+        QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+        whenModal([&](QWidget* box) {
+            askedBeforeReplacing = qobject_cast<QMessageBox*>(box) != nullptr;
+            box->close();
+        });
+    });
+    clickOn(Form1->BitBtn1);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(chosen).size() > 10 && !Form1->isMinimized(); }));
+    EXPECT_EQ(offered, chosen);
+    EXPECT_FALSE(askedBeforeReplacing);
+
+    // Cancelled: nothing written, the caption as it was, the window restored.
+    QFile::remove(chosen);
+    const QString caption = Form1->windowTitle();
+    whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    clickOn(Form1->BitBtn1);
+    ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr && !Form1->isMinimized(); }));
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_EQ(Form1->windowTitle(), caption);
+}
+
+TEST_F(Capture, AWindowThatVanishesBeforeTheGrabEndsThePickCleanly) {
+    Form1->Roll1->setItemIndex(2);
+    const x::WindowId client = target.client;
+    // The xterm is killed once the release has been handled, within the wait before the grab.
+    const auto form = static_cast<x::WindowId>(Form1->winId());
+    pick(Form1->Image2, target.titleBar, client, {}, [client, form] {
+        pollFor([&] { return titleOf(form).startsWith("Selected #"); });
+        xdo({"windowkill", arg(int(client))});
+    });
+    EXPECT_TRUE(Form1->PickFinished);
+    EXPECT_FALSE(Form1->Busy);
+    EXPECT_EQ(Form1->SelectedWindow, client);
+    EXPECT_TRUE(waitFor([&] { return !x::isWindow(client); }));
+
+    // The capture buttons on a window that is gone: a beep and nothing else.
+    const QString caption = Form1->windowTitle();
+    const QStringList files = QDir(g_pictures).entryList(QDir::Files);
+    clickOn(Form1->BitBtn1);
+    clickOn(Form1->bitbtn2);
+    EXPECT_EQ(Form1->windowTitle(), caption);
+    EXPECT_EQ(QDir(g_pictures).entryList(QDir::Files), files);
+}
+
+TEST_F(Capture, UnderACompositorTheOutlineIsAnOverlay) {
+    QProcess compositor;
+    compositor.start("xcompmgr", {});
+    ASSERT_TRUE(waitFor([] { return x::compositorRunning(); }));
+    const x::Rect text = xwininfo(target.text).rect;
+    QImage during;
+    pick(Form1->Image1, QPoint(text.left + 20, text.top + 20), target.text,
+         [&] { during = screenshot(); });
+    ASSERT_FALSE(during.isNull());
+    EXPECT_EQ(during.pixel(text.left + 1, text.top + 1) & 0xffffff, 0x000080u);
+    EXPECT_EQ(during.pixel(text.right - 2, text.bottom - 2) & 0xffffff, 0x000080u);
+    EXPECT_EQ(Form1->SelectedWindow, target.text) << "the overlay never is the window under the pointer";
+    EXPECT_TRUE(waitFor([&] { return (screenshot().pixel(text.left + 1, text.top + 1) & 0xffffff) != 0x000080u; }));
+    compositor.kill();
+    compositor.waitForFinished();
+    ASSERT_TRUE(waitFor([] { return !x::compositorRunning(); }));
+}
+
+// Run on its own (it closes the tool window): closing during a pick ends the pick first.
+TEST(CaptureClosing, ClosingDuringAPickEndsItAndThenCloses) {
+    Peer xterm{"xterm", {}, "gw-closing", "40x10+30+30"};
+    const Target target = describe(xterm);
+    const QImage before = stableScreenshot();
+    const QPoint start = centreOf(Form1->Image1);
+    const auto form = static_cast<x::WindowId>(Form1->winId());
+    std::atomic<bool> released{false};
+    std::thread driver([&] {
+        xdo({"mousemove", arg(start.x()), arg(start.y())});
+        xdo({"mousedown", "1"});
+        xdo({"mousemove", arg(target.titleBar.x()), arg(target.titleBar.y())});
+        pollFor([&] { return titleOf(form) == "#" + QString::number(target.client); });
+        // The window manager's close button, as far as our window can tell.
+        QMetaObject::invokeMethod(Form1, [] { Form1->close(); }, Qt::QueuedConnection);
+        pollFor([&] { return !x::isWindow(form) || run("xwininfo", {"-id", arg(int(form))}).contains("IsUnMapped"); });
+        xdo({"mouseup", "1"});
+        released = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return released.load() && !Form1->isVisible(); }, 30000));
+    driver.join();
+    EXPECT_TRUE(Form1->PickFinished);
+    EXPECT_FALSE(Form1->Busy);
+    EXPECT_EQ(Form1->SelectedWindow, 0u) << "the pick ended without a selection";
+    const QImage after = stableScreenshot();
+    const QRect area(target.frame.left, target.frame.top, target.frame.width(), target.frame.height());
+    EXPECT_EQ(after.copy(area), before.copy(area)) << "the outline was erased before closing";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qInstallMessageHandler(x11test::collectXcbErrors);
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    g_pictures = home.path() + "/Pictures";
+    g_work = home.path() + "/work";
+    QDir().mkpath(g_work);
+
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::setTitle("Grabwell");
+    grabwell::Form1 = new grabwell::TForm1;
+    grabwell::Form2 = new grabwell::TForm2;
+    grabwell::Form2->setAttribute(Qt::WA_QuitOnClose, false);
+    Form1->show();
+    const auto form = static_cast<x::WindowId>(Form1->winId());
+    // Framed by the window manager, and Qt knows where it stands.
+    const bool placed = x11test::waitFor([&] {
+        const auto inside = x::clientRect(form);
+        return x11test::frameOf(form) != form && x11test::frameOf(form) != 0 && inside &&
+               Form1->mapToGlobal(QPoint(0, 0)) == QPoint(inside->left, inside->top);
+    });
+    if (!placed) return 2;
+
+    ::testing::InitGoogleTest(&argc, argv);
+    const int status = RUN_ALL_TESTS();
+    delete grabwell::Form2;
+    grabwell::Form2 = nullptr;
+    delete grabwell::Form1;
+    grabwell::Form1 = nullptr;
+    return status;
+}
