@@ -1,7 +1,7 @@
 // Grabbing real windows of another program under openbox: the pixels must equal an independent
 // crop of the root by ImageMagick at the frame and at the client rectangle; a window off the
 // screen keeps its size with black outside; a vanished window is a plain failure.
-#include "../x11windows/X11Peers.h"
+#include "tests/support/X11Peers.h"
 #include "bitmap/Grab.h"
 #include "platform/x11/Grab.h"
 
