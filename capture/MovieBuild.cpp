@@ -1,0 +1,250 @@
+#include "capture/MovieBuild.h"
+
+#include "capture/MovieFrames.h"
+#include "platform/app/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <new>
+
+namespace grabwell {
+
+namespace avi = platform::avi;
+
+namespace {
+
+constexpr char kNotAdded[] = "\nThis image will not be added to the AVI.";
+constexpr char kNoFirstImage[] = "\nThe movie cannot be made without its first image.";
+
+std::string localPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString lastAviError()
+{
+    return QString::fromStdString(avi::lastErrorText());
+}
+
+}  // namespace
+
+std::int32_t clampFramesPerSecond(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 1, 30000));
+}
+
+MovieBuild::MovieBuild(const QStringList& imageFiles, avi::Limits limits)
+    : MovieDib([this](const std::string& text) { m_refusal = QString::fromStdString(text); }),
+      m_imageFiles(imageFiles), m_limits(limits)
+{
+}
+
+MovieBuild::~MovieBuild()
+{
+    abandon();
+    if (m_initialised)
+        avi::AVIFileExit();
+}
+
+void MovieBuild::abandon()
+{
+    VideoStream = nullptr;
+    if (AviFile) {
+        avi::AVIFileAbandon(AviFile);
+        AviFile = nullptr;
+    }
+}
+
+bool MovieBuild::FormCreate()
+{
+    AviFile = nullptr;
+    VideoStream = nullptr;
+    avi::AVIFileInit();
+    m_initialised = true;
+    if (m_imageFiles.isEmpty())
+        return false;
+
+    // The stream's format comes from the first image, so without it there is no movie.
+    const QString first = m_imageFiles.at(0);
+    if (!QFileInfo::exists(first)) {
+        showMessage(first + " does not exists" + kNoFirstImage);
+        return false;
+    }
+    bool loaded = false;
+    try {
+        m_refusal.clear();
+        loaded = MovieDib.LoadFromFile(localPath(first));
+    } catch (const std::bad_alloc&) {
+        showMessage(QStringLiteral("Out of memory") + kNoFirstImage);
+        return false;
+    } catch (const std::exception& e) {
+        showMessage(QString::fromStdString(e.what()) + kNoFirstImage);
+        return false;
+    }
+    const bool usable = loaded && MovieDib.Width > 0 && MovieDib.Height != 0 && MovieDib.BitsSize > 0 &&
+                        MovieDib.Bits &&
+                        (MovieDib.InfoHeader.biCompression != bitmap::BI_RGB ||
+                         MovieDib.BitsSize >= bitmap::rowBytes(MovieDib.Width, MovieDib.InfoHeader.biBitCount) *
+                                                  std::abs(MovieDib.Height));
+    if (!usable) {
+        showMessage(first + " is an Invalid Windows Bitmap" + kNoFirstImage);
+        MovieDib.Clear();
+        return false;
+    }
+    m_streamInfo.assign(MovieDib.BitmapInfo.get(), MovieDib.BitmapInfo.get() + MovieDib.bitmapInfoBytes());
+    m_streamBitsSize = static_cast<std::size_t>(MovieDib.BitsSize);
+    m_convertible = isConvertibleStreamFormat({m_streamInfo, m_streamBitsSize});
+    return true;
+}
+
+bool MovieBuild::writeMovie(MovieOrder order)
+{
+    if (m_streamInfo.empty() || !m_initialised)
+        return false;
+    LastResult = avi::AVIFileOpen(&AviFile, localPath(MovieFile).c_str(), avi::OF_WRITE | avi::OF_CREATE, nullptr,
+                                  m_limits);
+    if (LastResult != avi::AVIERR_OK) {
+        m_failed = true;
+        showMessage(lastAviError());
+        return false;
+    }
+
+    // The stream as the first image describes it; MovieDib holds that image now.
+    StreamInfo = {};
+    StreamInfo.fccType = avi::streamtypeVIDEO;
+    StreamInfo.fccHandler = 0;
+    StreamInfo.dwFlags = 0x22710;
+    StreamInfo.dwScale = 1;
+    StreamInfo.dwRate = static_cast<std::uint32_t>(clampFramesPerSecond(FramesPerSecond));
+    StreamInfo.dwSuggestedBufferSize = 0;
+    StreamInfo.rcFrame = {0, 0, MovieDib.Width, MovieDib.Height};
+
+    LastResult = avi::AVIFileCreateStream(AviFile, &VideoStream, &StreamInfo);
+    if (LastResult != avi::AVIERR_OK) {
+        m_failed = true;
+        showMessage("AVIFileCreateStream\n" + lastAviError());
+        return false;
+    }
+    LastResult = avi::AVIStreamSetFormat(VideoStream, 0, m_streamInfo.data(), static_cast<long>(m_streamInfo.size()));
+    if (LastResult != avi::AVIERR_OK) {
+        m_failed = true;
+        showMessage("AVIFileSetFormat\n" + lastAviError());
+        return false;
+    }
+
+    FrameIndex = 0;
+    const int n = static_cast<int>(m_imageFiles.size());  // fixed when the loop starts
+    for (int i = 0; i < n; ++i) {
+        const int position = order == MovieOrder::moForward ? i : n - 1 - i;
+        if (!writeFrame(position))
+            return false;
+    }
+    return true;
+}
+
+bool MovieBuild::writeFrame(int position)
+{
+    const QString path = position < m_imageFiles.size() ? m_imageFiles.at(position) : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        warningBeep();
+        showMessage(path + " does not exists" + kNotAdded);
+        return true;  // the movie simply has one frame fewer
+    }
+    bool loaded = false;
+    try {
+        m_refusal.clear();
+        loaded = MovieDib.LoadFromFile(localPath(path));
+    } catch (const std::bad_alloc&) {
+        m_failed = true;
+        showMessage(QStringLiteral("Out of memory: the movie cannot be finished."));
+        return false;
+    } catch (const std::exception& e) {
+        showMessage(QString::fromStdString(e.what()) + kNotAdded);
+        return true;
+    }
+    if (!loaded) {
+        showMessage(m_refusal.isEmpty() ? QStringLiteral("Invalid Windows Bitmap") : m_refusal);
+        return true;  // a frame without pixels would only spoil the movie
+    }
+
+    showProgress("Working On " + QString::number(position + 1) + " of " + QString::number(m_imageFiles.size()));
+
+    const StreamFormat stream{m_streamInfo, m_streamBitsSize};
+    const DibBlocks frame{{MovieDib.BitmapInfo.get(), MovieDib.bitmapInfoBytes()},
+                          {MovieDib.Bits.get(), static_cast<std::size_t>(std::max(MovieDib.BitsSize, 0))}};
+    const std::uint8_t* data = frame.bits.data();
+    std::size_t size = frame.bits.size();
+    std::vector<std::uint8_t> converted;
+    if (!matchesStreamFormat(stream, frame)) {
+        if (!m_convertible) {
+            showMessage(path + " does not match the movie's format" + kNotAdded);
+            return true;
+        }
+        try {
+            converted = convertFrame(stream, frame);
+        } catch (const std::bad_alloc&) {
+            m_failed = true;
+            showMessage(QStringLiteral("Out of memory: the movie cannot be finished."));
+            return false;
+        } catch (const std::exception& e) {
+            showMessage(path + ": " + QString::fromStdString(e.what()) + kNotAdded);
+            return true;
+        }
+        data = converted.data();
+        size = converted.size();
+    }
+
+    LastResult = avi::AVIStreamWrite(VideoStream, FrameIndex, 1, data, static_cast<long>(size), avi::AVIIF_KEYFRAME,
+                                     nullptr, nullptr);
+    ++FrameIndex;
+    if (LastResult != avi::AVIERR_OK) {
+        m_failed = true;
+        showMessage("Error writing Image.\n" + lastAviError());
+        return false;
+    }
+    return true;
+}
+
+bool MovieBuild::FormClose()
+{
+    bool completed = false;
+    if (VideoStream) {
+        avi::AVIStreamRelease(VideoStream);
+        VideoStream = nullptr;
+    }
+    if (AviFile) {
+        if (m_failed) {
+            abandon();
+        } else if (FrameIndex == 0) {
+            showMessage(QStringLiteral("No image could be added to the AVI."));
+            abandon();
+        } else {
+            LastResult = avi::AVIFileRelease(AviFile);
+            AviFile = nullptr;
+            if (LastResult != avi::AVIERR_OK)
+                showMessage(lastAviError());
+            else
+                completed = true;
+        }
+    }
+    if (m_initialised) {
+        avi::AVIFileExit();
+        m_initialised = false;
+    }
+    MovieDib.Clear();
+    return completed;
+}
+
+bool WriteMovie(MovieBuild& BuildWnd)
+{
+    return BuildWnd.writeMovie(MovieOrder::moForward);
+}
+
+bool WriteMovieBackwards(MovieBuild& BuildWnd)
+{
+    return BuildWnd.writeMovie(MovieOrder::moBackward);
+}
+
+}  // namespace grabwell

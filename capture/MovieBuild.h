@@ -1,0 +1,81 @@
+#pragma once
+// The building of one movie from the Holder's series, without a window: the state the progress
+// window keeps for a build and the writers that turn the series into an AVI file, forwards or
+// backwards. The progress window (Fbwnd.h) shows what a build reports; tests and benchmarks run
+// builds with surroundings of their own.
+#include "bitmap/Dib.h"
+#include "platform/avi/AviFile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace grabwell {
+
+enum class MovieOrder { moForward, moBackward };
+
+// The frame rate a build uses for a value of the FPS box: brought into 1 to 30000, since the
+// box corrects a typed value only when it loses the focus.
+std::int32_t clampFramesPerSecond(std::int64_t value);
+
+// One build. Create it, `FormCreate` (reads the series' first image), set `MovieFile` and
+// `FramesPerSecond`, run `WriteMovie` or `WriteMovieBackwards`, then `FormClose` (finishes the
+// file). The series is read from `imageFiles` as the build goes; it must not change meanwhile.
+class MovieBuild {
+public:
+    explicit MovieBuild(const QStringList& imageFiles, platform::avi::Limits limits = {});
+    virtual ~MovieBuild();
+    MovieBuild(const MovieBuild&) = delete;
+    MovieBuild& operator=(const MovieBuild&) = delete;
+
+    // Sets up the AVI library and loads the series' first image, whose format the stream takes.
+    // False, after a message, when the series is empty or its first image is missing or cannot
+    // be read or used: then no movie is made.
+    bool FormCreate();
+
+    // Releases the stream and the file. The movie is completed and put in place only when the
+    // build wrote every frame it could without a failure; otherwise the file is thrown away and
+    // an existing file of that name stays as it was. True when the movie file was completed.
+    bool FormClose();
+
+    // Writes the whole movie (series order or reverse). False after a message when the build had
+    // to stop (file or stream not created, a write failed, memory exhausted).
+    bool writeMovie(MovieOrder order);
+
+    bitmap::TDIB MovieDib;
+    QString MovieFile;
+    std::int32_t FramesPerSecond = 15;
+    platform::avi::StreamInfo StreamInfo;
+    platform::avi::PAVIFILE AviFile = nullptr;
+    platform::avi::PAVISTREAM VideoStream = nullptr;
+    platform::avi::AviResult LastResult = platform::avi::AVIERR_OK;
+    std::int32_t FrameIndex = 0;
+
+protected:
+    // What the build shows: the progress text (and let pending messages run, so it is painted),
+    // a plain message box, the warning sound.
+    virtual void showProgress(const QString& text) = 0;
+    virtual void showMessage(const QString& text) = 0;
+    virtual void warningBeep() = 0;
+
+private:
+    bool writeFrame(int position);
+    void abandon();
+
+    const QStringList& m_imageFiles;
+    platform::avi::Limits m_limits;
+    bool m_initialised = false;
+    bool m_failed = false;         // the build stopped: the file is not to be completed
+    QString m_refusal;             // the last refusal the bitmap reader reported
+    std::vector<std::uint8_t> m_streamInfo;  // the first image's BitmapInfo block: the stream format
+    std::size_t m_streamBitsSize = 0;        // and its BitsSize: every frame's length
+    bool m_convertible = false;              // frames of other formats can be converted to it
+};
+
+// The movie writers, forwards and backwards: the frames of the series' images as one stream.
+bool WriteMovie(MovieBuild& BuildWnd);
+bool WriteMovieBackwards(MovieBuild& BuildWnd);
+
+}  // namespace grabwell
