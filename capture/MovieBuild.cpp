@@ -96,6 +96,9 @@ bool MovieBuild::FormCreate()
     m_streamInfo.assign(MovieDib.BitmapInfo.get(), MovieDib.BitmapInfo.get() + MovieDib.bitmapInfoBytes());
     m_streamBitsSize = static_cast<std::size_t>(MovieDib.BitsSize);
     m_convertible = isConvertibleStreamFormat({m_streamInfo, m_streamBitsSize});
+    // The format is kept; the pixels are not needed any more. Width and Height stay for the
+    // frame rectangle.
+    MovieDib.Clear();
     return true;
 }
 
@@ -144,6 +147,11 @@ bool MovieBuild::writeMovie(MovieOrder order)
     return true;
 }
 
+QString MovieBuild::progressText(int position) const
+{
+    return "Working On " + QString::number(position + 1) + " of " + QString::number(m_imageFiles.size());
+}
+
 bool MovieBuild::writeFrame(int position)
 {
     const QString path = position < m_imageFiles.size() ? m_imageFiles.at(position) : QString();
@@ -152,48 +160,66 @@ bool MovieBuild::writeFrame(int position)
         showMessage(path + " does not exists" + kNotAdded);
         return true;  // the movie simply has one frame fewer
     }
-    bool loaded = false;
-    try {
-        m_refusal.clear();
-        loaded = MovieDib.LoadFromFile(localPath(path));
-    } catch (const std::bad_alloc&) {
-        m_failed = true;
-        showMessage(QStringLiteral("Out of memory: the movie cannot be finished."));
-        return false;
-    } catch (const std::exception& e) {
-        showMessage(QString::fromStdString(e.what()) + kNotAdded);
-        return true;
-    }
-    if (!loaded) {
-        showMessage(m_refusal.isEmpty() ? QStringLiteral("Invalid Windows Bitmap") : m_refusal);
-        return true;  // a frame without pixels would only spoil the movie
-    }
-
-    showProgress("Working On " + QString::number(position + 1) + " of " + QString::number(m_imageFiles.size()));
-
     const StreamFormat stream{m_streamInfo, m_streamBitsSize};
-    const DibBlocks frame{{MovieDib.BitmapInfo.get(), MovieDib.bitmapInfoBytes()},
-                          {MovieDib.Bits.get(), static_cast<std::size_t>(std::max(MovieDib.BitsSize, 0))}};
-    const std::uint8_t* data = frame.bits.data();
-    std::size_t size = frame.bits.size();
+    const std::string file = localPath(path);
+
+    // A plain file in the stream's format (every series file the program wrote itself) goes in
+    // by its pixel block alone, read into one buffer that serves the whole movie; any other file
+    // is loaded into MovieDib and, where its format differs, converted.
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
     std::vector<std::uint8_t> converted;
-    if (!matchesStreamFormat(stream, frame)) {
-        if (!m_convertible) {
-            showMessage(path + " does not match the movie's format" + kNotAdded);
-            return true;
-        }
+    bool plain = false;
+    try {
+        plain = readMatchingFrame(file, stream, m_pixels);
+    } catch (const std::bad_alloc&) {
+        m_pixels = {};
+    }
+    if (plain) {
+        showProgress(progressText(position));
+        data = m_pixels.data();
+        size = m_pixels.size();
+    } else {
+        bool loaded = false;
         try {
-            converted = convertFrame(stream, frame);
+            m_refusal.clear();
+            loaded = MovieDib.LoadFromFile(file);
         } catch (const std::bad_alloc&) {
             m_failed = true;
             showMessage(QStringLiteral("Out of memory: the movie cannot be finished."));
             return false;
         } catch (const std::exception& e) {
-            showMessage(path + ": " + QString::fromStdString(e.what()) + kNotAdded);
+            showMessage(QString::fromStdString(e.what()) + kNotAdded);
             return true;
         }
-        data = converted.data();
-        size = converted.size();
+        if (!loaded) {
+            showMessage(m_refusal.isEmpty() ? QStringLiteral("Invalid Windows Bitmap") : m_refusal);
+            return true;  // a frame without pixels would only spoil the movie
+        }
+        showProgress(progressText(position));
+
+        const DibBlocks frame{{MovieDib.BitmapInfo.get(), MovieDib.bitmapInfoBytes()},
+                              {MovieDib.Bits.get(), static_cast<std::size_t>(std::max(MovieDib.BitsSize, 0))}};
+        data = frame.bits.data();
+        size = frame.bits.size();
+        if (!matchesStreamFormat(stream, frame)) {
+            if (!m_convertible) {
+                showMessage(path + " does not match the movie's format" + kNotAdded);
+                return true;
+            }
+            try {
+                converted = convertFrame(stream, frame);
+            } catch (const std::bad_alloc&) {
+                m_failed = true;
+                showMessage(QStringLiteral("Out of memory: the movie cannot be finished."));
+                return false;
+            } catch (const std::exception& e) {
+                showMessage(path + ": " + QString::fromStdString(e.what()) + kNotAdded);
+                return true;
+            }
+            data = converted.data();
+            size = converted.size();
+        }
     }
 
     LastResult = avi::AVIStreamWrite(VideoStream, FrameIndex, 1, data, static_cast<long>(size), avi::AVIIF_KEYFRAME,

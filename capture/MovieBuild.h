@@ -62,6 +62,7 @@ protected:
 
 private:
     bool writeFrame(int position);
+    QString progressText(int position) const;
     void abandon();
 
     const QStringList& m_imageFiles;
@@ -72,6 +73,7 @@ private:
     std::vector<std::uint8_t> m_streamInfo;  // the first image's BitmapInfo block: the stream format
     std::size_t m_streamBitsSize = 0;        // and its BitsSize: every frame's length
     bool m_convertible = false;              // frames of other formats can be converted to it
+    std::vector<std::uint8_t> m_pixels;      // the pixels of a plain frame, read straight from its file
 };
 
 // The movie writers, forwards and backwards: the frames of the series' images as one stream.

@@ -3,7 +3,11 @@
 #include "bitmap/BmpFormat.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace grabwell {
@@ -79,18 +83,94 @@ bool isConvertibleStreamFormat(const StreamFormat& stream)
     return std::int64_t(stream.bitsSize) >= bitmap::rowBytes(h.biWidth, bits) * rows;
 }
 
-bool matchesStreamFormat(const StreamFormat& stream, const DibBlocks& frame)
+namespace {
+
+bool sameFormat(const StreamFormat& stream, std::span<const std::uint8_t> info, std::size_t bitsSize)
 {
-    if (stream.info.size() < bitmap::kInfoHeaderSize || frame.info.size() < bitmap::kInfoHeaderSize)
+    if (stream.info.size() < bitmap::kInfoHeaderSize || info.size() < bitmap::kInfoHeaderSize)
         return false;
     const BitmapInfoHeader s = infoHeader(stream.info);
-    const BitmapInfoHeader f = infoHeader(frame.info);
+    const BitmapInfoHeader f = infoHeader(info);
     if (s.biWidth != f.biWidth || s.biHeight != f.biHeight || s.biBitCount != f.biBitCount ||
-        s.biCompression != f.biCompression || stream.bitsSize != frame.bits.size())
+        s.biCompression != f.biCompression || stream.bitsSize != bitsSize)
         return false;
     const auto st = colourTable(stream.info);
-    const auto ft = colourTable(frame.info);
+    const auto ft = colourTable(info);
     return std::equal(st.begin(), st.end(), ft.begin(), ft.end());
+}
+
+// Reads exactly `size` bytes at `offset`; false on an error or a short file.
+bool readAt(int fd, std::uint64_t offset, std::uint8_t* into, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, into, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        into += n;
+        size -= std::size_t(n);
+        offset += std::uint64_t(n);
+    }
+    return true;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+bool matchesStreamFormat(const StreamFormat& stream, const DibBlocks& frame)
+{
+    return sameFormat(stream, frame.info, frame.bits.size());
+}
+
+bool readMatchingFrame(const std::string& path, const StreamFormat& stream, std::vector<std::uint8_t>& pixels)
+{
+    const FileDescriptor file(path);
+    struct stat st {};
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const auto fileSize = std::uint64_t(st.st_size);
+
+    std::uint8_t headers[bitmap::kFileHeaderSize + bitmap::kInfoHeaderSize];
+    if (!readAt(file.get(), 0, headers, sizeof headers))
+        return false;
+    bitmap::BitmapFileHeader fh;
+    std::memcpy(&fh, headers, sizeof fh);
+    BitmapInfoHeader ih;
+    std::memcpy(&ih, headers + bitmap::kFileHeaderSize, sizeof ih);
+    if (ih.biSize != bitmap::kInfoHeaderSize || ih.biPlanes != 1)
+        return false;
+    // The colour count rule of the reader: the full table for 1, 4 and 8 bits, else as stated.
+    if (ih.biBitCount == 1 || ih.biBitCount == 4 || ih.biBitCount == 8)
+        ih.biClrUsed = 1u << ih.biBitCount;
+    const std::uint32_t tableBytes = (ih.biClrUsed * 4) & 0xFFFF;
+    if (fh.bfOffBits != sizeof headers + tableBytes || fh.bfSize <= fh.bfOffBits || fh.bfSize > fileSize)
+        return false;
+
+    std::vector<std::uint8_t> info(bitmap::kInfoHeaderSize + tableBytes);
+    std::memcpy(info.data(), &ih, sizeof ih);
+    if (!readAt(file.get(), sizeof headers, info.data() + sizeof ih, tableBytes))
+        return false;
+    const std::size_t bitsSize = fh.bfSize - fh.bfOffBits;
+    if (!sameFormat(stream, info, bitsSize))
+        return false;
+    pixels.resize(bitsSize);
+    return readAt(file.get(), fh.bfOffBits, pixels.data(), bitsSize);
 }
 
 std::vector<std::uint8_t> convertFrame(const StreamFormat& stream, const DibBlocks& frame)

@@ -32,6 +32,14 @@ bool isConvertibleStreamFormat(const StreamFormat& stream);
 // bit count, compression, pixel block size and colour table.
 bool matchesStreamFormat(const StreamFormat& stream, const DibBlocks& frame);
 
+// Reads the pixel block of the bitmap file `path` into `pixels` (resized to fit, so one buffer
+// serves a whole movie) when the file is plain, as every save writes it: a 40-byte info header,
+// planes 1, the full colour table right behind it, the pixel data from there to bfSize, all
+// within the file; and when its format matches the stream's. The bytes are then exactly those
+// TDIB::LoadFromFile would hold as Bits. False, with `pixels` unspecified, for any other file or
+// when it cannot be read; the caller then loads the file the general way.
+bool readMatchingFrame(const std::string& path, const StreamFormat& stream, std::vector<std::uint8_t>& pixels);
+
 // `frame` converted to the stream's format: a pixel block of `stream.bitsSize` bytes. Throws
 // an InvalidPicture error when the frame's pixels cannot be decoded.
 std::vector<std::uint8_t> convertFrame(const StreamFormat& stream, const DibBlocks& frame);

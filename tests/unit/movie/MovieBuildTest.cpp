@@ -418,5 +418,5 @@ TEST_P(MixedSeriesTest, FramesOfOtherFormatsAreConvertedToTheFirstImages)
 
 INSTANTIATE_TEST_SUITE_P(Series, MixedSeriesTest,
                          ::testing::Values(MixedCase{"rgb24Movie", {6, 4, 24}, {{9, 3, 24}, {5, 7, 8}, {6, 4, 8}}},
-                                           MixedCase{"pal8Movie", {7, 6, 8}, {{7, 6, 24}, {5, 8, 8}, {9, 2, 24}}}),
+                                           MixedCase{"pal8Movie", {7, 6, 8}, {{7, 6, 24}, {5, 8, 8}, {7, 6, 8}, {9, 2, 24}}}),
                          [](const auto& test) { return std::string(test.param.name); });
