@@ -1,6 +1,6 @@
 // The clipboard against xclip, a second client of the X server's CLIPBOARD selection: what we put
 // another program reads, and what another program puts we read.
-#include "../x11windows/X11Peers.h"
+#include "tests/support/X11Peers.h"
 #include "bitmap/Bitmap.h"
 #include "platform/app/Error.h"
 
