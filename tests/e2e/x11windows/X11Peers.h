@@ -1,0 +1,3 @@
+#pragma once
+// The X11 test helpers moved to tests/support; this name keeps older includes working.
+#include "tests/support/X11Peers.h"
