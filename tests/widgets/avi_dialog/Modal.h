@@ -3,12 +3,16 @@
 // the code under test runs its modal loop and hands it to the test; when none appears in time it
 // gives up, so a test that expected a dialog fails instead of hanging.
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace modal {
 
@@ -57,6 +61,66 @@ inline std::shared_ptr<Message> closeMessages(int expected = 1)
     auto seen = std::make_shared<Message>();
     watchMessages(seen, expected);
     return seen;
+}
+
+using Step = std::function<void(QWidget*)>;
+
+// Runs `steps` on the next modal widgets, one after the other.
+inline void chain(std::vector<Step> steps, size_t from = 0)
+{
+    if (from >= steps.size())
+        return;
+    onNext([steps, from](QWidget* w) {
+        steps[from](w);
+        chain(steps, from + 1);
+    });
+}
+
+// Types `path` into a file dialog and confirms it; an empty `path` cancels it.
+inline Step fileAnswer(const QString& path)
+{
+    return [path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) {
+            if (auto* other = qobject_cast<QDialog*>(w))
+                other->reject();
+            return;
+        }
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open/Save button does
+    };
+}
+
+// Confirms (or cancels) a dialog as its buttons would, after `look` had a look at it.
+inline Step finish(bool accept, std::function<void(QWidget*)> look = {})
+{
+    return [accept, look](QWidget* w) {
+        if (look)
+            look(w);
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            accept ? dialog->accept() : dialog->reject();
+    };
+}
+
+// Closes a message box with OK, keeping what it said.
+inline Step message(std::shared_ptr<Message> seen)
+{
+    return [seen](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            ++seen->count;
+            seen->text = box->text();
+            seen->caption = box->windowTitle();
+            box->accept();
+        } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
+            dialog->reject();
+        }
+    };
 }
 
 }  // namespace modal

@@ -1,0 +1,87 @@
+#pragma once
+// TForm1: Squeezel's one window. The user opens a movie (File, Open, or by dropping it on the
+// window), chooses compression settings, names a new file and watches the gauge while the copy
+// is written; Cancel stops the copy, and the new file can be opened with its associated program
+// afterwards. The re-compression state (AviState) is the window's own.
+#include "AviState.h"
+#include "Gauge.h"
+#include "controls/Abbtn.h"
+#include "controls/Mrpanel.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+class QMenuBar;
+
+namespace squeezel {
+
+class TForm1 : public QMainWindow, public AviState {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QFileDialog* OpenDialog;
+    QFileDialog* SaveDialog;
+    QMenuBar* MainMenu1;
+    QMenu* File1;
+    QAction* Open1;
+    QMenu* Compress1;
+    QAction* Compress2;
+    QAction* N1;
+    QAction* Exit1;
+    controls::TMRPanel* MRPanel1;
+    TGauge* Gauge1;
+    controls::TABitbtn* CancelBtn;
+    QAction* OpenCompressSave1;
+    QMenu* About1;
+    QAction* AboutSqueezel1;
+    QMenu* Options1;
+    QAction* Spawn;
+
+    void FormCreate();
+    void Open1Click();
+    void OpenCompressSave1Click();
+    void Compress2Click();
+    void SpawnClick();
+    void Exit1Click();
+    void CancelBtnClick();
+    void AboutSqueezel1Click();
+    // Files dropped from a file manager: only the first is used.
+    void FormDropFiles(const QStringList& paths);
+    void SaveCompressed();
+
+    // True while a copy is being written.
+    bool saving() const { return m_saving; }
+    // The open dialog's file name: the source as the user named it.
+    QString sourceName() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void FormClose();
+    void setCommandsEnabled(bool enabled);
+    bool isTheSource(const QString& target) const;
+
+    QWidget* m_client;
+    bool m_saving = false;
+    bool m_closeAfterSave = false;
+    bool m_closed = false;
+};
+
+// The main window, through which the progress callback reaches the gauge.
+extern TForm1* Form1;
+// Set by the Cancel button; read and cleared by SaveProgress.
+extern bool CancelRequested;
+
+// The progress callback of the save: moves the gauge, lets pending messages run (so Cancel can
+// be pressed) and answers 1 to stop once Cancel was pressed, else 0.
+int16_t SaveProgress(int16_t percent);
+
+}  // namespace squeezel

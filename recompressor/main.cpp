@@ -1,0 +1,14 @@
+// Squeezel: the AVI re-compressor.
+#include "Unit1.h"
+#include "platform/app/Application.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    platform::setTitle(QStringLiteral("Squeezel"));
+    squeezel::TForm1 form;
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,288 @@
+// Squeezel's window driven through its menu, its real file and settings dialogs and real drops:
+// the layout, the same-file refusal, Cancel, Exit during a save, Spawn, failed writes.
+#include "recompressor/Unit1.h"
+#include "tests/support/MovieTools.h"
+#include "tests/widgets/avi_dialog/Modal.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using movietools::Folder;
+using squeezel::TForm1;
+namespace fs = std::filesystem;
+
+// Records what the window asks the desktop to open (Qt's own URL handler mechanism).
+class OpenedFiles : public QObject {
+    Q_OBJECT
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList paths;
+public slots:
+    void open(const QUrl& url) { paths << url.toLocalFile(); }
+};
+
+namespace {
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::string longSource(const Folder& folder, const std::string& name = "source.avi", double seconds = 8)
+{
+    const std::string path = folder / name;
+    EXPECT_TRUE(movietools::ffmpeg(movietools::videoInput(seconds, 25, "320x240") + " " +
+                                       movietools::audioInput(seconds) + " -c:v mjpeg -c:a pcm_s16le",
+                                   path));
+    return path;
+}
+
+// Opens `path` through File, Open and the real open dialog.
+void openThroughMenu(TForm1& form, const std::string& path)
+{
+    modal::chain({modal::fileAnswer(q(path))});
+    form.Open1->trigger();
+}
+
+// The settings dialog with MPEG-4 chosen, so the copy takes a while.
+modal::Step chooseMpeg4()
+{
+    return modal::finish(true, [](QWidget* dialog) {
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("compressor"));
+        for (int i = 0; combo && i < combo->count(); ++i)
+            if (combo->itemText(i).endsWith(QStringLiteral("(FMP4)")))
+                combo->setCurrentIndex(i);
+    });
+}
+
+long long frames(const std::string& path)
+{
+    return movietools::number(movietools::stream(movietools::probe(path), "video"), "nb_read_frames");
+}
+
+std::vector<std::string> names(const Folder& folder)
+{
+    std::vector<std::string> all;
+    for (const auto& e : fs::directory_iterator(folder.path()))
+        all.push_back(e.path().filename().string());
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+// Calls `act` once, from inside the save, when the gauge has moved.
+void duringSave(TForm1& form, std::function<void()> act)
+{
+    auto* timer = new QTimer(&form);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, &form, act] {
+        if (form.saving() && form.MRPanel1->isVisible() && form.Gauge1->Progress() >= 10) {
+            timer->stop();
+            timer->deleteLater();
+            act();
+        }
+    });
+    timer->start(5);
+}
+
+}  // namespace
+
+TEST(SqueezelWindow, LaysOutAsCreated)
+{
+    TForm1 form;
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Squeezel");
+    EXPECT_EQ(form.centralWidget()->size(), QSize(465, 59));
+    EXPECT_FALSE(form.windowIcon().isNull());
+    QStringList menus;
+    for (QAction* a : form.MainMenu1->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Compress ", "Options", "About"}));
+    QStringList file;
+    for (QAction* a : form.File1->actions())
+        file << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(file, (QStringList{"Open, Compress, Save ...", "&Open ...", "-", "E&xit"}));
+    EXPECT_EQ(form.Compress2->text(), "Compress and Save ...");
+    EXPECT_EQ(form.Compress2->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    EXPECT_EQ(form.Spawn->text(), "Spawn After Compressing");
+    EXPECT_TRUE(form.Spawn->isChecked());
+    form.Spawn->trigger();
+    EXPECT_FALSE(form.Spawn->isChecked());
+    EXPECT_EQ(form.AboutSqueezel1->text(), "About Squeezel");
+    EXPECT_FALSE(form.MRPanel1->isVisible());
+    form.MRPanel1->show();
+    EXPECT_EQ(form.MRPanel1->geometry(), QRect(0, 0, 465, 59));
+    EXPECT_EQ(form.CancelBtn->geometry(), QRect(6, 6, 89, 47));
+    EXPECT_EQ(form.Gauge1->geometry(), QRect(95, 6, 364, 47));
+    EXPECT_EQ(form.CancelBtn->text(), "Cancel");
+
+    auto about = std::make_shared<modal::Message>();
+    modal::chain({modal::message(about)});
+    form.AboutSqueezel1->trigger();
+    EXPECT_TRUE(about->text.contains("Squeezel"));
+    EXPECT_TRUE(about->text.contains("1.0"));
+}
+
+TEST(SqueezelWindow, CompressAndSaveWithNoFileOpenDoesNothing)
+{
+    TForm1 form;
+    form.show();
+    form.Compress2->trigger();  // returns at once: no settings dialog, no save dialog
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(form.windowTitle(), "Squeezel");
+}
+
+TEST(SqueezelWindow, SavingOverTheSourceByAnyOfItsNamesIsRefusedAndWritesNothing)
+{
+    Folder folder;
+    const std::string source = longSource(folder, "source.avi", 1);
+    fs::create_symlink(source, folder / "symbolic.avi");
+    fs::create_hard_link(source, folder / "hard.avi");
+    const auto before = movietools::packetHashes(source);
+    TForm1 form;
+    form.show();
+    openThroughMenu(form, source);
+    ASSERT_EQ(form.windowTitle(), q(source));
+    for (const std::string& target : {source, folder / "symbolic.avi", folder / "hard.avi", folder / "./source.avi"}) {
+        SCOPED_TRACE(target);
+        auto seen = std::make_shared<modal::Message>();
+        modal::chain({modal::fileAnswer(q(target)), modal::message(seen)});
+        form.SaveCompressed();
+        EXPECT_EQ(seen->text, "You must save to a new file.");
+    }
+    EXPECT_EQ(movietools::packetHashes(source), before);
+    EXPECT_EQ(names(folder), (std::vector<std::string>{"hard.avi", "source.avi", "symbolic.avi"}));
+}
+
+TEST(SqueezelWindow, CancelStopsTheSaveRestoresTheWindowAndSpawnsTheShorterFile)
+{
+    Folder folder;
+    const std::string source = longSource(folder);
+    const std::string target = folder / "stopped.avi";
+    OpenedFiles opened;
+    TForm1 form;
+    form.show();
+    openThroughMenu(form, source);
+    bool disabledDuring = false;
+    QString captionDuring;
+    duringSave(form, [&] {
+        disabledDuring = !form.Open1->isEnabled() && !form.Compress2->isEnabled() && !form.OpenCompressSave1->isEnabled();
+        captionDuring = form.windowTitle();
+        QTest::mouseClick(form.CancelBtn, Qt::LeftButton);
+    });
+    modal::chain({chooseMpeg4(), modal::fileAnswer(q(target))});
+    form.Compress2->trigger();
+    EXPECT_TRUE(disabledDuring);
+    EXPECT_EQ(captionDuring, "Saving " + q(target) + " ... ");
+    EXPECT_FALSE(form.MRPanel1->isVisible());
+    EXPECT_EQ(form.windowTitle(), q(source));
+    EXPECT_EQ(form.Gauge1->Progress(), 0);
+    EXPECT_TRUE(form.Open1->isEnabled());
+    ASSERT_TRUE(fs::exists(target));
+    const long long written = frames(target);
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, 200);
+    EXPECT_EQ(opened.paths, QStringList{q(target)});
+
+    // A Cancel left over from before does not stop the next save; Spawn unchecked opens nothing.
+    squeezel::CancelRequested = true;
+    form.Spawn->setChecked(false);
+    const std::string second = folder / "whole.avi";
+    QString compressorShown;
+    modal::chain({modal::finish(true,
+                                [&](QWidget* d) {
+                                    compressorShown = d->findChild<QComboBox*>(QStringLiteral("compressor"))->currentText();
+                                }),
+                  modal::fileAnswer(q(second))});
+    form.Compress2->trigger();
+    EXPECT_TRUE(compressorShown.endsWith("(FMP4)")) << "the second dialog starts from the first one's choice";
+    EXPECT_EQ(frames(second), 200);
+    EXPECT_EQ(movietools::stream(movietools::probe(second), "video").value("codec_name").toString(), "mpeg4");
+    EXPECT_EQ(opened.paths, QStringList{q(target)});
+}
+
+TEST(SqueezelWindow, ExitDuringASaveStopsItAndClosesOnceTheWriterReturned)
+{
+    Folder folder;
+    const std::string source = longSource(folder);
+    const std::string target = folder / "exit.avi";
+    TForm1 form;
+    form.Spawn->setChecked(false);
+    form.show();
+    openThroughMenu(form, source);
+    duringSave(form, [&] { form.Exit1->trigger(); });
+    modal::chain({chooseMpeg4(), modal::fileAnswer(q(target))});
+    form.Compress2->trigger();
+    EXPECT_TRUE(form.isVisible()) << "the window closes after the writer returned, not inside it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 10000));
+    EXPECT_FALSE(form.SourceFile);
+    EXPECT_GT(frames(target), 0);
+    EXPECT_LT(frames(target), 200);
+}
+
+TEST(SqueezelWindow, AFailedWriteSaysWhyKeepsTheOlderFileAndSpawnsNothing)
+{
+    Folder folder;
+    const std::string source = longSource(folder, "source.avi", 1);
+    const std::string target = folder / "older.avi";
+    std::ofstream(target) << "older";
+    OpenedFiles opened;
+    TForm1 form;
+    form.show();
+    openThroughMenu(form, source);
+    form.SaveOptions[0]->fccHandler = platform::avi::fourCC('N', 'O', 'N', 'E');
+    auto seen = std::make_shared<modal::Message>();
+    modal::chain({modal::fileAnswer(q(target)), modal::message(seen)});
+    form.SaveCompressed();
+    EXPECT_TRUE(seen->text.contains("NONE")) << seen->text.toStdString();
+    EXPECT_EQ(fs::file_size(target), 5u);
+    EXPECT_TRUE(opened.paths.isEmpty());
+    EXPECT_FALSE(form.MRPanel1->isVisible());
+    EXPECT_EQ(form.windowTitle(), q(source));
+}
+
+TEST(SqueezelWindow, ADropOfThreeFilesOpensTheFirstAndGoesOnToTheSettings)
+{
+    Folder folder;
+    // The first name is longer than 255 characters: paths are not cut here.
+    std::string deep = folder.path().string();
+    while (deep.size() < 300)
+        deep += "/a-folder-with-a-long-name";
+    fs::create_directories(deep);
+    const std::string first = longSource(folder, "a-folder-with-a-long-name" + deep.substr(deep.find("/a-folder") + 26) + "/first.avi", 1);
+    ASSERT_GE(first.size(), 255u);
+    const std::string secondFile = longSource(folder, "second.avi", 1);
+    const std::string third = longSource(folder, "third.avi", 1);
+    TForm1 form;
+    form.show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(q(first)), QUrl::fromLocalFile(q(secondFile)), QUrl::fromLocalFile(q(third))});
+    QDragEnterEvent enter(QPoint(100, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    bool settingsShown = false;
+    modal::chain({modal::finish(false, [&](QWidget*) { settingsShown = true; })});
+    QApplication::sendEvent(&form, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settingsShown; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    EXPECT_EQ(form.windowTitle(), q(first));
+    EXPECT_EQ(form.sourceName(), q(first));
+    ASSERT_TRUE(form.Streams[0]);
+    EXPECT_EQ(platform::avi::sourcePath(*form.Streams[0]), first);
+}
+
+#include "SqueezelWindowTest.moc"
