@@ -122,9 +122,12 @@ private:
         if (!target)
             return false;
         const std::int32_t code = target->hitTest(owner->mapFromGlobal(screenPos), screenPos);
+        if (code == HTCLIENT)
+            return false;
+        // Any other answer is outside the client area: the press does not reach the control.
         const Qt::Edges edges = edgesOf(code);
         if (code != HTCAPTION && !edges)
-            return false;
+            return true;
         if (owner->isWindow()) {
             if (QWindow* window = owner->windowHandle()) {
                 if (edges)

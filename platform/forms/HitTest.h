@@ -2,9 +2,10 @@
 // Mouse routing shared by every form: the hit test, popup menus and hints.
 //
 // Hit test. A control that implements HitTestTarget answers, for every press and every pointer
-// move over it, what the point means. HTCLIENT (or anything not listed here) lets the press reach
-// the control as usual. HTCAPTION moves the window: a top-level through the window manager
-// (QWindow::startSystemMove), a child control within its parent by following the pointer.
+// move over it, what the point means. HTCLIENT lets the press reach the control as usual; any
+// other answer keeps the press from it. HTCAPTION moves the window: a top-level through the
+// window manager (QWindow::startSystemMove), a child control within its parent by following the
+// pointer.
 // HTLEFT, HTRIGHT, HTTOP, HTBOTTOM and the corners resize by that edge with the matching size
 // cursor (a top-level through the window manager). Resizing and moving set the geometry the way
 // the system would: the control gets its resize and move events, its parent is not re-laid.
