@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Grabwell's tool window under a real X server and window manager: its caption and client size,
+# staying above another program's window, the button panel's sizing edge, and "close" in the
+# popup menu ending the program with status 0.
+set -euo pipefail
+build=${GW_BUILD_DIR:?}
+work=$(mktemp -d "${TMPDIR:-/tmp}/gw-toolwindow.XXXXXX")
+cleanup() {
+  [ -n "${xterm_pid:-}" ] && kill "$xterm_pid" 2>/dev/null || true
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Retries a condition for up to ten seconds.
+wait_for() {
+  for _ in $(seq 1 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# The colour of one pixel of the tool window's client area, as #RRGGBB.
+pixel() {
+  import -window "$wid" "$work/shot.png"
+  convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | head -1
+}
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+
+"$build/capture/grabwell" &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||
+  fail "no window named Grabwell"
+
+info=$(xwininfo -id "$wid")
+width=$(sed -n 's/^ *Width: //p' <<<"$info")
+height=$(sed -n 's/^ *Height: //p' <<<"$info")
+[ "$width" = 444 ] && [ "$height" = 42 ] || fail "client area ${width}x${height}, expected 444x42"
+xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not marked to stay above"
+
+# Another program's window over the same place, active: the tool window stays above it.
+xterm -geometry 100x10+300+400 -title other-window &
+xterm_pid=$!
+other=$(timeout 20 xdotool search --sync --onlyvisible --name '^other-window$' | head -1) ||
+  fail "xterm did not appear"
+xdotool windowactivate --sync "$other" 2>/dev/null || true
+above() {
+  local stacking
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  local position=0 mine=-1 theirs=-1
+  for id in $stacking; do
+    [ $((id)) -eq $((wid)) ] && mine=$position
+    [ $((id)) -eq $((other)) ] && theirs=$position
+    position=$((position + 1))
+  done
+  [ "$mine" -gt "$theirs" ] && [ "$theirs" -ge 0 ]
+}
+wait_for above || fail "the tool window is not stacked above the xterm"
+
+# The button panel spans x 98..241; its four buttons start at 101, 33 wide. Near the top of the
+# buttons x 125 is the face of Capture; once the panel is 110 wide (buttons 25 wide) it is
+# Capture's right frame line, and x 220 belongs to the rolling list's black background.
+wait_for pixel_is 125 8 '#C0C0C0' || fail "button face expected at 125,8, found $(pixel 125 8)"
+xdotool mousemove --window "$wid" 239 21
+xdotool mousedown 1
+xdotool mousemove --window "$wid" 225 21
+xdotool mousemove --window "$wid" 205 21
+xdotool mouseup 1
+wait_for pixel_is 125 8 '#000000' || fail "buttons not narrowed: $(pixel 125 8) at 125,8"
+pixel_is 126 8 '#000000' || fail "second button not next to the first"
+pixel_is 220 8 '#000000' || fail "rolling list did not widen: $(pixel 220 8) at 220,8"
+
+# The popup menu of the button panel: its last item is "close".
+xdotool mousemove --window "$wid" 150 21
+xdotool click 3
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 2 ]; }
+wait_for menu_open || fail "popup menu did not open"
+xdotool key Up Return
+status=0
+for _ in $(seq 1 200); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && fail "still running after close"
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "tool window checks passed"
