@@ -1,5 +1,6 @@
-// Stepping onto a 3840 × 2160 24-bit image: the Holder loads the file and renders it into its
-// picture (the validity test, the loader and the drawing, as one step through the series does). The goal is under 50 ms per step. Qt's own BMP reader does the same work as the peer.
+// Stepping onto a 3840 × 2160 24-bit image: the Holder tests, loads and renders the file into its
+// picture, as one step through the series does. The goal is under 50 ms per step. Qt's own BMP
+// reader does the same work as the peer.
 #include "BmpBytes.h"
 
 #include "capture/HolderSeries.h"
