@@ -1,0 +1,115 @@
+#pragma once
+// Driving the real modal dialogs of our windows from a test: a timer watches for the next modal
+// widget while the code under test runs its modal loop, and hands it to the test, which reads
+// it and closes it. When nothing appears in time the watcher gives up, so a test that expected a
+// dialog fails instead of hanging.
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace testsupport {
+
+// Calls `act` with the next modal widget that is shown (other than `except`), from the event
+// loop. Returns at once; `act` runs later, inside the modal loop of the code under test.
+inline void onNextModal(std::function<void(QWidget*)> act, int timeoutMs = 10000, QWidget* except = nullptr)
+{
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QPointer<QWidget> skip(except);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, skip, act = std::move(act), timeoutMs] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != skip.data() && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        } else if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+// What the next message box said; filled in when it has been shown and closed with OK.
+struct SeenMessage {
+    bool shown = false;
+    QString text;
+    QString caption;
+};
+
+inline std::shared_ptr<SeenMessage> closeNextMessageBox(int timeoutMs = 10000)
+{
+    auto seen = std::make_shared<SeenMessage>();
+    onNextModal(
+        [seen](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen->shown = true;
+                seen->text = box->text();
+                seen->caption = box->windowTitle();
+                box->accept();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();  // not the message box that was expected
+            }
+        },
+        timeoutMs);
+    return seen;
+}
+
+// What the next file dialog offered, and the name typed into it.
+struct SeenFileDialog {
+    bool shown = false;
+    QStringList offered;  // the selected files when it opened
+};
+
+// Types `path` into the next file dialog and confirms it; an empty `path` cancels the dialog.
+inline std::shared_ptr<SeenFileDialog> answerNextFileDialog(const QString& path, int timeoutMs = 10000)
+{
+    auto seen = std::make_shared<SeenFileDialog>();
+    onNextModal(
+        [seen, path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) {
+                if (auto* other = qobject_cast<QDialog*>(modal))
+                    other->reject();
+                return;
+            }
+            seen->shown = true;
+            seen->offered = dialog->selectedFiles();
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+        },
+        timeoutMs);
+    return seen;
+}
+
+// Confirms the next dialog (a print dialog, say) as its OK button would.
+inline std::shared_ptr<bool> acceptNextDialog(int timeoutMs = 10000)
+{
+    auto shown = std::make_shared<bool>(false);
+    onNextModal(
+        [shown](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                *shown = true;
+                dialog->accept();
+            }
+        },
+        timeoutMs);
+    return shown;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,517 @@
+// The Holder window on the offscreen platform: its layout, the display of the series, stepping,
+// the File menu with its real dialogs, and the Edit captions.
+#include "BmpBytes.h"
+
+#include "capture/Radunit1.h"
+#include "capture/SpinButton.h"
+#include "capture/Unit2.h"
+#include "controls/Aspedit.h"
+#include "controls/Mrpanel.h"
+#include "tests/support/ModalDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+
+using grabwell::TForm2;
+using holdertest::BmpSpec;
+
+namespace {
+
+// A solid image of `colour` (0xRRGGBB), `width` × `height`, 24 bits.
+std::vector<std::uint8_t> solid(int width, int height, std::uint32_t colour)
+{
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.pixel = [colour](int, int) { return colour; };
+    return holdertest::makeBmp(spec);
+}
+
+// Adds an image to the series as the capture path does.
+void capture(TForm2& form, const std::vector<std::uint8_t>& bytes)
+{
+    holdertest::writeBytes(form.NewImageFile(), bytes);
+}
+
+QRgb rgb(std::uint32_t colour)
+{
+    return 0xff000000u | colour;
+}
+
+// The display's pixels as the user sees them.
+QImage shown(TForm2& form)
+{
+    return form.DPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Records the regions the display repaints.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* target) { target->installEventFilter(this); }
+    std::vector<QRect> rects;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// ImageMagick's view of a bitmap file: "WxH" and the colour of one pixel as "r,g,b".
+QString magick(const QString& path, const QString& format)
+{
+    QProcess identify;
+    identify.start(QStringLiteral("identify"), {QStringLiteral("-format"), format, path});
+    if (!identify.waitForFinished(20000))
+        return QStringLiteral("(identify did not finish)");
+    return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
+}
+
+// Chooses "Print to File (PDF)" in the next print dialog, types `pdf` as its file and confirms.
+std::shared_ptr<bool> printToPdfInNextDialog(const QString& pdf)
+{
+    auto shown = std::make_shared<bool>(false);
+    testsupport::onNextModal([shown, pdf](QWidget* modal) {
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog) {
+            static_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        *shown = true;
+        if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
+            const int pdfEntry = printers->findText(QStringLiteral("Print to File (PDF)"));
+            if (pdfEntry >= 0)
+                printers->setCurrentIndex(pdfEntry);
+        }
+        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            file->setText(pdf);
+        dialog->accept();
+    });
+    return shown;
+}
+
+class HolderWindow : public ::testing::Test {
+protected:
+    void SetUp() override { form = std::make_unique<TForm2>(); }
+    void TearDown() override
+    {
+        form.reset();
+    }
+
+    QString saved(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm2> form;
+};
+
+}  // namespace
+
+TEST_F(HolderWindow, LaysOutTheWindowAsDesigned)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->windowTitle(), "Holder");
+    EXPECT_EQ(form->pos(), QPoint(363, 167));
+    EXPECT_EQ(form->centralWidget()->size(), QSize(264, 169));
+    EXPECT_EQ(form->DPanel->geometry(), QRect(0, 0, 264, 128));
+    EXPECT_EQ(form->MRPanel1->geometry(), QRect(0, 128, 264, 41));
+    EXPECT_EQ(form->MRPanel1->BorderWidth(), 4);
+    EXPECT_EQ(form->DPanel->Color(), platform::clBlack);
+
+    EXPECT_EQ(form->Label1->text(), "FPS:");
+    EXPECT_EQ(form->FPS->Value(), 15);
+    EXPECT_EQ(form->FPS->MinValue(), 1);
+    EXPECT_EQ(form->FPS->MaxValue(), 30000);
+    EXPECT_EQ(form->FPS->toolTip(), "How Many Images Per Second for the Movie");
+    EXPECT_TRUE(form->FPS->font().bold());
+    EXPECT_EQ(form->SpinButton1->toolTip(), "Next or Previous Image");
+    // Left to right in the bar: the label, the box, the 21-pixel spacer, the spin button.
+    EXPECT_LT(form->Label1->x(), form->FPS->x());
+    EXPECT_EQ(form->Label2->x(), form->FPS->geometry().right() + 1);
+    EXPECT_EQ(form->Label2->width(), 21);
+    EXPECT_EQ(form->SpinButton1->x(), form->Label2->geometry().right() + 1);
+    EXPECT_EQ(form->SpinButton1->geometry().right(), form->MRPanel1->alignRect().right());
+
+    // The menus and their items, exactly as captioned.
+    const QList<QAction*> menus = form->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(menus[0]->text(), "&File");
+    EXPECT_EQ(menus[1]->text(), "&Edit");
+    EXPECT_EQ(menus[2]->text(), "Make Movie");
+    struct Item {
+        QAction* action;
+        const char* caption;
+        QKeySequence keys;
+    };
+    const Item items[] = {
+        {form->Save1, "&Save ...", {}},
+        {form->Print1, "&Print ", {}},
+        {form->PrinttoFit1, "Print to Fit", {}},
+        {form->Close1, "&Close", {}},
+        {form->cut1, "Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {form->Copy1, "Copy Image", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {form->Paste1, "Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {form->Replace1, "Replace", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {form->Remove1, "Remove", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {form->RemoveAll1, "Remove All", {}},
+        {form->MakeMovie2, "Make Movie (AVI)...", {}},
+        {form->MakeMovieBackwards1, "Make Movie Backwards ...", {}},
+    };
+    for (const Item& item : items) {
+        EXPECT_EQ(item.action->text(), item.caption);
+        EXPECT_EQ(item.action->shortcut(), item.keys) << item.caption;
+        EXPECT_TRUE(item.action->isEnabled()) << item.caption;
+    }
+    EXPECT_TRUE(form->N1->isSeparator());
+    EXPECT_TRUE(form->N2->isSeparator());
+    EXPECT_EQ(form->File1->actions().indexOf(form->N1), 3);
+    EXPECT_EQ(form->Clipboard1->actions().indexOf(form->N2), 4);
+}
+
+TEST_F(HolderWindow, ShowsTheCurrentImageCentredWithItsCaption)
+{
+    const std::uint32_t colours[] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff, 0xff00ff, 0x808080};
+    for (std::uint32_t c : colours)
+        capture(*form, solid(101, 40, c));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->windowTitle(), "Image 1 of 7") << "showing the window shows the current image";
+
+    form->ImageIndex = 2;
+    form->ShowImage();
+    EXPECT_EQ(form->windowTitle(), "Image 3 of 7");
+    EXPECT_EQ(form->Picture.Width(), 101);
+    EXPECT_EQ(form->Picture.Height(), 40);
+    const QImage screen = shown(*form);
+    // 101 wide on 264 starts at 81; 40 high on 128 starts at 44.
+    EXPECT_EQ(screen.pixel(80, 60), rgb(0x000000));
+    EXPECT_EQ(screen.pixel(81, 60), rgb(0x0000ff));
+    EXPECT_EQ(screen.pixel(181, 60), rgb(0x0000ff));
+    EXPECT_EQ(screen.pixel(182, 60), rgb(0x000000));
+    EXPECT_EQ(screen.pixel(130, 43), rgb(0x000000));
+    EXPECT_EQ(screen.pixel(130, 44), rgb(0x0000ff));
+    EXPECT_EQ(screen.pixel(130, 83), rgb(0x0000ff));
+    EXPECT_EQ(screen.pixel(130, 84), rgb(0x000000));
+}
+
+TEST_F(HolderWindow, AWidePictureStartsAtThePanelsEdge)
+{
+    BmpSpec spec;
+    spec.width = 400;
+    spec.height = 20;
+    spec.pixel = [](int x, int) { return x < 10 ? 0xff0000u : 0x00ff00u; };
+    capture(*form, holdertest::makeBmp(spec));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QImage screen = shown(*form);
+    EXPECT_EQ(screen.pixel(0, 64), rgb(0xff0000));
+    EXPECT_EQ(screen.pixel(9, 64), rgb(0xff0000));
+    EXPECT_EQ(screen.pixel(10, 64), rgb(0x00ff00));
+    EXPECT_EQ(screen.pixel(263, 64), rgb(0x00ff00));
+    EXPECT_EQ(screen.pixel(0, 53), rgb(0x000000));
+}
+
+TEST_F(HolderWindow, TheSpinButtonStepsWithWrapAround)
+{
+    for (std::uint32_t c : {0x100000u, 0x200000u, 0x300000u})
+        capture(*form, solid(8, 8, c));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QToolButton* up = form->SpinButton1->upButton();
+    QToolButton* down = form->SpinButton1->downButton();
+    struct Step {
+        QToolButton* button;
+        const char* caption;
+        std::uint32_t colour;
+    };
+    const Step steps[] = {
+        {down, "Image 3 of 3", 0x300000}, {up, "Image 1 of 3", 0x100000}, {up, "Image 2 of 3", 0x200000},
+        {up, "Image 3 of 3", 0x300000},   {up, "Image 1 of 3", 0x100000},
+    };
+    for (const Step& step : steps) {
+        QTest::mouseClick(step.button, Qt::LeftButton);
+        EXPECT_EQ(form->windowTitle(), step.caption);
+        EXPECT_EQ(shown(*form).pixel(132, 64), rgb(step.colour)) << step.caption;
+    }
+}
+
+TEST_F(HolderWindow, StepsInAnEmptySeriesChangeNothingVisible)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->SpinButton1UpClick(nullptr);
+    form->SpinButton1DownClick(nullptr);
+    EXPECT_EQ(form->windowTitle(), "Holder");
+    EXPECT_TRUE(form->Picture.Empty());
+    // The next image that comes is shown in range.
+    capture(*form, solid(8, 8, 0x123456));
+    form->ShowImage();
+    EXPECT_EQ(form->ImageIndex, 0);
+    EXPECT_EQ(form->windowTitle(), "Image 1 of 1");
+}
+
+TEST_F(HolderWindow, AFileDeletedBehindItsBackKeepsThePreviousPicture)
+{
+    capture(*form, solid(20, 20, 0xff0000));
+    capture(*form, solid(30, 30, 0x00ff00));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    std::filesystem::remove(form->ImageFiles.at(1).toStdString());
+    form->SpinButton1UpClick(nullptr);
+    EXPECT_EQ(form->windowTitle(), "Image 2 of 2");
+    EXPECT_EQ(form->Picture.Width(), 20);
+    EXPECT_EQ(shown(*form).pixel(132, 64), rgb(0xff0000));
+}
+
+TEST_F(HolderWindow, ARefusedFileIsReportedAndThePreviousPictureStays)
+{
+    capture(*form, solid(20, 20, 0xff0000));
+    std::vector<std::uint8_t> lying = solid(30, 30, 0x00ff00);
+    holdertest::put32(lying, 22, 3000);  // more rows than the file holds
+    capture(*form, lying);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+    const auto message = testsupport::closeNextMessageBox();
+    form->SpinButton1UpClick(nullptr);
+    ASSERT_TRUE(message->shown);
+    EXPECT_EQ(message->text, form->ImageFiles.at(1) + " is an Invalid Windows Bitmap");
+    EXPECT_EQ(form->windowTitle(), "Image 2 of 2");
+    EXPECT_EQ(form->Picture.Width(), 20);
+    EXPECT_EQ(shown(*form).pixel(132, 64), rgb(0xff0000));
+}
+
+TEST_F(HolderWindow, CloseHidesAndReopeningShowsTheCurrentImageAgain)
+{
+    for (std::uint32_t c : {0x110000u, 0x220000u})
+        capture(*form, solid(8, 8, c));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->SpinButton1UpClick(nullptr);
+    form->Close1->trigger();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->count(), 2);
+    capture(*form, solid(8, 8, 0x330000));  // the capture path goes on while hidden
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->windowTitle(), "Image 2 of 3");
+    EXPECT_EQ(shown(*form).pixel(132, 64), rgb(0x220000));
+}
+
+TEST_F(HolderWindow, SameSizedImagesAreDrawnOverWithoutErasingThePanel)
+{
+    for (std::uint32_t c : {0x110000u, 0x220000u})
+        capture(*form, solid(50, 20, c));
+    capture(*form, solid(60, 20, 0x330000));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    PaintRecorder paints(form->DPanel);
+
+    form->SpinButton1UpClick(nullptr);  // same size: only the picture's place is painted
+    ASSERT_FALSE(paints.rects.empty());
+    for (const QRect& r : paints.rects)
+        EXPECT_EQ(r, QRect(107, 54, 50, 20));
+    EXPECT_EQ(shown(*form).pixel(132, 64), rgb(0x220000));
+
+    paints.rects.clear();
+    form->SpinButton1UpClick(nullptr);  // another size: the whole panel is erased and painted
+    ASSERT_TRUE(waitFor([&] { return !paints.rects.empty(); }));
+    EXPECT_EQ(paints.rects.back(), form->DPanel->rect());
+}
+
+TEST_F(HolderWindow, PicturesLargerThanTheScreenAreCutToIt)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    BmpSpec spec;
+    spec.width = screen.width() + 176;
+    spec.height = 300;
+    spec.pixel = [](int x, int y) { return static_cast<std::uint32_t>(((x & 0xff) << 16) | (y & 0xff) << 8); };
+    capture(*form, holdertest::makeBmp(spec));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(QSize(form->Picture.Width(), form->Picture.Height()), screen);
+    const QImage& picture = form->Picture.Image();
+    EXPECT_EQ(picture.pixel(5, 7) & 0xffffff, spec.pixel(5, 7));
+    EXPECT_EQ(picture.pixel(screen.width() - 1, 299) & 0xffffff, spec.pixel(screen.width() - 1, 299));
+    EXPECT_EQ(picture.pixel(10, 300) & 0xffffff, 0u) << "below the image the picture is black";
+}
+
+TEST_F(HolderWindow, SaveWritesTheRenderedPictureAndOffersTheNameAgain)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    BmpSpec spec;
+    spec.width = screen.width() + 100;
+    spec.height = 50;
+    spec.pixel = [](int x, int) { return x < 3 ? 0xff0000u : 0x0000ffu; };
+    capture(*form, holdertest::makeBmp(spec));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+    const QString target = saved("one.bmp");
+    const auto first = testsupport::answerNextFileDialog(target);
+    form->Save1->trigger();
+    ASSERT_TRUE(first->shown);
+    // What is saved is the picture as rendered (cut to the screen, black below the image).
+    EXPECT_EQ(magick(target, "%wx%h"), QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+    EXPECT_EQ(magick(target, "%[pixel:p{1,1}]"), "srgb(255,0,0)");
+    EXPECT_EQ(magick(target, "%[pixel:p{400,10}]"), "srgb(0,0,255)");
+    EXPECT_EQ(magick(target, "%[pixel:p{400,60}]"), "srgb(0,0,0)");
+
+    // The dialog offers the last name again and replaces the file without asking.
+    capture(*form, solid(9, 7, 0x00ff00));
+    form->SpinButton1UpClick(nullptr);
+    const auto second = testsupport::answerNextFileDialog(target);
+    form->Save1->trigger();
+    ASSERT_TRUE(second->shown);
+    ASSERT_FALSE(second->offered.isEmpty());
+    EXPECT_EQ(second->offered.first(), target);
+    EXPECT_EQ(magick(target, "%wx%h"), "9x7");
+
+    // A cancelled dialog writes nothing.
+    const auto third = testsupport::answerNextFileDialog(QString());
+    form->Save1->trigger();
+    EXPECT_TRUE(third->shown);
+    EXPECT_EQ(magick(target, "%wx%h"), "9x7");
+}
+
+TEST_F(HolderWindow, SaveAndPrintBeforeAnyImageSayThereIsNone)
+{
+    struct Case {
+        QAction* action;
+        const char* text;
+    };
+    const Case cases[] = {
+        {form->Save1, "There is no image to save yet."},
+        {form->Print1, "There is no image to print yet."},
+        {form->PrinttoFit1, "There is no image to print yet."},
+    };
+    for (const Case& c : cases) {
+        const auto message = testsupport::closeNextMessageBox();
+        c.action->trigger();
+        ASSERT_TRUE(message->shown) << c.text;
+        EXPECT_EQ(message->text, c.text);
+    }
+    EXPECT_TRUE(dir.isValid());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(HolderWindow, PrintsThePictureThroughThePrintDialog)
+{
+    capture(*form, solid(40, 20, 0xff0000));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+    struct Case {
+        QAction* action;
+        const char* name;
+        bool acrossThePage;  // fitted: the image spans the page; actual size: a small patch
+    };
+    const Case cases[] = {{form->PrinttoFit1, "fit", true}, {form->Print1, "actual", false}};
+    for (const Case& c : cases) {
+        const QString pdf = saved(QStringLiteral("%1.pdf").arg(c.name));
+        const auto printed = printToPdfInNextDialog(pdf);
+        c.action->trigger();
+        ASSERT_TRUE(*printed) << c.name;
+        ASSERT_TRUE(QFileInfo::exists(pdf)) << c.name;
+
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), pdf, saved(c.name)});
+        ASSERT_TRUE(raster.waitForFinished(30000));
+        const QImage page(saved(QStringLiteral("%1.png").arg(c.name)));
+        ASSERT_FALSE(page.isNull()) << c.name;
+        auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+        auto white = [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200; };
+        EXPECT_TRUE(red(page.pixel(page.width() / 2, page.height() / 2))) << c.name;
+        EXPECT_TRUE(white(page.pixel(2, 2))) << c.name;
+        const QRgb nearTheSide = page.pixel(page.width() / 5, page.height() / 2);
+        EXPECT_TRUE(c.acrossThePage ? red(nearTheSide) : white(nearTheSide)) << c.name;
+    }
+}
+
+TEST_F(HolderWindow, TheEditMenuNamesTheCurrentPositionWhenItOpens)
+{
+    for (int i = 0; i < 5; ++i)
+        capture(*form, solid(4, 4, 0x010101u * static_cast<std::uint32_t>(i)));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->ImageIndex = 2;
+    EXPECT_EQ(form->cut1->text(), "Cut") << "the design captions show until the menu opens";
+    emit form->Clipboard1->aboutToShow();
+    EXPECT_EQ(form->cut1->text(), "Cut #3");
+    EXPECT_EQ(form->Copy1->text(), "Copy #3");
+    EXPECT_EQ(form->Paste1->text(), "Paste New Image at 3");
+    EXPECT_EQ(form->Replace1->text(), "Replace #3");
+    EXPECT_EQ(form->Remove1->text(), "Remove Image #3");
+    EXPECT_EQ(form->RemoveAll1->text(), "Remove All");
+
+    form->RemoveAll1->trigger();
+    emit form->Clipboard1->aboutToShow();
+    EXPECT_EQ(form->cut1->text(), "Cut");
+    EXPECT_EQ(form->Copy1->text(), "Copy");
+    EXPECT_EQ(form->Paste1->text(), "Paste New Image");
+    EXPECT_EQ(form->Replace1->text(), "Replace");
+    EXPECT_EQ(form->Remove1->text(), "Remove Image");
+}
+
+TEST_F(HolderWindow, RemoveOfTheOnlyImageGivesTheEmptyLook)
+{
+    capture(*form, solid(30, 30, 0x00ff00));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString file = form->ImageFiles.at(0);
+    form->Remove1->trigger();
+    EXPECT_TRUE(form->isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(form->windowTitle(), "Holder");
+    EXPECT_EQ(QSize(form->Picture.Width(), form->Picture.Height()), QSize(1, 1));
+    const QImage screen = shown(*form);
+    EXPECT_EQ(screen.pixel(10, 10), rgb(0));
+    EXPECT_EQ(screen.pixel(250, 120), rgb(0));
+}
+
+TEST_F(HolderWindow, AMovieBuildDisablesTheCommandsThatChangeTheSeries)
+{
+    capture(*form, solid(4, 4, 0x00ff00));
+    form->setMovieBuildRunning(true);
+    for (QAction* a : {form->cut1, form->Paste1, form->Replace1, form->Remove1, form->RemoveAll1, form->MakeMovie2,
+                       form->MakeMovieBackwards1})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(form->Copy1->isEnabled());
+    form->Remove1Click(nullptr);  // even when reached another way
+    form->RemoveAll1Click(nullptr);
+    EXPECT_EQ(form->count(), 1);
+    form->setMovieBuildRunning(false);
+    for (QAction* a : {form->cut1, form->Paste1, form->Remove1, form->MakeMovie2})
+        EXPECT_TRUE(a->isEnabled());
+}
