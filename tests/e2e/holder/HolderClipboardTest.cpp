@@ -1,0 +1,270 @@
+// The Holder's Edit menu on the real X11 CLIPBOARD, with xclip as the other program that reads
+// and writes it, ImageMagick to look at the images, and the real tool window beside the Holder.
+#include "BmpBytes.h"
+
+#include "capture/Radunit1.h"
+#include "capture/Unit2.h"
+#include "tests/support/ModalDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using grabwell::Form1;
+using grabwell::Form2;
+using holdertest::BmpSpec;
+
+namespace {
+
+// Runs a program to its end while our event loop keeps going, so that we can serve the clipboard
+// to it meanwhile. Returns its standard output.
+QByteArray run(const QString& program, const QStringList& args, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForStarted(10000))
+        return "(did not start)";
+    if (!input.isNull()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return "(timed out)";
+    }
+    return process.readAllStandardOutput();
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A PNG of one colour, made by ImageMagick.
+QByteArray png(int width, int height, const char* colour)
+{
+    return run(QStringLiteral("convert"),
+               {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height),
+                QStringLiteral("xc:%1").arg(QLatin1String(colour)), QStringLiteral("png:-")});
+}
+
+// Another program takes the clipboard: xclip serves `data` as `type` until someone else takes it.
+void offerOnClipboard(const QByteArray& data, const QString& type)
+{
+    run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), type,
+                                  QStringLiteral("-i")},
+        data);
+    // The clipboard now belongs to xclip, not to us.
+    waitFor([] {
+        const QByteArray targets = run(QStringLiteral("xclip"), {QStringLiteral("-selection"),
+                                                                  QStringLiteral("clipboard"), QStringLiteral("-o"),
+                                                                  QStringLiteral("-t"), QStringLiteral("TARGETS")});
+        return !targets.contains("application/x-qt-image");
+    });
+}
+
+// What another program reads from the clipboard as a PNG, looked at by ImageMagick: "WxH" and the
+// colour of pixel (x, y).
+QString clipboardImage(int x, int y)
+{
+    const QByteArray data = run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                          QStringLiteral("-o"), QStringLiteral("-t"),
+                                                          QStringLiteral("image/png")});
+    return QString::fromUtf8(run(QStringLiteral("identify"),
+                                 {QStringLiteral("-format"), QStringLiteral("%wx%h %[pixel:p{%1,%2}]").arg(x).arg(y),
+                                  QStringLiteral("png:-")},
+                                 data))
+        .trimmed();
+}
+
+// ImageMagick's view of a bitmap file of the series.
+QString fileImage(const QString& path, int x = 0, int y = 0)
+{
+    return QString::fromUtf8(run(QStringLiteral("identify"),
+                                 {QStringLiteral("-format"), QStringLiteral("%wx%h %[pixel:p{%1,%2}]").arg(x).arg(y),
+                                  path}))
+        .trimmed();
+}
+
+std::vector<std::uint8_t> solid(int width, int height, std::uint32_t colour)
+{
+    BmpSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.pixel = [colour](int, int) { return colour; };
+    return holdertest::makeBmp(spec);
+}
+
+class HolderClipboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Form1 = new grabwell::TForm1;
+        Form2 = new grabwell::TForm2;
+        Form2->setAttribute(Qt::WA_QuitOnClose, false);
+        Form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+    }
+    void TearDown() override
+    {
+        delete Form2;
+        Form2 = nullptr;
+        delete Form1;
+        Form1 = nullptr;
+    }
+
+    // A series of images of the given colours, the Holder shown at `index`.
+    void series(std::initializer_list<std::uint32_t> colours, int index)
+    {
+        for (std::uint32_t c : colours)
+            holdertest::writeBytes(Form2->NewImageFile(), solid(10 + Form2->count(), 8, c));
+        Form1->bitBtn4->setCaption(QString::number(Form2->count()));
+        Form2->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+        Form2->ImageIndex = index;
+        Form2->ShowImage();
+    }
+};
+
+}  // namespace
+
+TEST_F(HolderClipboard, CopyImageGivesOtherProgramsTheCurrentImage)
+{
+    series({0xff0000, 0x00ff00, 0x0000ff}, 1);
+    Form2->Copy1->trigger();
+    EXPECT_EQ(clipboardImage(3, 3), "11x8 srgb(0,255,0)");
+    EXPECT_EQ(Form2->count(), 3);
+}
+
+TEST_F(HolderClipboard, CutOfTheLastOfFourShowsTheNewLastAndHoldsTheCutImage)
+{
+    series({0xff0000, 0x00ff00, 0x0000ff, 0xffff00}, 3);
+    const QString cutFile = Form2->ImageFiles.at(3);
+    Form2->cut1->trigger();
+    EXPECT_EQ(Form2->count(), 3);
+    EXPECT_EQ(Form2->windowTitle(), "Image 3 of 3");
+    EXPECT_FALSE(QFileInfo::exists(cutFile));
+    EXPECT_EQ(clipboardImage(0, 0), "13x8 srgb(255,255,0)");
+    EXPECT_EQ(Form1->bitBtn4->Caption(), "4") << "a cut that leaves images does not touch the count";
+}
+
+TEST_F(HolderClipboard, CutOrRemoveOfTheOnlyImageEmptiesTheHolder)
+{
+    struct Case {
+        const char* name;
+        bool cut;
+    };
+    for (const Case c : {Case{"cut", true}, Case{"remove", false}}) {
+        series({0x00ffff}, 0);
+        (c.cut ? Form2->cut1 : Form2->Remove1)->trigger();
+        EXPECT_TRUE(Form2->isEmpty()) << c.name;
+        EXPECT_EQ(Form2->windowTitle(), "Holder") << c.name;
+        EXPECT_EQ(Form1->bitBtn4->Caption(), "0") << c.name;
+        EXPECT_EQ(QSize(Form2->Picture.Width(), Form2->Picture.Height()), QSize(1, 1)) << c.name;
+        if (c.cut) {
+            EXPECT_EQ(clipboardImage(0, 0), "10x8 srgb(0,255,255)") << "the cut image, as it was shown";
+        }
+    }
+}
+
+TEST_F(HolderClipboard, PasteTakesTheCurrentPosition)
+{
+    series({0xff0000, 0x00ff00, 0x0000ff}, 1);
+    const QString former = Form2->ImageFiles.at(1);
+    offerOnClipboard(png(7, 5, "#ff8000"), QStringLiteral("image/png"));
+    Form2->Paste1->trigger();
+    ASSERT_EQ(Form2->count(), 4);
+    EXPECT_EQ(Form2->windowTitle(), "Image 2 of 4");
+    EXPECT_EQ(fileImage(Form2->ImageFiles.at(1), 6, 4), "7x5 srgb(255,128,0)");
+    EXPECT_EQ(Form2->ImageFiles.at(2), former) << "the former image 2 is now image 3";
+    EXPECT_EQ(Form2->Picture.Width(), 7);
+    EXPECT_EQ(Form1->bitBtn4->Caption(), "3") << "Paste does not change the count on the button";
+}
+
+TEST_F(HolderClipboard, PasteIntoAnEmptySeriesGivesImageOneOfOne)
+{
+    Form2->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+    Form2->RemoveAll1->trigger();
+    offerOnClipboard(png(4, 3, "#0080ff"), QStringLiteral("image/png"));
+    Form2->Paste1->trigger();
+    ASSERT_EQ(Form2->count(), 1);
+    EXPECT_EQ(Form2->windowTitle(), "Image 1 of 1");
+    EXPECT_EQ(fileImage(Form2->ImageFiles.at(0)), "4x3 srgb(0,128,255)");
+    EXPECT_EQ(Form1->bitBtn4->Caption(), "0");
+}
+
+TEST_F(HolderClipboard, PasteAndReplaceWithTextOnTheClipboardDoNothing)
+{
+    series({0xff0000, 0x00ff00}, 0);
+    const QStringList before = Form2->ImageFiles;
+    offerOnClipboard("just some text", QStringLiteral("UTF8_STRING"));
+    Form2->Paste1->trigger();
+    Form2->Replace1->trigger();
+    EXPECT_EQ(Form2->ImageFiles, before);
+    EXPECT_EQ(fileImage(before.at(0)), "10x8 srgb(255,0,0)");
+    EXPECT_EQ(Form2->windowTitle(), "Image 1 of 2");
+}
+
+TEST_F(HolderClipboard, ReplaceKeepsTheNameAndThePosition)
+{
+    series({0xff0000, 0x00ff00, 0x0000ff}, 2);
+    const QStringList before = Form2->ImageFiles;
+    offerOnClipboard(png(6, 6, "#808000"), QStringLiteral("image/png"));
+    Form2->Replace1->trigger();
+    EXPECT_EQ(Form2->ImageFiles, before);
+    EXPECT_EQ(Form2->ImageIndex, 2);
+    EXPECT_EQ(Form2->windowTitle(), "Image 3 of 3");
+    EXPECT_EQ(fileImage(before.at(2)), "6x6 srgb(128,128,0)");
+    EXPECT_EQ(fileImage(before.at(1)), "11x8 srgb(0,255,0)");
+}
+
+TEST_F(HolderClipboard, RemoveAllOnAnEmptySeriesStillShowsTheEmptyLook)
+{
+    Form2->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+    Form2->setWindowTitle(QStringLiteral("something else"));
+    Form1->bitBtn4->setCaption(QStringLiteral("7"));
+    Form2->RemoveAll1->trigger();
+    EXPECT_EQ(Form2->windowTitle(), "Holder");
+    EXPECT_EQ(Form1->bitBtn4->Caption(), "0");
+}
+
+TEST_F(HolderClipboard, TheToolWindowIsMinimisedWhileADialogIsOpen)
+{
+    series({0xff0000}, 0);
+    auto minimisedDuring = std::make_shared<bool>(false);
+    testsupport::onNextModal([minimisedDuring](QWidget* modal) {
+        *minimisedDuring = Form1->isMinimized();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Form2->Save1->trigger();
+    EXPECT_TRUE(*minimisedDuring);
+    EXPECT_TRUE(waitFor([] { return !Form1->isMinimized() && Form1->isVisible(); }));
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
