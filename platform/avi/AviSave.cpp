@@ -174,6 +174,9 @@ struct Lane {
     ff::Codec dec;
     ff::Codec enc;
     ff::Sws sws;
+    int swsWidth = 0;
+    int swsHeight = 0;
+    AVPixelFormat swsFormat = AV_PIX_FMT_NONE;
     ff::Swr swr;
     ff::Fifo fifo;
     ff::Frame encFrame;
@@ -567,13 +570,28 @@ void Saver::videoFrame(Lane& lane, AVFrame* frame)
     if (sourceFormat != enc->pix_fmt || frame->width != enc->width || frame->height != enc->height) {
         out = lane.encFrame.get();
         check(av_frame_make_writable(out), "Out of memory");
-        SwsContext* sws = sws_getCachedContext(lane.sws.release(), frame->width, frame->height, sourceFormat,
-                                               enc->width, enc->height, enc->pix_fmt, SWS_BICUBIC, nullptr,
-                                               nullptr, nullptr);
-        lane.sws.reset(sws);
-        if (!sws)
-            fail("Cannot convert the source's pictures.");
-        sws_scale(sws, frame->data, frame->linesize, 0, frame->height, out->data, out->linesize);
+        if (!lane.sws || lane.swsWidth != frame->width || lane.swsHeight != frame->height ||
+            lane.swsFormat != sourceFormat) {
+            // Sliced over the machine's cores, as FFmpeg's own scale filter does.
+            lane.sws.reset(sws_alloc_context());
+            SwsContext* sws = lane.sws.get();
+            if (!sws)
+                fail("Out of memory");
+            av_opt_set_int(sws, "srcw", frame->width, 0);
+            av_opt_set_int(sws, "srch", frame->height, 0);
+            av_opt_set_int(sws, "src_format", sourceFormat, 0);
+            av_opt_set_int(sws, "dstw", enc->width, 0);
+            av_opt_set_int(sws, "dsth", enc->height, 0);
+            av_opt_set_int(sws, "dst_format", enc->pix_fmt, 0);
+            av_opt_set_int(sws, "sws_flags", SWS_BICUBIC, 0);
+            av_opt_set_int(sws, "threads", 0, 0);
+            if (sws_init_context(sws, nullptr, nullptr) < 0)
+                fail("Cannot convert the source's pictures.");
+            lane.swsWidth = frame->width;
+            lane.swsHeight = frame->height;
+            lane.swsFormat = sourceFormat;
+        }
+        check(sws_scale_frame(lane.sws.get(), out, frame), "Cannot convert the source's pictures");
     }
     out->pts = pts;
     out->pict_type = AV_PICTURE_TYPE_NONE;

@@ -1,0 +1,84 @@
+// Writes one compressed copy through our AVISaveV, for the benchmark script to time:
+//   recompress_tool SOURCE TARGET copy|mjpeg-ima|mpeg4|x264-mp3
+// Exit status 0 when the copy was written, 2 when this FFmpeg lacks an encoder, 1 otherwise.
+#include "platform/avi/AviOptions.h"
+#include "platform/avi/AviSave.h"
+#include "platform/avi/AviSource.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+using namespace platform::avi;
+
+namespace {
+
+bool setAudio(CompressOptions& record, uint16_t tag, int bitRate)
+{
+    for (const AudioCompressor& c : audioCompressors())
+        if (c.formatTag == tag) {
+            const std::string block = waveFormatFor(c, 44100, 2, bitRate);
+            record.lpFormat = allocateBlock(block.size());
+            std::memcpy(record.lpFormat, block.data(), block.size());
+            record.cbFormat = static_cast<uint32_t>(block.size());
+            return true;
+        }
+    return false;
+}
+
+bool hasVideo(uint32_t fcc)
+{
+    for (const VideoCompressor& c : videoCompressors())
+        if (c.fccHandler == fcc)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s SOURCE TARGET copy|mjpeg-ima|mpeg4|x264-mp3\n", argv[0]);
+        return 1;
+    }
+    const std::string variant = argv[3];
+    PSourceFile file;
+    PSourceStream streams[2];
+    if (AVIFileOpen(&file, argv[1], OF_READ, nullptr) != AVIERR_OK ||
+        AVIFileGetStream(file, &streams[0], streamtypeVIDEO, 0) != AVIERR_OK ||
+        AVIFileGetStream(file, &streams[1], streamtypeAUDIO, 0) != AVIERR_OK) {
+        std::fprintf(stderr, "cannot open %s with video and sound\n", argv[1]);
+        return 1;
+    }
+    CompressOptions video, audio;
+    video.fccType = streamtypeVIDEO;
+    video.dwFlags = audio.dwFlags = AVICOMPRESSF_VALID;
+    audio.fccType = streamtypeAUDIO;
+    bool available = true;
+    if (variant == "mjpeg-ima") {
+        video.fccHandler = fourCC('M', 'J', 'P', 'G');
+        video.dwQuality = 8667;  // quantiser 5
+        available = setAudio(audio, WAVE_FORMAT_IMA_ADPCM, 0);
+    } else if (variant == "mpeg4") {
+        video.fccHandler = fourCC('F', 'M', 'P', '4');
+        video.dwQuality = 8667;  // quantiser 5; the sound is copied
+    } else if (variant == "x264-mp3") {
+        video.fccHandler = fourCC('H', '2', '6', '4');
+        video.dwQuality = 5490;  // rate factor 23
+        available = hasVideo(video.fccHandler) && setAudio(audio, WAVE_FORMAT_MPEGLAYER3, 128000);
+    } else if (variant != "copy") {
+        std::fprintf(stderr, "unknown variant %s\n", variant.c_str());
+        return 1;
+    }
+    if (!available || (video.fccHandler && !hasVideo(video.fccHandler)))
+        return 2;
+    CompressOptions* options[2] = {&video, &audio};
+    const SaveResult result = AVISaveV(argv[2], nullptr, {}, 2, streams, options);
+    AVISaveOptionsFree(2, options);
+    if (result.outcome != SaveOutcome::Written) {
+        std::fprintf(stderr, "%s\n", result.reason.c_str());
+        return 1;
+    }
+    return 0;
+}
