@@ -11,6 +11,7 @@
 #include "capture/SpinButton.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -172,6 +173,7 @@ void TForm2::buildPanels()
     FPS->setValue(15);
     FPS->setToolTip(QStringLiteral("How Many Images Per Second for the Movie"));
     FPS->setBounds(30, 0, 73, 0);
+    FPS->installEventFilter(this);
 
     Label2 = new platform::Aligned<QLabel>(MRPanel1);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -307,6 +309,23 @@ void TForm2::FormShow(QObject*)
 {
     if (!isEmpty())
         ShowImage();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    // The menu's shortcut keys win over the FPS box's own editing keys (Ctrl+C, Ctrl+V, ...), as
+    // the menu's keys do everywhere in the window.
+    if (watched == FPS && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* action : Clipboard1->actions()) {
+            if (!action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm2::changeEvent(QEvent* event)

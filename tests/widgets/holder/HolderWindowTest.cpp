@@ -515,3 +515,20 @@ TEST_F(HolderWindow, AMovieBuildDisablesTheCommandsThatChangeTheSeries)
     for (QAction* a : {form->cut1, form->Paste1, form->Remove1, form->MakeMovie2})
         EXPECT_TRUE(a->isEnabled());
 }
+
+TEST_F(HolderWindow, TheMenusKeysWinOverTheFpsBoxsEditingKeys)
+{
+    for (std::uint32_t c : {0x110000u, 0x220000u, 0x330000u})
+        capture(*form, solid(8, 8, c));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    form->FPS->setFocus();
+    form->FPS->selectAll();
+    QTest::keyClick(form->FPS, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(form->count(), 2) << "Ctrl+Del removed the current image";
+    EXPECT_EQ(form->FPS->text(), "15") << "and did not edit the box";
+    QTest::keyClick(form->FPS, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(form->count(), 1) << "Ctrl+X cut the current image";
+    EXPECT_EQ(form->FPS->text(), "15");
+}

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The Holder in the real program: shown by the tool window's Show Holder button, filled from the
+# clipboard with Ctrl+V as another program (xclip) left it, stepped through, copied from with
+# Ctrl+C, and its series files all gone after the program's normal end.
+set -euo pipefail
+build=${GW_BUILD_DIR:?}
+work=$(mktemp -d "${TMPDIR:-/tmp}/gw-holder.XXXXXX")
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Retries a condition for up to ten seconds.
+wait_for() {
+  for _ in $(seq 1 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+caption_is() { [ "$(xdotool getwindowname "$holder" 2>/dev/null)" = "$1" ]; }
+series_files() { find "$work/tmp" -name 'BMP*.TMP' 2>/dev/null | sort; }
+count_is() { [ "$(series_files | wc -l)" -eq "$1" ]; }
+# Another program takes the clipboard with a PNG of one colour.
+offer() {
+  convert -size "$1" "xc:$2" png:- | xclip -selection clipboard -t image/png -i
+}
+
+mkdir -m 0700 "$work/tmp"
+TMPDIR="$work/tmp" "$build/capture/grabwell" &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||
+  fail "no window named Grabwell"
+
+# Show Holder is the fourth button of the button panel (x 200..232 of the client area).
+xdotool mousemove --window "$wid" 216 21 click 1
+holder=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Holder$' | head -1) ||
+  fail "the Holder did not appear"
+width=$(xwininfo -id "$holder" | sed -n 's/^ *Width: //p')
+[ "$width" = 264 ] || fail "Holder client width $width, expected 264"
+folder=$(find "$work/tmp" -maxdepth 1 -type d -name 'grabwell-holder-*' | head -1)
+[ -n "$folder" ] || fail "no private folder for the series"
+[ "$(stat -c %a "$folder")" = 700 ] || fail "series folder mode $(stat -c %a "$folder")"
+
+offer 31x17 '#ff0000'
+xdotool windowactivate --sync "$holder" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+v
+wait_for caption_is "Image 1 of 1" || fail "after Ctrl+V the caption is '$(xdotool getwindowname "$holder")'"
+count_is 1 || fail "expected one series file: $(series_files)"
+[ "$(identify -format '%wx%h %[pixel:p{5,5}]' "$(series_files | head -1)")" = "31x17 srgb(255,0,0)" ] ||
+  fail "the pasted file does not hold the clipboard's image"
+
+offer 12x12 '#0000ff'
+xdotool key --clearmodifiers ctrl+v
+wait_for caption_is "Image 1 of 2" || fail "the second paste did not take position 1"
+count_is 2 || fail "expected two series files"
+
+# Ctrl+C gives the current image (the blue one at position 1) to other programs.
+xdotool key --clearmodifiers ctrl+c
+got=""
+read_clipboard() {
+  got=$(xclip -selection clipboard -o -t image/png 2>/dev/null | identify -format '%wx%h %[pixel:p{1,1}]' png:- 2>/dev/null) &&
+    [ "$got" = "12x12 srgb(0,0,255)" ]
+}
+wait_for read_clipboard || fail "clipboard after Ctrl+C holds '$got'"
+
+# The normal end: "close" in the tool window's popup menu.
+xdotool mousemove --window "$wid" 150 21 click 3
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 3 ]; }
+wait_for menu_open || fail "popup menu did not open"
+xdotool key Up Return
+for _ in $(seq 1 200); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && fail "still running after close"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+count_is 0 || fail "series files left after the end: $(series_files)"
+[ ! -e "$folder" ] || fail "the series folder outlived the program"
+echo "holder program checks passed"
