@@ -1,0 +1,147 @@
+// The movie's progress window offscreen: its look, what it shows while a build runs, the real
+// message boxes of a build, and that it does not close in the middle of one.
+#include "MovieSamples.h"
+#include "capture/Fbwnd.h"
+#include "controls/Mrpanel.h"
+#include "tests/support/ModalHelper.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using grabwell::MovieOrder;
+using grabwell::TBuildWnd;
+
+namespace {
+
+void writeBitmap(const std::filesystem::path& p, const samples::Series& s, std::size_t i)
+{
+    const auto& bits = s.frames.at(i);
+    const std::uint32_t offBits = 14 + std::uint32_t(s.format.size());
+    std::vector<std::uint8_t> f = {'B', 'M'};
+    for (std::uint32_t v : {offBits + std::uint32_t(bits.size()), 0u, offBits})
+        for (int k = 0; k < 4; ++k)
+            f.push_back(std::uint8_t(v >> (8 * k)));
+    f.insert(f.end(), s.format.begin(), s.format.end());
+    f.insert(f.end(), bits.begin(), bits.end());
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+}
+
+// Records each text the progress label paints.
+struct PaintedTexts : QObject {
+    std::vector<std::string> texts;
+    std::function<void(TBuildWnd*)> atFirst;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("DLabel")) {
+            const std::string t = static_cast<QLabel*>(o)->text().toStdString();
+            if (!t.empty() && (texts.empty() || texts.back() != t)) {
+                texts.push_back(t);
+                if (atFirst) {
+                    auto act = std::move(atFirst);
+                    atFirst = nullptr;
+                    act(static_cast<TBuildWnd*>(static_cast<QLabel*>(o)->window()));
+                }
+            }
+        }
+        return false;
+    }
+};
+
+class BuildWnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto s = samples::makeSeries(9, 7, 24, 3, 4);
+        series = s;
+        for (std::size_t i = 0; i < s.frames.size(); ++i) {
+            const auto p = folder / ("BMP" + std::to_string(i + 1) + ".TMP");
+            writeBitmap(p, s, i);
+            files << QString::fromStdString(p.string());
+        }
+    }
+    samples::ScratchFolder folder;
+    samples::Series series;
+    QStringList files;
+};
+
+}  // namespace
+
+TEST_F(BuildWnd, BorderlessCentredBlackPanelWithALimeLabel)
+{
+    QWidget owner;
+    TBuildWnd w(files, &owner);
+    EXPECT_EQ(w.objectName(), "BuildWnd");
+    EXPECT_TRUE(w.isWindow());
+    EXPECT_EQ(w.parentWidget(), &owner) << "owned by the tool window";
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+    w.show();
+    EXPECT_EQ(w.size(), QSize(372, 54));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(w.pos(), QPoint(screen.x() + (screen.width() - 372) / 2, screen.y() + (screen.height() - 54) / 2));
+
+    ASSERT_NE(w.Panel1, nullptr);
+    EXPECT_EQ(w.Panel1->objectName(), "Panel1");
+    EXPECT_EQ(w.Panel1->geometry(), w.rect()) << "Panel1 fills the window";
+    EXPECT_EQ(w.Panel1->Color(), platform::clBlack);
+    EXPECT_EQ(w.Panel1->BevelOuter(), controls::bvLowered);
+    EXPECT_EQ(w.Panel1->BevelWidth(), 8);
+    EXPECT_EQ(w.Panel1->BorderWidth(), 4);
+    ASSERT_NE(w.DLabel, nullptr);
+    EXPECT_EQ(w.DLabel->objectName(), "DLabel");
+    EXPECT_EQ(w.DLabel->geometry(), w.Panel1->alignRect()) << "DLabel fills the inside of Panel1";
+    EXPECT_TRUE(w.DLabel->text().isEmpty());
+    EXPECT_TRUE(w.DLabel->font().bold());
+    EXPECT_EQ(w.DLabel->font().pixelSize(), 13);
+    EXPECT_EQ(w.DLabel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+}
+
+TEST_F(BuildWnd, ProgressIsPaintedAndTheWindowDoesNotCloseDuringTheBuild)
+{
+    PaintedTexts painted;
+    bool closedDuringBuild = true;
+    painted.atFirst = [&](TBuildWnd* w) { closedDuringBuild = w->close(); };
+    qApp->installEventFilter(&painted);
+    TBuildWnd w(files, nullptr);
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    w.FramesPerSecond = 15;
+    w.MovieFile = QString::fromStdString((folder / "movie.avi").string());
+    EXPECT_TRUE(w.runWriter(MovieOrder::moBackward));
+    qApp->removeEventFilter(&painted);
+    EXPECT_FALSE(closedDuringBuild);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.FormClose());
+    EXPECT_TRUE(w.close()) << "closes once the build is done";
+    EXPECT_EQ(painted.texts, (std::vector<std::string>{"Working On 3 of 3", "Working On 2 of 3", "Working On 1 of 3"}));
+    EXPECT_EQ(samples::probe(folder / "movie.avi").at("nb_frames"), "3");
+}
+
+TEST_F(BuildWnd, MessagesAppearInThePlainMessageBox)
+{
+    std::filesystem::remove(files[1].toStdString());
+    std::vector<std::string> texts;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts.push_back(box->windowTitle().toStdString() + "|" + box->text().toStdString());
+            box->accept();
+        }
+    });
+    answer.start(10);
+    TBuildWnd w(files, nullptr);
+    ASSERT_TRUE(w.FormCreate());
+    w.MovieFile = QString::fromStdString((folder / "movie.avi").string());
+    EXPECT_TRUE(w.runWriter(MovieOrder::moForward));
+    EXPECT_TRUE(w.FormClose());
+    const std::string caption = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+    EXPECT_EQ(texts, std::vector<std::string>{caption + "|" + files[1].toStdString() +
+                                              " does not exists\nThis image will not be added to the AVI."});
+    EXPECT_EQ(samples::decodeRgb(folder / "movie.avi").size(), 2u * 9 * 7 * 3);
+}
