@@ -6,8 +6,11 @@
 #include "platform/forms/Fonts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace grabwell {
 
@@ -49,6 +52,16 @@ TBuildWnd::TBuildWnd(const QStringList& imageFiles, QWidget* owner, platform::av
 }
 
 TBuildWnd::~TBuildWnd() = default;
+
+void TBuildWnd::showInFront()
+{
+    show();
+    raise();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
 
 bool TBuildWnd::runWriter(MovieOrder order)
 {

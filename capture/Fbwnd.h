@@ -29,6 +29,10 @@ public:
     controls::TMRPanel* Panel1 = nullptr;
     platform::Aligned<QLabel>* DLabel = nullptr;
 
+    // Shows the window in front and lets pending messages run until the window system shows it
+    // (at most two seconds), so that the first progress texts are painted, not only set.
+    void showInFront();
+
     // Runs the writer of `order` with the window marked busy: meanwhile the window does not
     // close, since closing finishes the file.
     bool runWriter(MovieOrder order);

@@ -1,10 +1,148 @@
-// The Holder's Make Movie commands: the series written as an AVI movie, forwards or backwards.
+// The Holder's Make Movie commands: the series written as an AVI movie, forwards or backwards,
+// while the progress window reports each image.
 #include "Unit2.h"
+
+#include "capture/Fbwnd.h"
+#include "capture/Radunit1.h"
+#include "controls/Aspedit.h"
+#include "platform/shell/Shell.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
 
 namespace grabwell {
 
-void TForm2::MakeMovie2Click(QObject*) {}
+namespace {
 
-void TForm2::MakeMovieBackwards1Click(QObject*) {}
+// The tool window is minimised while the save dialog is open and the movie is built, and
+// restored afterwards whether or not the dialog was confirmed.
+class ToolWindowMinimized {
+public:
+    ToolWindowMinimized()
+    {
+        if (Form1)
+            Form1->showMinimized();
+    }
+    ~ToolWindowMinimized() { restore(); }
+    void restore()
+    {
+        if (Form1 && !m_restored)
+            Form1->showNormal();
+        m_restored = true;
+    }
+    ToolWindowMinimized(const ToolWindowMinimized&) = delete;
+    ToolWindowMinimized& operator=(const ToolWindowMinimized&) = delete;
+
+private:
+    bool m_restored = false;
+};
+
+// While a build runs, the series must not change under it and nothing it uses may go: the
+// Holder's Edit commands and Make Movie are disabled, and a close of the tool window or the
+// Holder is held back until the build is over (closeRequests). Captures may still append.
+class BuildRunning : public QObject {
+public:
+    explicit BuildRunning(TForm2& holder) : m_holder(holder)
+    {
+        m_holder.setMovieBuildRunning(true);
+        for (QWidget* w : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(&m_holder)})
+            if (w) {
+                w->installEventFilter(this);
+                m_watched.emplace_back(w);
+            }
+    }
+    ~BuildRunning() override
+    {
+        for (const QPointer<QWidget>& w : m_watched)
+            if (w)
+                w->removeEventFilter(this);
+        m_holder.setMovieBuildRunning(false);
+    }
+    // The windows whose close was held back.
+    std::vector<QPointer<QWidget>> closeRequests() const { return m_closeRequested; }
+    BuildRunning(const BuildRunning&) = delete;
+    BuildRunning& operator=(const BuildRunning&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                event->ignore();
+                m_closeRequested.emplace_back(w);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm2& m_holder;
+    std::vector<QPointer<QWidget>> m_watched;
+    std::vector<QPointer<QWidget>> m_closeRequested;
+};
+
+// Runs the save dialog; the chosen name, empty when cancelled. The dialog keeps the name, so it
+// offers it again next time.
+QString chooseMovieFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return {};
+    dialog.selectFile(chosen.first());
+    return chosen.first();
+}
+
+void makeMovie(TForm2& holder, MovieOrder order)
+{
+    if (holder.isEmpty() || holder.movieBuildRunning())
+        return;
+    ToolWindowMinimized minimized;
+    const QString movieFile = chooseMovieFile(*holder.SaveAVIDialog);
+    if (movieFile.isEmpty())
+        return;
+
+    bool completed = false;
+    std::vector<QPointer<QWidget>> closeRequests;
+    {
+        const BuildRunning running(holder);
+        TBuildWnd BuildWnd(holder.ImageFiles, Form1);
+        if (BuildWnd.FormCreate()) {
+            BuildWnd.showInFront();
+            BuildWnd.FramesPerSecond = clampFramesPerSecond(holder.FPS->Value());
+            BuildWnd.MovieFile = movieFile;
+            BuildWnd.runWriter(order);
+        }
+        completed = BuildWnd.FormClose();
+        BuildWnd.close();
+        closeRequests = running.closeRequests();
+    }
+    if (completed && QFileInfo::exists(movieFile))
+        platform::openWithAssociatedProgram(movieFile);
+    minimized.restore();
+    // A close asked for during the build is carried out now.
+    for (const QPointer<QWidget>& w : closeRequests)
+        if (w)
+            w->close();
+}
+
+}  // namespace
+
+void TForm2::MakeMovie2Click(QObject*)
+{
+    makeMovie(*this, MovieOrder::moForward);
+}
+
+void TForm2::MakeMovieBackwards1Click(QObject*)
+{
+    makeMovie(*this, MovieOrder::moBackward);
+}
 
 }  // namespace grabwell
