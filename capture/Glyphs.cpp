@@ -13,10 +13,17 @@ void paintRows(QImage& image, int left, int top, const char* const* rows, int co
         for (int x = 0; rows[y][x] != '\0'; ++x) {
             QRgb colour = 0;
             switch (rows[y][x]) {
-            case '#': colour = qRgb(0, 0, 0); break;
-            case 'o': colour = qRgb(255, 255, 255); break;
-            case 'g': colour = qRgb(128, 128, 128); break;
-            default: continue;
+            case '#':
+                colour = qRgb(0, 0, 0);
+                break;
+            case 'o':
+                colour = qRgb(255, 255, 255);
+                break;
+            case 'g':
+                colour = qRgb(128, 128, 128);
+                break;
+            default:
+                continue;
             }
             image.setPixel(left + x, top + y, colour);
         }
@@ -63,7 +70,7 @@ void drawWindowFrame(QPainter& painter)
     painter.drawLine(2, 5, 13, 5);
 }
 
-}  // namespace
+} // namespace
 
 QImage arrowPointer()
 {
@@ -118,4 +125,4 @@ QImage repaintButton()
     return image;
 }
 
-}  // namespace grabwell::glyphs
+} // namespace grabwell::glyphs

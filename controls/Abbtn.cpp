@@ -22,4 +22,4 @@ void TABitbtn::setGlyph(const QImage& glyph)
     setIconSize(glyph.size());
 }
 
-}  // namespace controls
+} // namespace controls

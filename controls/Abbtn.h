@@ -11,7 +11,7 @@ namespace controls {
 
 class TABitbtn : public platform::Aligned<QPushButton> {
     Q_OBJECT
-public:
+  public:
     explicit TABitbtn(QWidget* parent = nullptr);
 
     QString Caption() const { return text(); }
@@ -21,4 +21,4 @@ public:
     platform::TNotifyEvent OnClick;
 };
 
-}  // namespace controls
+} // namespace controls

@@ -19,7 +19,7 @@ namespace controls {
 
 class TASpinEdit : public platform::Aligned<QLineEdit> {
     Q_OBJECT
-public:
+  public:
     explicit TASpinEdit(QWidget* parent = nullptr);
 
     std::int32_t MinValue() const { return m_minValue; }
@@ -38,12 +38,12 @@ public:
     // The value brought into the limits.
     std::int32_t checkValue(std::int64_t value) const;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void step(std::int32_t direction);
     bool isValidChar(QChar c) const;
 
@@ -54,4 +54,4 @@ private:
     QToolButton* m_down;
 };
 
-}  // namespace controls
+} // namespace controls

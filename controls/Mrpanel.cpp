@@ -21,9 +21,12 @@ struct BevelColors {
 BevelColors bevelColors(TPanelBevel bevel)
 {
     switch (bevel) {
-    case bvLowered: return {platform::clBtnShadow, platform::clBtnHighlight};
-    case bvRaised: return {platform::clBtnHighlight, platform::clBtnShadow};
-    default: return {platform::clWindow, platform::clWindow};
+    case bvLowered:
+        return {platform::clBtnShadow, platform::clBtnHighlight};
+    case bvRaised:
+        return {platform::clBtnHighlight, platform::clBtnShadow};
+    default:
+        return {platform::clWindow, platform::clWindow};
     }
 }
 
@@ -68,13 +71,16 @@ void drawFrames(QPainter& painter, Edges& r, TColor c1, TColor c2, int count, TS
 int alignmentFlag(TAlignment alignment)
 {
     switch (alignment) {
-    case taLeftJustify: return Qt::AlignLeft;
-    case taRightJustify: return Qt::AlignRight;
-    default: return Qt::AlignHCenter;
+    case taLeftJustify:
+        return Qt::AlignLeft;
+    case taRightJustify:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignHCenter;
     }
 }
 
-}  // namespace
+} // namespace
 
 TMRPanel::TMRPanel(QWidget* parent) : platform::Aligned<QWidget>(parent)
 {
@@ -208,9 +214,12 @@ int TMRPanel::frameWidth() const
 {
     switch (m_cBorderStyle) {
     case cbsSizeable:
-    case cbsDialog: return 4;
-    case cbsSingle: return 1;
-    case cbsNone: break;
+    case cbsDialog:
+        return 4;
+    case cbsSingle:
+        return 1;
+    case cbsNone:
+        break;
     }
     return m_borderStyle == bsSingle ? 1 : 0;
 }
@@ -252,8 +261,8 @@ std::int32_t TMRPanel::hitTest(const QPoint& pos, const QPoint& screenPos)
     message.XPos = screenPos.x();
     message.YPos = screenPos.y();
     const int frame = frameWidth();
-    const bool inFrame = pos.x() < frame || pos.y() < frame || pos.x() >= width() - frame ||
-                         pos.y() >= height() - frame;
+    const bool inFrame =
+        pos.x() < frame || pos.y() < frame || pos.x() >= width() - frame || pos.y() >= height() - frame;
     if (!rect().contains(pos)) {
         message.Result = platform::HTNOWHERE;
     } else if (!inFrame) {
@@ -263,7 +272,9 @@ std::int32_t TMRPanel::hitTest(const QPoint& pos, const QPoint& screenPos)
         const bool right = pos.x() >= width() - frame;
         const bool top = pos.y() < frame;
         const bool bottom = pos.y() >= height() - frame;
-        message.Result = top ? (left ? platform::HTTOPLEFT : right ? platform::HTTOPRIGHT : platform::HTTOP)
+        message.Result = top      ? (left    ? platform::HTTOPLEFT
+                                     : right ? platform::HTTOPRIGHT
+                                             : platform::HTTOP)
                          : bottom ? (left    ? platform::HTBOTTOMLEFT
                                      : right ? platform::HTBOTTOMRIGHT
                                              : platform::HTBOTTOM)
@@ -321,13 +332,16 @@ void TMRPanel::paintPanel(QPainter& painter)
     const QRect area(r.left, r.top, std::max(r.right - r.left, 0), std::max(r.bottom - r.top, 0));
     const int textHeight = painter.fontMetrics().boundingRect(area, flags, m_caption).height();
     switch (m_verticalAlignment) {
-    case vaTop: break;
+    case vaTop:
+        break;
     case vaCenter:
         // Halved with the sign kept, so a caption taller than the panel stays centred on it.
         r.top = (r.top + r.bottom - textHeight) >> 1;
         r.bottom = r.top + textHeight;
         break;
-    case vaBottom: r.top = r.bottom - textHeight - 1; break;
+    case vaBottom:
+        r.top = r.bottom - textHeight - 1;
+        break;
     }
     painter.drawText(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), flags, m_caption);
 }
@@ -439,4 +453,4 @@ void TMRPanel::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
 }
 
-}  // namespace controls
+} // namespace controls

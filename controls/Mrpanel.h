@@ -29,7 +29,7 @@ enum TSide { sdLeft, sdTop, sdRight, sdBottom };
 
 // A set of sides, held as bits 0 to 3 in the order of TSide.
 class TSides {
-public:
+  public:
     constexpr TSides() = default;
     constexpr TSides(std::initializer_list<TSide> sides)
     {
@@ -46,7 +46,7 @@ public:
     constexpr std::uint8_t bits() const { return m_bits; }
     constexpr bool operator==(const TSides&) const = default;
 
-private:
+  private:
     std::uint8_t m_bits = 0;
 };
 
@@ -65,7 +65,7 @@ class TMRPanel : public platform::Aligned<QWidget>,
                  public platform::AlignParent,
                  public platform::HitTestTarget {
     Q_OBJECT
-public:
+  public:
     explicit TMRPanel(QWidget* parent = nullptr);
 
     TSides BevelSides() const { return m_bevelSides; }
@@ -123,7 +123,7 @@ public:
     // that the drawing can be checked pixel by pixel.
     void paintPanel(QPainter& painter);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -134,7 +134,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     int frameWidth() const;
     void drawFrame(QPainter& painter);
     void changed(bool relayout);
@@ -157,4 +157,4 @@ private:
     bool m_pressed = false;
 };
 
-}  // namespace controls
+} // namespace controls

@@ -223,4 +223,4 @@ void TRoll::mouseReleaseEvent(QMouseEvent* event)
         platform::guarded([this] { OnClick(this); });
 }
 
-}  // namespace controls
+} // namespace controls

@@ -18,7 +18,7 @@ namespace controls {
 
 class TRoll : public platform::Aligned<QWidget> {
     Q_OBJECT
-public:
+  public:
     explicit TRoll(QWidget* parent = nullptr);
 
     const QStringList& Items() const { return m_items; }
@@ -49,12 +49,12 @@ public:
     platform::TMouseEvent OnMouseUp;
     platform::TNotifyEvent OnClick;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QString item(int index) const;
     void prepareBands();
     void drawBandText(QImage& band, const QString& text, int y);
@@ -74,9 +74,9 @@ private:
     QImage m_topBand;
     QImage m_middleBand;
     QImage m_bottomBand;
-    QImage m_surface;  // what the control shows: the last composed frame
+    QImage m_surface; // what the control shows: the last composed frame
     bool m_showSurfaceOnly = false;
     bool m_pressed = false;
 };
 
-}  // namespace controls
+} // namespace controls

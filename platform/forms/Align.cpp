@@ -18,7 +18,7 @@ QSet<const QWidget*>& parentsBeingAligned()
 
 // Re-lays a parent when its size changes and when an aligned child is shown or hidden.
 class AlignWatcher : public QObject {
-public:
+  public:
     static AlignWatcher& instance()
     {
         static AlignWatcher* watcher = new AlignWatcher;
@@ -39,19 +39,22 @@ public:
         if (!widget)
             return false;
         switch (event->type()) {
-        case QEvent::Resize: realign(widget); break;
+        case QEvent::Resize:
+            realign(widget);
+            break;
         case QEvent::ShowToParent:
         case QEvent::HideToParent:
             if (align(widget) != alNone && widget->parentWidget())
                 realign(widget->parentWidget(), widget);
             break;
-        default: break;
+        default:
+            break;
         }
         return false;
     }
 };
 
-}  // namespace
+} // namespace
 
 TAlign align(const QWidget* control)
 {
@@ -114,4 +117,4 @@ void realign(QWidget* parent, QWidget* justSet)
     busy.remove(parent);
 }
 
-}  // namespace platform
+} // namespace platform

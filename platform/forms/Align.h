@@ -21,7 +21,7 @@ namespace platform {
 
 // A parent whose children are laid out in less than its whole surface (bevels, borders).
 class AlignParent {
-public:
+  public:
     virtual ~AlignParent() = default;
     virtual QRect alignRect() const = 0;
 };
@@ -37,9 +37,8 @@ QRect alignRect(const QWidget* parent);
 
 // The class library's position properties on a widget class: Align, and bounds setters that
 // re-lay the parent.
-template <class Base>
-class Aligned : public Base {
-public:
+template <class Base> class Aligned : public Base {
+  public:
     using Base::Base;
     TAlign Align() const { return platform::align(this); }
     void setAlign(TAlign value) { platform::setAlign(this, value); }
@@ -53,4 +52,4 @@ public:
     void setHeight(int height) { setBounds(this->x(), this->y(), this->width(), height); }
 };
 
-}  // namespace platform
+} // namespace platform

@@ -9,11 +9,16 @@ namespace {
 bool insertBefore(const QRect& a, const QRect& b, TAlign align)
 {
     switch (align) {
-    case alTop: return a.top() < b.top();
-    case alBottom: return a.top() + a.height() > b.top() + b.height();
-    case alLeft: return a.left() < b.left();
-    case alRight: return a.left() + a.width() > b.left() + b.width();
-    default: return false;
+    case alTop:
+        return a.top() < b.top();
+    case alBottom:
+        return a.top() + a.height() > b.top() + b.height();
+    case alLeft:
+        return a.left() < b.left();
+    case alRight:
+        return a.left() + a.width() > b.left() + b.width();
+    default:
+        return false;
     }
 }
 
@@ -35,27 +40,31 @@ void position(AlignItem& item, Edges& free)
     int left = free.left;
     int top = free.top;
     switch (align) {
-    case alTop: free.top += height; break;
+    case alTop:
+        free.top += height;
+        break;
     case alBottom:
         free.bottom -= height;
         top = free.bottom;
         break;
-    case alLeft: free.left += width; break;
+    case alLeft:
+        free.left += width;
+        break;
     case alRight:
         free.right -= width;
         left = free.right;
         break;
-    default: break;
+    default:
+        break;
     }
     item.bounds = QRect(left, top, std::max(width, 0), std::max(height, 0));
 }
 
-}  // namespace
+} // namespace
 
 void alignItems(std::vector<AlignItem>& items, const QRect& client, int justSet)
 {
-    Edges free{client.left(), client.top(), client.left() + client.width(),
-               client.top() + client.height()};
+    Edges free{client.left(), client.top(), client.left() + client.width(), client.top() + client.height()};
     std::vector<int> order;
     for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
         order.clear();
@@ -79,4 +88,4 @@ void alignItems(std::vector<AlignItem>& items, const QRect& client, int justSet)
     }
 }
 
-}  // namespace platform
+} // namespace platform

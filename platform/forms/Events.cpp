@@ -7,9 +7,12 @@ namespace platform {
 TMouseButton mouseButton(const QMouseEvent& event)
 {
     switch (event.button()) {
-    case Qt::RightButton: return mbRight;
-    case Qt::MiddleButton: return mbMiddle;
-    default: return mbLeft;
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
     }
 }
 
@@ -35,4 +38,4 @@ TShiftState shiftState(const QMouseEvent& event)
     return state;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -69,4 +69,4 @@ struct TMessage {
     std::int32_t Result = 0;
 };
 
-}  // namespace platform
+} // namespace platform

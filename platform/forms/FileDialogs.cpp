@@ -47,4 +47,4 @@ QFileDialog* makeFileDialog(QWidget* parent, FileDialogMode mode, const QString&
     return dialog;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -18,4 +18,4 @@ enum class FileDialogMode { Open, Save };
 // asks before replacing a file, since no command of these programs does.
 QFileDialog* makeFileDialog(QWidget* parent, FileDialogMode mode, const QString& filter);
 
-}  // namespace platform
+} // namespace platform

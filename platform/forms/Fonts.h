@@ -19,4 +19,4 @@ struct TextFont {
     TColor color = clWindowText;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -21,15 +21,24 @@ constexpr const char* kHintShownProperty = "gwHintShown";
 Qt::Edges edgesOf(std::int32_t code)
 {
     switch (code) {
-    case HTLEFT: return Qt::LeftEdge;
-    case HTRIGHT: return Qt::RightEdge;
-    case HTTOP: return Qt::TopEdge;
-    case HTBOTTOM: return Qt::BottomEdge;
-    case HTTOPLEFT: return Qt::TopEdge | Qt::LeftEdge;
-    case HTTOPRIGHT: return Qt::TopEdge | Qt::RightEdge;
-    case HTBOTTOMLEFT: return Qt::BottomEdge | Qt::LeftEdge;
-    case HTBOTTOMRIGHT: return Qt::BottomEdge | Qt::RightEdge;
-    default: return {};
+    case HTLEFT:
+        return Qt::LeftEdge;
+    case HTRIGHT:
+        return Qt::RightEdge;
+    case HTTOP:
+        return Qt::TopEdge;
+    case HTBOTTOM:
+        return Qt::BottomEdge;
+    case HTTOPLEFT:
+        return Qt::TopEdge | Qt::LeftEdge;
+    case HTTOPRIGHT:
+        return Qt::TopEdge | Qt::RightEdge;
+    case HTBOTTOMLEFT:
+        return Qt::BottomEdge | Qt::LeftEdge;
+    case HTBOTTOMRIGHT:
+        return Qt::BottomEdge | Qt::RightEdge;
+    default:
+        return {};
     }
 }
 
@@ -53,7 +62,7 @@ QWidget* hitTestOwner(QWidget* widget)
 }
 
 class MouseRouter : public QObject {
-public:
+  public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -90,14 +99,15 @@ public:
                 return true;
             }
             return false;
-        default: return false;
+        default:
+            return false;
         }
     }
 
-private:
+  private:
     struct Drag {
         QPointer<QWidget> control;
-        Qt::Edges edges;  // none: moving
+        Qt::Edges edges; // none: moving
         QPoint startScreen;
         QRect startBounds;
     };
@@ -201,7 +211,7 @@ private:
     bool m_eatRelease = false;
 };
 
-}  // namespace
+} // namespace
 
 void setGraphicControl(QWidget* control, bool graphic)
 {
@@ -245,4 +255,4 @@ void installMouseRouting()
     qApp->installEventFilter(router);
 }
 
-}  // namespace platform
+} // namespace platform

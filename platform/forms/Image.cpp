@@ -68,4 +68,4 @@ void Image::mouseReleaseEvent(QMouseEvent* event)
         guarded([this] { OnClick(this); });
 }
 
-}  // namespace platform
+} // namespace platform

@@ -141,4 +141,4 @@ void SpeedButton::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -13,7 +13,7 @@ namespace {
 using platform::TWMNCHitTest;
 
 class PanelInParent : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         parent.resize(300, 200);
@@ -99,7 +99,9 @@ TEST_F(PanelInParent, PressOnAGraphicChildIsAnsweredByThePanel)
     image->setAlign(platform::alClient);
     image->show();
     int presses = 0;
-    image->OnMouseDown = [&](QObject*, platform::TMouseButton, platform::TShiftState, int, int) { ++presses; };
+    image->OnMouseDown = [&](QObject*, platform::TMouseButton, platform::TShiftState, int, int) {
+        ++presses;
+    };
     const QPoint edge = image->mapFrom(panel, QPoint(95, 20));
     ASSERT_TRUE(image->rect().contains(edge));
     drag(image, edge, edge + QPoint(25, 0));
@@ -112,7 +114,9 @@ TEST_F(PanelInParent, PressOnAGraphicChildIsAnsweredByThePanel)
 TEST_F(PanelInParent, SizeableFrameSizesAndPlainFrameSwallowsPresses)
 {
     int presses = 0;
-    panel->OnMouseDown = [&](QObject*, platform::TMouseButton, platform::TShiftState, int, int) { ++presses; };
+    panel->OnMouseDown = [&](QObject*, platform::TMouseButton, platform::TShiftState, int, int) {
+        ++presses;
+    };
     panel->setCBorderStyle(cbsSizeable);
     drag(panel, {50, 48}, {50, 58});
     EXPECT_EQ(panel->geometry(), QRect(20, 30, 100, 60));
@@ -148,5 +152,5 @@ TEST_F(PanelInParent, RightPressOpensTheNearestPopupMenuInsteadOfReachingTheCont
     menu.hide();
 }
 
-}  // namespace
-}  // namespace controls
+} // namespace
+} // namespace controls

@@ -41,9 +41,9 @@ TEST(Roll, SetItemIndexWrapsAndKeepsTheNeighbours)
         Indices expected;
     };
     const Case cases[] = {
-        {6, 5, {4, 5, 0}},  {6, 0, {5, 0, 1}},   {6, 3, {2, 3, 4}},  {6, 6, {5, 0, 1}},
+        {6, 5, {4, 5, 0}},   {6, 0, {5, 0, 1}},  {6, 3, {2, 3, 4}},  {6, 6, {5, 0, 1}},
         {6, 100, {5, 0, 1}}, {6, -1, {4, 5, 0}}, {6, -7, {4, 5, 0}}, {1, 0, {0, 0, 0}},
-        {1, 3, {0, 0, 0}},  {1, -2, {0, 0, 0}},  {2, 1, {0, 1, 0}},  {2, 0, {1, 0, 1}},
+        {1, 3, {0, 0, 0}},   {1, -2, {0, 0, 0}}, {2, 1, {0, 1, 0}},  {2, 0, {1, 0, 1}},
     };
     for (const Case& c : cases) {
         TRoll roll;
@@ -60,7 +60,7 @@ TEST(Roll, EmptyListKeepsIndexZero)
     roll.setItemIndex(4);
     EXPECT_EQ(roll.ItemIndex(), 0);
     roll.resize(100, 36);
-    roll.grab();  // paints without items
+    roll.grab(); // paints without items
     roll.RollUp();
     roll.RollDown();
     EXPECT_EQ(roll.ItemIndex(), 0);
@@ -81,7 +81,7 @@ TEST(Roll, IndexAfterAndBeforeWrap)
 
 // A shown roll of the tool window's size and items.
 class ShownRoll : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         roll.resize(196, 36);
@@ -124,7 +124,7 @@ TEST_F(ShownRoll, DoubleClickRollsTwice)
 }
 
 class PaintCounter : public QObject {
-public:
+  public:
     int count = 0;
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -162,7 +162,8 @@ bool stripHas(const QImage& image, int top, int bottom, QRgb colour)
 
 TEST_F(ShownRoll, BandsShowTextWithItsShadow)
 {
-    roll.setFont({platform::makeFont(QStringLiteral("DejaVu Sans"), -11, platform::FontWeight::Bold), platform::clWhite});
+    roll.setFont({platform::makeFont(QStringLiteral("DejaVu Sans"), -11, platform::FontWeight::Bold),
+                  platform::clWhite});
     roll.setText3dColor(platform::clBlue);
     const QImage image = roll.grab().toImage().convertToFormat(QImage::Format_RGB32);
     // Top quarter, middle half and bottom quarter each hold white text and its blue shadow.
@@ -200,5 +201,5 @@ TEST_F(ShownRoll, MiddleTextIsCentredAndCutOnBothSides)
     EXPECT_TRUE(inkAt(195) || inkAt(194));
 }
 
-}  // namespace
-}  // namespace controls
+} // namespace
+} // namespace controls

@@ -13,7 +13,7 @@ namespace {
 
 // The Holder's frames-per-second box: limits 1 and 30000, value 15.
 class FpsBox : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         window.resize(200, 80);
@@ -56,8 +56,8 @@ TEST_F(FpsBox, ValueReadsTheTextAndWritesWithinTheLimits)
         const char* text;
         int value;
     };
-    const Case reads[] = {{"15", 15},     {"abc", 1},         {"", 1},    {"40000", 40000}, {"-5", -5},
-                          {"+7", 7},      {"99999999999", 1}, {"1.5", 1}, {" 12 ", 12},     {"0", 0}};
+    const Case reads[] = {{"15", 15}, {"abc", 1},         {"", 1},    {"40000", 40000}, {"-5", -5},
+                          {"+7", 7},  {"99999999999", 1}, {"1.5", 1}, {" 12 ", 12},     {"0", 0}};
     for (const Case& c : reads) {
         box->setText(QString::fromLatin1(c.text));
         EXPECT_EQ(box->Value(), c.value) << c.text;
@@ -159,5 +159,5 @@ TEST(Abbtn, AlignedLeftSitsAgainstThePanelsInnerEdge)
     EXPECT_EQ(clicks, 1);
 }
 
-}  // namespace
-}  // namespace controls
+} // namespace
+} // namespace controls
