@@ -27,7 +27,8 @@ std::vector<std::uint8_t> infoBlock(int width, int height, int bits, std::uint32
     put(1, 2);
     put(std::uint32_t(bits), 2);
     put(compression, 4);
-    put(0, 4 * 5);
+    for (int field = 0; field < 5; ++field)  // size of the image, resolution, colours used and important
+        put(0, 4);
     for (int k = 0; k < colours; ++k) {
         const std::array<std::uint8_t, 3> c = std::size_t(k) < given.size() ? given[std::size_t(k)]
                                                                             : std::array<std::uint8_t, 3>{0, 128, 0};
