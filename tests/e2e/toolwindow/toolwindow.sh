@@ -72,19 +72,33 @@ wait_for pixel_is 125 8 '#000000' || fail "buttons not narrowed: $(pixel 125 8) 
 pixel_is 126 8 '#000000' || fail "second button not next to the first"
 pixel_is 220 8 '#000000' || fail "rolling list did not widen: $(pixel 220 8) at 220,8"
 
-# The popup menu of the button panel: its last item is "close".
+# Show Holder (the fourth button, now at 176..200) shows the Holder window.
+xdotool mousemove --window "$wid" 188 21 click 1
+timeout 20 xdotool search --sync --onlyvisible --name '^Holder$' >/dev/null || fail "Show Holder showed nothing"
+
+# The popup menu of the button panel: its last item is "close". It ends the program, Holder and
+# all.
 xdotool mousemove --window "$wid" 150 21
 xdotool click 3
-menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 2 ]; }
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 3 ]; }
 wait_for menu_open || fail "popup menu did not open"
 xdotool key Up Return
-status=0
-for _ in $(seq 1 200); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "still running after close"
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+expect_exit_zero() {
+  local status=0
+  wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "still running after $1"
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status after $1"
+}
+expect_exit_zero '"close"'
+
+# The window manager's close command ends the program as well, also with the Holder shown.
+"$build/capture/grabwell" &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||
+  fail "no window named Grabwell on the second start"
+xdotool mousemove --window "$wid" 218 21 click 1
+timeout 20 xdotool search --sync --onlyvisible --name '^Holder$' >/dev/null || fail "Show Holder showed nothing"
+xdotool windowactivate --sync "$wid" key alt+F4
+expect_exit_zero "the window manager's close"
 echo "tool window checks passed"

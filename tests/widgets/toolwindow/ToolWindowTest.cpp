@@ -3,8 +3,10 @@
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"
 #include "platform/app/Application.h"
+#include "tests/support/ModalDialogs.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -172,6 +174,16 @@ TEST_F(ToolWindow, HintsItemTurnsHintsOffAndOnAgain)
     Form1->Hints1->trigger();
     EXPECT_TRUE(Form1->Hints1->isChecked());
     EXPECT_TRUE(platform::hintsEnabled());
+}
+
+TEST_F(ToolWindow, AboutNamesTheProgramInAPlainMessageBox)
+{
+    auto seen = testsupport::closeNextMessageBox();
+    Form1->About1->trigger();
+    ASSERT_TRUE(seen->shown);
+    EXPECT_TRUE(seen->text.contains("Grabwell"));
+    EXPECT_EQ(seen->caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_TRUE(Form1->isVisible());
 }
 
 TEST_F(ToolWindow, HintsAppearOnlyWhereEnabled)
