@@ -208,8 +208,14 @@ void TForm2::buildDialogs()
 
 TForm2::~TForm2()
 {
-    // FormDestroy: the series' files go with the window (the series deletes them).
+    // FormDestroy: from here on nothing paints, and the controls, destroyed after this window's
+    // own fields, no longer call back into it. The series deletes its files as it goes.
     Closing = true;
+    DPanel->OnPaint = nullptr;
+    DPanel->OnResize = nullptr;
+    DPanel->OnClick = nullptr;
+    SpinButton1->OnUpClick = nullptr;
+    SpinButton1->OnDownClick = nullptr;
 }
 
 // ---- showing the current image ----
