@@ -12,6 +12,7 @@ packages=(
   xvfb xauth openbox xcompmgr xdotool xclip x11-utils x11-xserver-utils ffmpeg imagemagick poppler-utils xterm x11-apps
   clang libfuzzer-14-dev libclang-rt-14-dev
   fonts-dejavu-core
+  time
 )
 missing=()
 for p in "${packages[@]}"; do
