@@ -60,6 +60,7 @@ void trackPick(Fields& f, Screen& screen, MouseButton button) {
     f.OutlineRect = {};
     f.PickFinished = false;
     screen.beginOutline();
+    ScopeExit unbind([&screen] { screen.endOutline(); });
     f.PreviousHoverWindow = 0;
     bool outlined = false;  // an outline of OutlineRect is on the screen
     do {
@@ -85,7 +86,6 @@ void trackPick(Fields& f, Screen& screen, MouseButton button) {
             f.PickFinished = true;
         }
     } while (!f.PickFinished);
-    screen.endOutline();
 }
 
 // The release on a picker (`ABitbtn1MouseUp`, `Image2MouseUp`). Ignored for the right button,

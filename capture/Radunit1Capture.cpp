@@ -52,7 +52,6 @@ private:
 
 void DisplayCanvasDeleter::operator()(DisplayCanvas* canvas) const
 {
-    if (canvas != nullptr) canvas->bind(nullptr);
     delete canvas;
 }
 

@@ -6,6 +6,7 @@
 #include "capture/Unit2.h"
 #include "platform/app/Application.h"
 #include "platform/x11/Outline.h"
+#include "tests/support/ModalHelper.h"
 #include "tests/support/X11Peers.h"
 
 #include <QApplication>
@@ -14,12 +15,15 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -230,18 +234,7 @@ TEST_F(Capture, ClipboardAndInsideTheFrameFromTheCaptureButtons) {
     EXPECT_EQ(differingPixels(saved, g_work + "/inside.png"), 0);
 }
 
-// Answers the next modal dialog with `answer` once it shows, from inside its own event loop.
-void whenModal(const std::function<void(QWidget*)>& answer) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        answer(modal);
-    });
-    timer->start(20);
-}
+using gwtest::whenModal;
 
 TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
     pick(Form1->Image1, target.titleBar, target.client);
@@ -292,6 +285,43 @@ TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
     ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr && !Form1->isMinimized(); }));
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_EQ(Form1->windowTitle(), caption);
+}
+
+TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
+    pick(Form1->Image1, target.titleBar, target.client);
+    Form1->Roll1->setItemIndex(4);
+    QPrinter* printer = Form1->PrintDialog1->printer();
+    printer->setResolution(72);
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    // The dialog prints to a PDF file of its choosing (no printer is installed here).
+    bool minimisedDuringDialog = false;
+    whenModal([&](QWidget* modal) {
+        minimisedDuringDialog = Form1->isMinimized();
+        qobject_cast<QDialog*>(modal)->accept();
+    });
+    clickOn(Form1->BitBtn1);
+    ASSERT_TRUE(waitFor([&] { return !Form1->isMinimized() && QApplication::activeModalWidget() == nullptr; }));
+    const QString pdf = printer->outputFileName();
+    ASSERT_TRUE(pdf.endsWith(".pdf")) << pdf.toStdString();
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_TRUE(minimisedDuringDialog);
+
+    // Rasterised at the printer's resolution, the printed image spans the page's width (or its
+    // height) and keeps the frame's proportions.
+    ASSERT_EQ(run("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, g_work + "/fit"}).size(), 0);
+    const QStringList box = run("convert", {g_work + "/fit.png", "-trim", "-format", "%w %h %W %H", "info:"}).split(' ');
+    ASSERT_EQ(box.size(), 4);
+    const double w = box[0].toDouble(), h = box[1].toDouble();
+    const double pageW = box[2].toDouble(), pageH = box[3].toDouble();
+    EXPECT_TRUE(std::abs(w - pageW) <= 2 || std::abs(h - pageH) <= 2) << w << "x" << h << " on " << pageW << "x" << pageH;
+    EXPECT_NEAR(w / h, double(target.frame.width()) / target.frame.height(), 0.02);
+
+    // Cancelled: nothing printed, the window restored.
+    QFile::remove(pdf);
+    whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    clickOn(Form1->BitBtn1);
+    ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr && !Form1->isMinimized(); }));
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(Capture, AWindowThatVanishesBeforeTheGrabEndsThePickCleanly) {
