@@ -2,6 +2,8 @@
 // the destination the rolling list shows.
 #include "Radunit1.h"
 
+#include "Unit2.h"
+
 #include "bitmap/Bitmap.h"
 #include "bitmap/Grab.h"
 #include "bitmap/Print.h"
@@ -338,6 +340,29 @@ void TForm1::CaptureToPrinterFit(WindowId window)
     });
 }
 
-void TForm1::CaptureToHolder(WindowId) {}
+void TForm1::CaptureToHolder(WindowId window)
+{
+    if (Form2 == nullptr) return;
+    platform::guarded([&] {
+        {
+            Delivery delivery(*this);
+            bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
+            const QString name = Form2->NewImageFile();
+            try {
+                delivery.bitmap.SaveToFile(name);
+            } catch (...) {
+                // The series never names a file that was not written.
+                Form2->ImageFiles.removeOne(name);
+                QFile::remove(name);
+                throw;
+            }
+        }
+        if (Form2->isVisible()) {
+            Form2->ImageIndex = static_cast<int>(Form2->ImageFiles.size()) - 1;
+            Form2->ShowImage();
+        }
+        bitBtn4->setCaption(QString::number(Form2->ImageFiles.size()));
+    });
+}
 
 }  // namespace grabwell

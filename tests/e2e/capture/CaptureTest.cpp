@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <sys/resource.h>
 #include <cmath>
 #include <thread>
 
@@ -34,7 +37,33 @@ using grabwell::Form1;
 QString g_pictures;  // the quick-save folder of this run
 QString g_work;      // scratch files
 
+using gwtest::whenModal;
+
+QStringList g_unexpectedBoxes;  // message boxes no test step answered
+
 QString arg(int n) { return QString::number(n); }
+
+// Closes a message box that stays open for seconds with nobody answering it (a failure the test
+// did not expect), so the run reports it instead of waiting forever.
+void watchForUnansweredBoxes() {
+    auto* timer = new QTimer(qApp);
+    auto since = std::make_shared<QElapsedTimer>();
+    QObject::connect(timer, &QTimer::timeout, [timer, since] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            since->invalidate();
+            return;
+        }
+        if (!since->isValid()) since->start();
+        if (since->elapsed() > 5000) {
+            g_unexpectedBoxes << box->text();
+            box->close();
+            since->invalidate();
+        }
+        (void)timer;
+    });
+    timer->start(100);
+}
 
 void xdo(const QStringList& args) { run("xdotool", args); }
 
@@ -133,12 +162,95 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(g_xcbErrors.isEmpty()) << g_xcbErrors.join('\n').toStdString();
+        EXPECT_TRUE(g_unexpectedBoxes.isEmpty()) << g_unexpectedBoxes.join('\n').toStdString();
+        g_unexpectedBoxes.clear();
     }
 
     // An xterm near the top left, clear of the tool window in the middle of the screen.
     Peer xterm{"xterm", {}, "gw-target", "40x10+30+30"};
     Target target = describe(xterm);
 };
+
+// Runs first: the rolling list stands at "Holder" from the start.
+TEST_F(Capture, TheFirstCaptureGoesToTheHiddenHolderAndTheButtonShowsOne) {
+    ASSERT_EQ(Form1->Roll1->ItemIndex(), 5);
+    ASSERT_EQ(Form1->bitBtn4->Caption(), "0");
+    ASSERT_FALSE(grabwell::Form2->isVisible());
+    const QString holderCaption = grabwell::Form2->windowTitle();
+    pick(Form1->Image2, target.titleBar, target.client);
+
+    EXPECT_EQ(Form1->bitBtn4->Caption(), "1");
+    ASSERT_EQ(grabwell::Form2->ImageFiles.size(), 1);
+    EXPECT_EQ(grabwell::Form2->windowTitle(), holderCaption) << "a hidden Holder is not touched";
+    EXPECT_EQ(grabwell::Form2->ImageIndex, 0);
+    ASSERT_TRUE(cropScreen(target.frame, g_work + "/frame.png"));
+    EXPECT_EQ(differingPixels(grabwell::Form2->ImageFiles.first(), g_work + "/frame.png"), 0);
+}
+
+TEST_F(Capture, AVisibleHolderShowsEachNewImageAsItsLast) {
+    Form1->Roll1->setItemIndex(5);
+    pick(Form1->Image1, target.titleBar, target.client);
+    grabwell::Form2->show();
+    ASSERT_TRUE(waitFor([] { return grabwell::Form2->isVisible(); }));
+    const int before = grabwell::Form2->count();
+    grabwell::Form2->ImageIndex = 0;
+    grabwell::Form2->ShowImage();
+    clickOn(Form1->BitBtn1);
+    clickOn(Form1->bitbtn2);
+    const int n = before + 2;
+    EXPECT_EQ(grabwell::Form2->count(), n);
+    EXPECT_EQ(grabwell::Form2->ImageIndex, n - 1);
+    EXPECT_EQ(grabwell::Form2->windowTitle(), QString("Image %1 of %1").arg(n));
+    EXPECT_EQ(Form1->bitBtn4->Caption(), QString::number(n));
+    EXPECT_EQ(imageSize(grabwell::Form2->ImageFiles.last()), QSize(target.inside.width(), target.inside.height()));
+    grabwell::Form2->hide();
+}
+
+TEST_F(Capture, AFileThatCannotBeWrittenLeavesNoHolderEntryAndNoQuickSaveFile) {
+    Form1->Roll1->setItemIndex(5);
+    pick(Form1->Image1, target.titleBar, target.client);
+    const QStringList files = grabwell::Form2->ImageFiles;
+    const QString caption = Form1->bitBtn4->Caption();
+    const QString folder = QString::fromStdString(grabwell::Form2->folder().string());
+    // A file size limit makes the write fail, whoever runs the test (root ignores permissions).
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit small = unlimited;
+    small.rlim_cur = 4096;
+    std::signal(SIGXFSZ, SIG_IGN);
+    QString shown;
+    whenModal([&](QWidget* box) {
+        shown = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : "?";
+        box->close();
+    });
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    clickOn(Form1->BitBtn1);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_FALSE(shown.isEmpty()) << "the failure is reported";
+    EXPECT_EQ(grabwell::Form2->ImageFiles, files);
+    EXPECT_EQ(Form1->bitBtn4->Caption(), caption);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).size() == files.size());
+
+    // The next capture works.
+    clickOn(Form1->BitBtn1);
+    EXPECT_EQ(grabwell::Form2->ImageFiles.size(), files.size() + 1);
+
+    // Quick Save: the file it had created for the image goes again, the caption does not claim
+    // a save.
+    Form1->Roll1->setItemIndex(2);
+    shown.clear();
+    whenModal([&](QWidget* box) {
+        shown = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : "?";
+        box->close();
+    });
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    clickOn(Form1->BitBtn1);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(Form1->windowTitle().startsWith("File Saved As")) << Form1->windowTitle().toStdString();
+    EXPECT_TRUE(QDir(g_pictures).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(Form1->Busy);
+}
 
 TEST_F(Capture, QuickSaveTakesTheNextFreeNumberAndHoldsTheFrame) {
     QDir().mkpath(g_pictures);
@@ -233,8 +345,6 @@ TEST_F(Capture, ClipboardAndInsideTheFrameFromTheCaptureButtons) {
     EXPECT_EQ(imageSize(saved), QSize(target.inside.width(), target.inside.height()));
     EXPECT_EQ(differingPixels(saved, g_work + "/inside.png"), 0);
 }
-
-using gwtest::whenModal;
 
 TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
     pick(Form1->Image1, target.titleBar, target.client);
@@ -422,6 +532,7 @@ int main(int argc, char** argv) {
     });
     if (!placed) return 2;
 
+    watchForUnansweredBoxes();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     delete grabwell::Form2;
