@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QShowEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -55,8 +56,8 @@ QSize screenSize()
     return screen ? screen->size() : QSize(1024, 768);
 }
 
-// Runs `dialog` and gives the chosen name, empty when cancelled. The dialog keeps the name, so
-// it offers it again next time.
+}  // namespace
+
 QString runSaveDialog(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted)
@@ -67,8 +68,6 @@ QString runSaveDialog(QFileDialog& dialog)
     dialog.selectFile(chosen.first());
     return chosen.first();
 }
-
-}  // namespace
 
 TForm2::TForm2(QWidget* parent) : QMainWindow(parent)
 {
@@ -240,15 +239,7 @@ void TForm2::ShowImage()
 
 bool TForm2::IsValidBitmapFile(const QString& fileName)
 {
-    bitmap::TBitmap probe;
-    try {
-        probe.LoadFromFile(fileName);
-    } catch (const platform::Error& e) {
-        if (e.kind() == platform::ErrorKind::InvalidPicture)
-            return false;
-        throw;
-    }
-    return true;
+    return isValidBitmapFile(fileName);
 }
 
 bool TForm2::LoadImageFile(const QString& fileName)
@@ -263,7 +254,9 @@ void TForm2::RenderImage()
 {
     if (!DrawDibHandle)
         return;
-    Picture.Assign(renderImage(Image, screenSize()));
+    const QImage rendered = renderImage(Image, screenSize());
+    if (!rendered.isNull())
+        Picture.Assign(rendered);
 }
 
 QRect TForm2::pictureRect() const
@@ -308,7 +301,9 @@ std::optional<bitmap::LogPalette> TForm2::drawPalette() const
 void TForm2::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    platform::guarded([&] { FormShow(this); });
+    // A restore from the minimised state is no new showing of the window.
+    if (!event->spontaneous())
+        platform::guarded([&] { FormShow(this); });
 }
 
 void TForm2::FormShow(QObject*)

@@ -140,6 +140,10 @@ private:
     bool m_movieBuildRunning = false;
 };
 
+// Runs a save dialog of this window and gives the chosen name, empty when it was cancelled. The
+// dialog keeps the name and offers it again the next time.
+QString runSaveDialog(QFileDialog& dialog);
+
 // The Holder, created at start after the tool window and living until the end.
 extern TForm2* Form2;
 
