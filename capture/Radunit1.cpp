@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QWindow>
 
 namespace grabwell {
 
@@ -302,6 +303,12 @@ void TForm1::showEvent(QShowEvent* event)
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();
             move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        }
+        // The pickers' own X windows carry their names, not the program's caption, so that X
+        // tools tell them from the tool window.
+        for (QWidget* picker : {static_cast<QWidget*>(MRPanel1), static_cast<QWidget*>(MRPanel4)}) {
+            if (QWindow* window = picker->windowHandle())
+                window->setTitle(picker->objectName());
         }
     }
     QWidget::showEvent(event);

@@ -94,7 +94,7 @@ class MouseRouter : public QObject {
                 endDrag();
                 return true;
             }
-            if (m_eatRelease) {
+            if (m_eatRelease && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
                 m_eatRelease = false;
                 return true;
             }

@@ -31,7 +31,7 @@ pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 
 "$build/capture/grabwell" &
 pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||
+wid=$(timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' | head -1) ||
   fail "no window named Grabwell"
 
 info=$(xwininfo -id "$wid")
@@ -76,9 +76,18 @@ pixel_is 220 8 '#000000' || fail "rolling list did not widen: $(pixel 220 8) at 
 xdotool mousemove --window "$wid" 188 21 click 1
 timeout 20 xdotool search --sync --onlyvisible --name '^Holder$' >/dev/null || fail "Show Holder showed nothing"
 
+# The set-window picker's sizing edge lies over its picture: dragging it 10 pixels right moves
+# the capture picker (an X window of its own) by as much.
+picker_x() { xwininfo -tree -id "$wid" | sed -n 's/.*"MRPanel4".* 49x42+\([0-9-]*\)+0 .*/\1/p'; }
+[ "$(picker_x)" = 49 ] || fail "capture picker at x $(picker_x), expected 49"
+xdotool mousemove --window "$wid" 45 21 mousedown 1
+xdotool mousemove --window "$wid" 50 21 mousemove --window "$wid" 55 21 mouseup 1
+picker_at_59() { [ "$(picker_x)" = 59 ]; }
+wait_for picker_at_59 || fail "capture picker at x $(picker_x) after the drag, expected 59"
+
 # The popup menu of the button panel: its last item is "close". It ends the program, Holder and
 # all.
-xdotool mousemove --window "$wid" 150 21
+xdotool mousemove --window "$wid" 160 21
 xdotool click 3
 menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 3 ]; }
 wait_for menu_open || fail "popup menu did not open"
@@ -95,7 +104,7 @@ expect_exit_zero '"close"'
 # The window manager's close command ends the program as well, also with the Holder shown.
 "$build/capture/grabwell" &
 pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||
+wid=$(timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' | head -1) ||
   fail "no window named Grabwell on the second start"
 xdotool mousemove --window "$wid" 218 21 click 1
 timeout 20 xdotool search --sync --onlyvisible --name '^Holder$' >/dev/null || fail "Show Holder showed nothing"
