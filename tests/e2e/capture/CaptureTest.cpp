@@ -397,6 +397,77 @@ TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
     EXPECT_EQ(Form1->windowTitle(), caption);
 }
 
+TEST_F(Capture, ACaptureDuringAQuickSaveSearchGetsItsOwnImageAndName) {
+    // Many taken names make the search long enough to press another button meanwhile.
+    QDir().mkpath(g_pictures);
+    constexpr int taken = 30000;
+    for (int n = 0; n < taken; ++n) {
+        QFile f(g_pictures + "/" + QString::number(n) + ".BMP");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    pick(Form1->Image1, target.titleBar, target.client);
+    Form1->Roll1->setItemIndex(2);
+    ASSERT_TRUE(cropScreen(target.frame, g_work + "/frame.png"));
+    ASSERT_TRUE(cropScreen(target.inside, g_work + "/inside.png"));
+
+    const auto form = static_cast<x::WindowId>(Form1->winId());
+    const QPoint inside = centreOf(Form1->bitbtn2);
+    const QPoint whole = centreOf(Form1->BitBtn1);
+    std::atomic<bool> clicked{false};
+    std::atomic<bool> sawSearch{false};
+    std::thread driver([&] {
+        xdo({"mousemove", arg(inside.x()), arg(inside.y())});
+        xdo({"click", "1"});
+        sawSearch = pollFor([&] { return titleOf(form) == "Locating Free FileName..."; });
+        xdo({"mousemove", arg(whole.x()), arg(whole.y())});
+        xdo({"click", "1"});
+        clicked = true;
+    });
+    const QString first = g_pictures + "/" + QString::number(taken) + ".BMP";
+    const QString second = g_pictures + "/" + QString::number(taken + 1) + ".BMP";
+    EXPECT_TRUE(waitFor([&] { return clicked.load() && QFileInfo(first).size() > 0 && QFileInfo(second).size() > 0; },
+                        60000));
+    driver.join();
+    ASSERT_TRUE(sawSearch.load());
+    // The capture made meanwhile took the first free name; the search under way moved on.
+    EXPECT_EQ(differingPixels(first, g_work + "/frame.png"), 0);
+    EXPECT_EQ(differingPixels(second, g_work + "/inside.png"), 0);
+    EXPECT_EQ(Form1->windowTitle(), "File Saved As " + second);
+    EXPECT_EQ(Form1->CaptureBitmap, nullptr);
+}
+
+TEST_F(Capture, RepaintSelectedRepaintsTheScreenBeforeAnyPickThenTheWindow) {
+    const x::Rect text = xwininfo(target.text).rect;
+    const x::Rect desktop{target.frame.right + 20, target.frame.top, target.frame.right + 200, target.frame.top + 100};
+    xdo({"mousemove", arg(centreOf(Form1->BitBtn3).x()), arg(centreOf(Form1->BitBtn3).y())});
+    xdo({"windowactivate", "--sync", arg(int(Form1->winId()))});
+    const QImage before = stableScreenshot();
+    const QRect area(target.frame.left, target.frame.top, desktop.right - target.frame.left, target.frame.height());
+    x::Outline marks;
+    marks.begin();
+
+    // No window picked yet: the whole screen.
+    Form1->SelectedWindow = 0;
+    marks.draw(target.frame);
+    marks.draw(desktop);
+    ASSERT_NE(screenshot().copy(area), before.copy(area));
+    clickOn(Form1->BitBtn3);
+    EXPECT_TRUE(waitFor([&] { return screenshot().copy(area) == before.copy(area); }));
+
+    // The remembered window: its whole area.
+    Form1->SelectedWindow = target.text;
+    marks.draw(text);
+    ASSERT_NE(screenshot().copy(area), before.copy(area));
+    clickOn(Form1->BitBtn3);
+    EXPECT_TRUE(waitFor([&] { return screenshot().copy(area) == before.copy(area); }));
+    marks.end();
+
+    // A window that is gone: nothing changes, nothing is reported.
+    xterm.kill();
+    ASSERT_TRUE(waitFor([&] { return !x::isWindow(target.text); }));
+    clickOn(Form1->BitBtn3);
+}
+
 TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
     pick(Form1->Image1, target.titleBar, target.client);
     Form1->Roll1->setItemIndex(4);
