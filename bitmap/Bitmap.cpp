@@ -81,7 +81,7 @@ QImage decodeToImage(const DibDescription& dib)
 
 TBitmap::TBitmap() = default;
 
-void TBitmap::resize(int width, int height)
+void TBitmap::resize(int width, int height, bool fill)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -101,8 +101,10 @@ void TBitmap::resize(int width, int height)
         }
         if (next.format() == QImage::Format_Indexed8) {
             next.setColorTable(m_image.isNull() ? tableOf(m_colors) : m_image.colorTable());
-            next.fill(0);
-        } else {
+            if (fill) {
+                next.fill(0);
+            }
+        } else if (fill) {
             next.fill(Qt::white);
         }
         if (!m_image.isNull()) {
@@ -136,6 +138,15 @@ void TBitmap::SetHeight(int height)
 void TBitmap::SetSize(int width, int height)
 {
     resize(width, height);
+}
+
+void TBitmap::SetSizeForOverwrite(int width, int height)
+{
+    if (m_image.isNull()) {
+        resize(width, height, false);
+    } else {
+        resize(width, height);
+    }
 }
 
 void TBitmap::applyColors()

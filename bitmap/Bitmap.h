@@ -38,6 +38,9 @@ public:
     void SetWidth(int width);
     void SetHeight(int height);
     void SetSize(int width, int height);
+    // Sizes a new image like SetSize but leaves its pixels as they come: for callers that write
+    // every pixel themselves (the grab).
+    void SetSizeForOverwrite(int width, int height);
 
     // The colour depth the image stands for (1, 4, 8, 16, 24 or 32); saves write 16 and 32 as 24.
     int Depth() const { return m_depth; }
@@ -79,7 +82,7 @@ public:
     ImageView View() const;
 
 private:
-    void resize(int width, int height);
+    void resize(int width, int height, bool fill = true);
     void applyColors();
 
     int m_width = 0;

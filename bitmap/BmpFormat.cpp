@@ -49,7 +49,18 @@ void packIndexedRow(const std::uint8_t* src, int width, int bitCount, std::uint8
 
 void packBgrRow(const std::uint8_t* src, int width, std::uint8_t* dest)
 {
-    for (int x = 0; x < width; ++x) {
+    // Four pixels (16 bytes in) at a time become three 32-bit words (12 bytes out).
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        std::uint32_t p[4];
+        std::memcpy(p, src, 16);
+        const std::uint32_t out[3] = {(p[0] & 0xFFFFFFu) | p[1] << 24, ((p[1] >> 8) & 0xFFFFu) | p[2] << 16,
+                                      ((p[2] >> 16) & 0xFFu) | p[3] << 8};
+        std::memcpy(dest, out, 12);
+        src += 16;
+        dest += 12;
+    }
+    for (; x < width; ++x) {
         dest[0] = src[0];
         dest[1] = src[1];
         dest[2] = src[2];
@@ -312,23 +323,61 @@ std::vector<std::uint8_t> encodeBitmapFile(const ImageView& view)
 
 void writeBitmapFile(const std::string& path, const ImageView& view)
 {
-    const std::vector<std::uint8_t> file = encodeBitmapFile(view);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The rows are converted into a buffer of about a megabyte and written piece by piece, so a
+    // screen-sized image needs no second full copy in memory.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         platform::throwFileError("Cannot create file", path, errno);
     }
     std::size_t done = 0;
-    while (done < file.size()) {
-        const ssize_t n = ::write(fd, file.data() + done, file.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
+    auto fail = [&](int err) {
+        // What was written stays, nothing of an older file behind it.
+        [[maybe_unused]] const int ignored = ::ftruncate(fd, static_cast<off_t>(done));
+        ::close(fd);
+        platform::throwFileError("Cannot write file", path, err);
+    };
+    auto put = [&](const std::uint8_t* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                fail(n < 0 ? errno : ENOSPC);
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            done += static_cast<std::size_t>(n);
         }
-        if (n <= 0) {
-            const int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            platform::throwFileError("Cannot write file", path, err);
+    };
+
+    const std::size_t headerBytes = dibHeaderBytes(view);
+    const std::size_t pixelBytes = dibPixelBytes(view);
+    std::vector<std::uint8_t> head(kFileHeaderSize + headerBytes);
+    BitmapFileHeader fh;
+    fh.bfType = kBitmapMagic;
+    fh.bfSize = static_cast<std::uint32_t>(head.size() + pixelBytes);
+    fh.bfOffBits = static_cast<std::uint32_t>(head.size());
+    writeFileHeader(fh, head.data());
+    fillDibHeader(view, head.data() + kFileHeaderSize);
+    put(head.data(), head.size());
+
+    const auto row = static_cast<std::size_t>(rowBytes(view.width, view.bitCount));
+    if (row > 0 && view.height > 0) {
+        const std::size_t rowsPerChunk = std::max<std::size_t>(1, (std::size_t{1} << 20) / row);
+        std::vector<std::uint8_t> chunk(rowsPerChunk * row);
+        for (int y0 = 0; y0 < view.height; y0 += static_cast<int>(rowsPerChunk)) {
+            const int rows = std::min(view.height - y0, static_cast<int>(rowsPerChunk));
+            // Stored row y0 + k is image row height − 1 − (y0 + k).
+            ImageView part = view;
+            part.height = rows;
+            part.topRow = view.topRow + view.strideBytes * (view.height - y0 - rows);
+            fillDibPixels(part, chunk.data());
+            put(chunk.data(), static_cast<std::size_t>(rows) * row);
         }
-        done += static_cast<std::size_t>(n);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(done)) != 0) {
+        fail(errno);
     }
     if (::close(fd) != 0) {
         platform::throwFileError("Cannot write file", path, errno);

@@ -8,21 +8,6 @@
 
 namespace bitmap {
 
-namespace {
-
-// Copies up to `count` bytes of `file` starting at `offset` into `dest`; what lies past the end of
-// the file is not copied (the destination keeps its zeros).
-void copyBounded(const FileBytes& file, std::int64_t offset, std::uint8_t* dest, std::int64_t count)
-{
-    const auto size = static_cast<std::int64_t>(file.size());
-    if (offset < 0 || offset >= size || count <= 0) {
-        return;
-    }
-    const std::int64_t n = std::min(count, size - offset);
-    std::memcpy(dest, file.data() + offset, static_cast<std::size_t>(n));
-}
-
-}  // namespace
 
 TDIB::TDIB(RefusalNotice notice) : m_notice(std::move(notice)) {}
 
@@ -52,27 +37,28 @@ Block TDIB::AllocBlock(std::int32_t size)
 bool TDIB::LoadFromFile(const std::string& fileName)
 {
     Clear();
-    const FileBytes file = FileBytes::read(fileName);
-    const auto fileSize = static_cast<std::int64_t>(file.size());
+    // The file is read in the pieces it is taken apart into: the headers, the colour table and the
+    // pixel data, each straight into its place.
+    const FileReader file(fileName);
+    const std::int64_t fileSize = file.size();
 
-    FileHeader = readFileHeader(file.data(), file.size());
+    std::uint8_t head[kFileHeaderSize + kInfoHeaderSize] = {};
+    const std::int64_t headBytes = file.readAt(0, head, sizeof head);
+    FileHeader = readFileHeader(head, static_cast<std::size_t>(headBytes));
     std::uint32_t headerSize = 0;
-    if (file.size() >= kFileHeaderSize + 4) {
-        std::memcpy(&headerSize, file.data() + kFileHeaderSize, 4);
-    }
-    const bool core = headerSize == kCoreHeaderSize && file.size() >= kFileHeaderSize + kCoreHeaderSize;
+    std::memcpy(&headerSize, head + kFileHeaderSize, 4);
+    const bool core = headerSize == kCoreHeaderSize && headBytes >= kFileHeaderSize + kCoreHeaderSize;
     if (core) {
         // The core header's 16-bit fields, widened to the info header's form.
         std::uint16_t fields[4];
-        std::memcpy(fields, file.data() + kFileHeaderSize + 4, sizeof fields);
+        std::memcpy(fields, head + kFileHeaderSize + 4, sizeof fields);
         InfoHeader.biSize = kInfoHeaderSize;
         InfoHeader.biWidth = fields[0];
         InfoHeader.biHeight = fields[1];
         InfoHeader.biPlanes = fields[2];
         InfoHeader.biBitCount = fields[3];
-    } else if (file.size() > kFileHeaderSize) {
-        std::memcpy(&InfoHeader, file.data() + kFileHeaderSize,
-                    std::min<std::size_t>(file.size() - kFileHeaderSize, kInfoHeaderSize));
+    } else {
+        std::memcpy(&InfoHeader, head + kFileHeaderSize, kInfoHeaderSize);
     }
 
     if (InfoHeader.biPlanes != 1) {
@@ -113,19 +99,22 @@ bool TDIB::LoadFromFile(const std::string& fileName)
     const std::int64_t entries = std::min({tableEntries, storedColors, available});
     std::uint8_t* table = BitmapInfo.get() + kInfoHeaderSize;
     if (core) {
-        for (std::int64_t i = 0; i < entries; ++i) {
-            std::memcpy(table + 4 * i, file.data() + tableStart + 3 * i, 3);
+        std::uint8_t triples[3 * 256];
+        file.readAt(tableStart, triples, 3 * std::min<std::int64_t>(entries, 256));
+        for (std::int64_t i = 0; i < std::min<std::int64_t>(entries, 256); ++i) {
+            std::memcpy(table + 4 * i, triples + 3 * i, 3);
         }
     } else {
-        copyBounded(file, tableStart, table, entries * 4);
+        file.readAt(tableStart, table, entries * 4);
     }
 
     BitsSize = static_cast<std::int32_t>(FileHeader.bfSize - FileHeader.bfOffBits);
     if (BitsSize > 0) {
         // A header cannot make the block larger than the file it came from.
         BitsSize = static_cast<std::int32_t>(std::min<std::int64_t>(BitsSize, fileSize));
-        Bits = AllocBlock(BitsSize);
-        copyBounded(file, FileHeader.bfOffBits, Bits.get(), BitsSize);
+        Bits = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(BitsSize));
+        const std::int64_t got = file.readAt(FileHeader.bfOffBits, Bits.get(), BitsSize);
+        std::memset(Bits.get() + got, 0, static_cast<std::size_t>(BitsSize - got));
     }
 
     Width = static_cast<std::int16_t>(InfoHeader.biWidth);

@@ -2,6 +2,7 @@
 
 #include "platform/app/Error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +52,49 @@ FileBytes FileBytes::read(const std::string& path)
         bytes.m_size += static_cast<std::size_t>(n);
     }
     return bytes;
+}
+
+FileReader::FileReader(const std::string& path) : m_path(path)
+{
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) {
+        platform::throwFileError("Cannot open file", path, errno);
+    }
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(m_fd);
+        platform::throwFileError("Cannot read file", path, err);
+    }
+    m_size = st.st_size;
+}
+
+FileReader::~FileReader()
+{
+    ::close(m_fd);
+}
+
+std::int64_t FileReader::readAt(std::int64_t offset, std::uint8_t* dest, std::int64_t count) const
+{
+    if (offset < 0 || offset >= m_size || count <= 0) {
+        return 0;
+    }
+    count = std::min(count, m_size - offset);
+    std::int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(m_fd, dest + done, static_cast<std::size_t>(count - done), offset + done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            platform::throwFileError("Cannot read file", m_path, errno);
+        }
+        if (n == 0) {
+            break;  // the file got shorter meanwhile
+        }
+        done += n;
+    }
+    return done;
 }
 
 }  // namespace bitmap

@@ -22,4 +22,25 @@ private:
     std::size_t m_size = 0;
 };
 
+// An open file read piece by piece at given offsets; what lies past its end reads as nothing.
+class FileReader {
+public:
+    // Opens `path`. Throws a File error naming the file when it cannot be opened.
+    explicit FileReader(const std::string& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    std::int64_t size() const { return m_size; }
+
+    // Reads up to `count` bytes at `offset` into `dest`, stopping at the end of the file; returns
+    // the bytes read. Throws a File error when the read fails.
+    std::int64_t readAt(std::int64_t offset, std::uint8_t* dest, std::int64_t count) const;
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    std::int64_t m_size = 0;
+};
+
 }  // namespace bitmap

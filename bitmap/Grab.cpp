@@ -24,8 +24,7 @@ bool GrabScreenRect(const QRect& rect, TBitmap& bitmap)
     }
     // The grab is made into a bitmap of its own, so a failed read leaves the caller's untouched.
     TBitmap grabbed;
-    grabbed.SetWidth(rect.width());
-    grabbed.SetHeight(rect.height());
+    grabbed.SetSizeForOverwrite(rect.width(), rect.height());
     grabbed.SetPalette(CopySystemPalette());
     if (!platform::x11::grabRootRect(rect, grabbed.Canvas())) {
         return false;

@@ -202,6 +202,11 @@ void convertInto(const Connection& c, const std::uint8_t* data, std::size_t data
     const int bpp = format->bits_per_pixel;
     const int pad = format->scanline_pad;
     const std::size_t stride = static_cast<std::size_t>((static_cast<std::int64_t>(w) * bpp + pad - 1) / pad * pad / 8);
+    if (dataBytes < stride * static_cast<std::size_t>(h)) {
+        // A short reply leaves rows unread: they are black, not what the memory held.
+        target.fill(target.format() == QImage::Format_Indexed8 ? static_cast<uint>(c.screen->black_pixel & 0xFF)
+                                                               : qRgb(0, 0, 0));
+    }
     const bool msbFirst = xcb_get_setup(c.conn)->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
     const bool indexedScreen = visual->_class == XCB_VISUAL_CLASS_PSEUDO_COLOR ||
                                visual->_class == XCB_VISUAL_CLASS_STATIC_COLOR ||
