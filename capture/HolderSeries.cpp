@@ -5,9 +5,7 @@
 #include "platform/app/Error.h"
 #include "platform/shell/TempFolder.h"
 
-
 #include <QPainter>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -42,7 +40,7 @@ void removeFile(const QString& path)
 
 // An open file descriptor, closed on every path out.
 class FileHandle {
-public:
+  public:
     explicit FileHandle(const QString& path) : m_path(path.toStdString())
     {
         m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -71,21 +69,22 @@ public:
             if (got < 0)
                 platform::throwFileError("Cannot read", m_path, errno);
             if (got == 0)
-                throw platform::Error(platform::ErrorKind::File, "Cannot read " + m_path + ": it became shorter");
+                throw platform::Error(platform::ErrorKind::File,
+                                      "Cannot read " + m_path + ": it became shorter");
             into += got;
             offset += got;
             bytes -= got;
         }
     }
 
-private:
+  private:
     std::string m_path;
     int m_fd = -1;
 };
 
 bool drawableFormat(int bitCount, std::uint32_t compression)
 {
-    if (compression != 0)  // only uncompressed rows
+    if (compression != 0) // only uncompressed rows
         return false;
     switch (bitCount) {
     case 1:
@@ -100,12 +99,12 @@ bool drawableFormat(int bitCount, std::uint32_t compression)
     }
 }
 
-}  // namespace
+} // namespace
 
 int centredOrigin(int panelExtent, int pictureExtent)
 {
     const double start = panelExtent / 2.0 - pictureExtent / 2.0;
-    const int origin = static_cast<int>(start);  // truncation toward zero
+    const int origin = static_cast<int>(start); // truncation toward zero
     return origin < 0 ? 0 : origin;
 }
 
@@ -310,8 +309,8 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
     const std::int64_t bitsBytes = statedSize - bitsOffset;
     const std::int64_t rowBytes = ((static_cast<std::int64_t>(width) * bitCount + 31) / 32) * 4;
     const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
-    if (bitsBytes <= 0 || bitsBytes > INT32_MAX || bitsOffset > fileBytes || bitsBytes > fileBytes - bitsOffset ||
-        rows > bitsBytes / rowBytes)
+    if (bitsBytes <= 0 || bitsBytes > INT32_MAX || bitsOffset > fileBytes ||
+        bitsBytes > fileBytes - bitsOffset || rows > bitsBytes / rowBytes)
         return LoadResult::lrRefused;
 
     HolderImage loaded;
@@ -360,11 +359,11 @@ QImage renderImage(const HolderImage& image, QSize screen)
     QImage picture(screen, QImage::Format_RGB32);
     if (picture.isNull())
         return picture;
-    picture.fill(Qt::black);  // what the image does not cover
+    picture.fill(Qt::black); // what the image does not cover
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, decoded);
     return picture;
 }
 
-}  // namespace grabwell
+} // namespace grabwell

@@ -7,7 +7,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -41,7 +40,7 @@ struct EditCaptions {
 // belong to the series: removing an entry deletes its file, and destroying the series deletes
 // them all.
 class HolderSeries {
-public:
+  public:
     // Makes the private folder; throws a File error when that fails.
     HolderSeries();
     // Deletes every file of the series, position 0 first, and the folder.
@@ -96,7 +95,7 @@ public:
     // The private folder the series' files live in.
     const std::filesystem::path& folder() const;
 
-private:
+  private:
     QString reserveName();
     void deleteFiles();
 
@@ -107,12 +106,12 @@ private:
 // its colour table, and the pixel rows, with the sizes taken from them.
 struct HolderImage {
     std::array<std::uint8_t, 14> ImageFileHeader{};
-    std::vector<std::uint8_t> ImageInfo;  // info header + colour table; empty when none is loaded
-    std::vector<std::uint8_t> ImageBits;  // the pixel rows as stored
+    std::vector<std::uint8_t> ImageInfo; // info header + colour table; empty when none is loaded
+    std::vector<std::uint8_t> ImageBits; // the pixel rows as stored
     std::int32_t ImageColorTableSize = 0;
     std::int32_t ImageBitsSize = 0;
     int ImageWidth = 0;
-    int ImageHeight = 0;  // as stored: negative when the rows are stored top row first
+    int ImageHeight = 0; // as stored: negative when the rows are stored top row first
 
     bool isLoaded() const { return !ImageInfo.empty(); }
     int bitCount() const;
@@ -143,4 +142,4 @@ QString invalidBitmapMessage(const QString& path);
 // is loaded.
 QImage renderImage(const HolderImage& image, QSize screen);
 
-}  // namespace grabwell
+} // namespace grabwell

@@ -12,7 +12,7 @@ namespace grabwell {
 
 class TSpinButton : public platform::Aligned<QWidget> {
     Q_OBJECT
-public:
+  public:
     explicit TSpinButton(QWidget* parent = nullptr);
 
     platform::TNotifyEvent OnUpClick;
@@ -21,12 +21,12 @@ public:
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QToolButton* m_up;
     QToolButton* m_down;
 };
 
-}  // namespace grabwell
+} // namespace grabwell

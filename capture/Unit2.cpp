@@ -1,19 +1,18 @@
 #include "Unit2.h"
 
+#include "bitmap/Print.h"
 #include "capture/Radunit1.h"
+#include "capture/SpinButton.h"
 #include "controls/Aspedit.h"
 #include "controls/Mrpanel.h"
-
-#include "bitmap/Print.h"
 #include "platform/app/Application.h"
 #include "platform/app/Error.h"
 #include "platform/forms/FileDialogs.h"
-#include "capture/SpinButton.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,7 +21,6 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QShowEvent>
-
 #include <filesystem>
 #include <fstream>
 
@@ -35,7 +33,7 @@ namespace {
 // The tool window is minimised while a dialog of the Holder is open, and restored afterwards
 // whether or not the dialog was confirmed.
 class ToolWindowMinimized {
-public:
+  public:
     ToolWindowMinimized()
     {
         if (Form1)
@@ -56,7 +54,7 @@ QSize screenSize()
     return screen ? screen->size() : QSize(1024, 768);
 }
 
-}  // namespace
+} // namespace
 
 QString runSaveDialog(QFileDialog& dialog)
 {
@@ -110,7 +108,8 @@ void TForm2::buildMenu()
 
     Clipboard1 = menuBar()->addMenu(QStringLiteral("&Edit"));
     Clipboard1->setObjectName(QStringLiteral("Clipboard1"));
-    cut1 = item(Clipboard1, "cut1", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), &TForm2::cut1Click);
+    cut1 = item(Clipboard1, "cut1", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X),
+                &TForm2::cut1Click);
     Copy1 = item(Clipboard1, "Copy1", QStringLiteral("Copy Image"), QKeySequence(Qt::CTRL | Qt::Key_C),
                  &TForm2::Copy1Click);
     Paste1 = item(Clipboard1, "Paste1", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
@@ -127,9 +126,10 @@ void TForm2::buildMenu()
 
     MakeMovie1 = menuBar()->addMenu(QStringLiteral("Make Movie"));
     MakeMovie1->setObjectName(QStringLiteral("MakeMovie1"));
-    MakeMovie2 = item(MakeMovie1, "MakeMovie2", QStringLiteral("Make Movie (AVI)..."), {}, &TForm2::MakeMovie2Click);
-    MakeMovieBackwards1 = item(MakeMovie1, "MakeMovieBackwards1", QStringLiteral("Make Movie Backwards ..."), {},
-                               &TForm2::MakeMovieBackwards1Click);
+    MakeMovie2 =
+        item(MakeMovie1, "MakeMovie2", QStringLiteral("Make Movie (AVI)..."), {}, &TForm2::MakeMovie2Click);
+    MakeMovieBackwards1 = item(MakeMovie1, "MakeMovieBackwards1", QStringLiteral("Make Movie Backwards ..."),
+                               {}, &TForm2::MakeMovieBackwards1Click);
 }
 
 void TForm2::buildPanels()
@@ -197,8 +197,9 @@ void TForm2::buildDialogs()
     SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save,
                                           QStringLiteral("Windows Bitmap (*.bmp)|*.bmp|All Files (*.*)|*.*"));
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    SaveAVIDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save,
-                                             QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*"));
+    SaveAVIDialog =
+        platform::makeFileDialog(this, platform::FileDialogMode::Save,
+                                 QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*"));
     SaveAVIDialog->setObjectName(QStringLiteral("SaveAVIDialog"));
     m_printer = std::make_unique<QPrinter>();
     PrintDialog1 = new QPrintDialog(m_printer.get(), this);
@@ -226,15 +227,15 @@ void TForm2::ShowImage()
     setWindowTitle(imageCaption());
     const QString file = currentFile();
     if (!std::filesystem::exists(file.toStdString()) || !IsValidBitmapFile(file))
-        return;  // skipped silently: the previous picture stays
+        return; // skipped silently: the previous picture stays
     if (!LoadImageFile(file))
-        return;  // refused and reported: the previous picture stays
+        return; // refused and reported: the previous picture stays
     const QSize before(Picture.Width(), Picture.Height());
     RenderImage();
     if (QSize(Picture.Width(), Picture.Height()) == before)
-        DPanel->repaint(pictureRect());  // draw straight over the old picture
+        DPanel->repaint(pictureRect()); // draw straight over the old picture
     else
-        DPanel->update();  // erased to black and painted again
+        DPanel->update(); // erased to black and painted again
 }
 
 bool TForm2::IsValidBitmapFile(const QString& fileName)
@@ -488,4 +489,4 @@ void TForm2::setMovieBuildRunning(bool running)
         action->setEnabled(!running);
 }
 
-}  // namespace grabwell
+} // namespace grabwell

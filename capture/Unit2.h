@@ -2,10 +2,8 @@
 // The Holder window: keeps the numbered series of captured images, shows one at a time centred
 // on its black display, steps through them, saves and prints the current image and edits the
 // series through the clipboard. Created hidden at start; closing it only hides it.
-#include "capture/HolderSeries.h"
-
 #include "bitmap/Bitmap.h"
-
+#include "capture/HolderSeries.h"
 #include "platform/forms/Align.h"
 
 #include <QLabel>
@@ -22,7 +20,7 @@ class QPrintDialog;
 namespace controls {
 class TMRPanel;
 class TASpinEdit;
-}  // namespace controls
+} // namespace controls
 
 namespace grabwell {
 
@@ -35,7 +33,7 @@ inline constexpr int kBarHeight = 41;
 
 class TForm2 : public QMainWindow, public HolderSeries {
     Q_OBJECT
-public:
+  public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
@@ -124,12 +122,12 @@ public:
     void MakeMovie2Click(QObject* sender);
     void MakeMovieBackwards1Click(QObject* sender);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void buildMenu();
     void buildPanels();
     void buildDialogs();
@@ -147,4 +145,4 @@ QString runSaveDialog(QFileDialog& dialog);
 // The Holder, created at start after the tool window and living until the end.
 extern TForm2* Form2;
 
-}  // namespace grabwell
+} // namespace grabwell

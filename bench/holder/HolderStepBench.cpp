@@ -2,13 +2,11 @@
 // picture, as one step through the series does. The goal is under 50 ms per step. Qt's own BMP
 // reader does the same work as the peer.
 #include "BmpBytes.h"
-
 #include "capture/HolderSeries.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -19,7 +17,9 @@ const QString& uhdFile()
         holdertest::BmpSpec spec;
         spec.width = 3840;
         spec.height = 2160;
-        spec.pixel = [](int x, int y) { return static_cast<std::uint32_t>((x * 2654435761u) ^ (y * 40503u)); };
+        spec.pixel = [](int x, int y) {
+            return static_cast<std::uint32_t>((x * 2654435761u) ^ (y * 40503u));
+        };
         const QString p = dir.filePath("uhd.bmp");
         holdertest::writeBytes(p, holdertest::makeBmp(spec));
         return p;
@@ -52,6 +52,6 @@ void QtReaderUhdImage(benchmark::State& state)
 }
 BENCHMARK(QtReaderUhdImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

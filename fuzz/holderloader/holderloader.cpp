@@ -3,7 +3,6 @@
 #include "capture/HolderSeries.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>

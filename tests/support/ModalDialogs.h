@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 
@@ -57,7 +56,7 @@ inline std::shared_ptr<SeenMessage> closeNextMessageBox(int timeoutMs = 10000)
                 seen->caption = box->windowTitle();
                 box->accept();
             } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->reject();  // not the message box that was expected
+                dialog->reject(); // not the message box that was expected
             }
         },
         timeoutMs);
@@ -67,7 +66,7 @@ inline std::shared_ptr<SeenMessage> closeNextMessageBox(int timeoutMs = 10000)
 // What the next file dialog offered, and the name typed into it.
 struct SeenFileDialog {
     bool shown = false;
-    QStringList offered;  // the selected files when it opened
+    QStringList offered; // the selected files when it opened
 };
 
 // Types `path` into the next file dialog and confirms it; an empty `path` cancels the dialog.
@@ -91,7 +90,7 @@ inline std::shared_ptr<SeenFileDialog> answerNextFileDialog(const QString& path,
             if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 name->setText(path);
             dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+            static_cast<QDialog*>(dialog)->accept(); // as its Save button does
         },
         timeoutMs);
     return seen;
@@ -112,4 +111,4 @@ inline std::shared_ptr<bool> acceptNextDialog(int timeoutMs = 10000)
     return shown;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

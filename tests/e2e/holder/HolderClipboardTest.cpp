@@ -1,12 +1,9 @@
 // The Holder's Edit menu on the real X11 CLIPBOARD, with xclip as the other program that reads
 // and writes it, ImageMagick to look at the images, and the real tool window beside the Holder.
 #include "BmpBytes.h"
-
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"
 #include "tests/support/ModalDialogs.h"
-
-#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using grabwell::Form1;
 using grabwell::Form2;
@@ -70,14 +68,15 @@ QByteArray png(int width, int height, const char* colour)
 // Another program takes the clipboard: xclip serves `data` as `type` until someone else takes it.
 void offerOnClipboard(const QByteArray& data, const QString& type)
 {
-    run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), type,
-                                  QStringLiteral("-i")},
+    run(QStringLiteral("xclip"),
+        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), type,
+         QStringLiteral("-i")},
         data);
     // The clipboard now belongs to xclip, not to us.
     waitFor([] {
-        const QByteArray targets = run(QStringLiteral("xclip"), {QStringLiteral("-selection"),
-                                                                  QStringLiteral("clipboard"), QStringLiteral("-o"),
-                                                                  QStringLiteral("-t"), QStringLiteral("TARGETS")});
+        const QByteArray targets = run(
+            QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                      QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("TARGETS")});
         return !targets.contains("application/x-qt-image");
     });
 }
@@ -86,13 +85,14 @@ void offerOnClipboard(const QByteArray& data, const QString& type)
 // colour of pixel (x, y).
 QString clipboardImage(int x, int y)
 {
-    const QByteArray data = run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                          QStringLiteral("-o"), QStringLiteral("-t"),
-                                                          QStringLiteral("image/png")});
-    return QString::fromUtf8(run(QStringLiteral("identify"),
-                                 {QStringLiteral("-format"), QStringLiteral("%wx%h %[pixel:p{%1,%2}]").arg(x).arg(y),
-                                  QStringLiteral("png:-")},
-                                 data))
+    const QByteArray data = run(QStringLiteral("xclip"),
+                                {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                 QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("image/png")});
+    return QString::fromUtf8(
+               run(QStringLiteral("identify"),
+                   {QStringLiteral("-format"), QStringLiteral("%wx%h %[pixel:p{%1,%2}]").arg(x).arg(y),
+                    QStringLiteral("png:-")},
+                   data))
         .trimmed();
 }
 
@@ -100,8 +100,8 @@ QString clipboardImage(int x, int y)
 QString fileImage(const QString& path, int x = 0, int y = 0)
 {
     return QString::fromUtf8(run(QStringLiteral("identify"),
-                                 {QStringLiteral("-format"), QStringLiteral("%wx%h %[pixel:p{%1,%2}]").arg(x).arg(y),
-                                  path}))
+                                 {QStringLiteral("-format"),
+                                  QStringLiteral("%wx%h %[pixel:p{%1,%2}]").arg(x).arg(y), path}))
         .trimmed();
 }
 
@@ -115,7 +115,7 @@ std::vector<std::uint8_t> solid(int width, int height, std::uint32_t colour)
 }
 
 class HolderClipboard : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         Form1 = new grabwell::TForm1;
@@ -145,7 +145,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HolderClipboard, CopyImageGivesOtherProgramsTheCurrentImage)
 {

@@ -1,13 +1,10 @@
 #include "BmpBytes.h"
-
 #include "capture/HolderSeries.h"
-
 #include "platform/app/Error.h"
-
-#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using grabwell::HolderImage;
 using grabwell::LoadResult;
@@ -19,7 +16,7 @@ using holdertest::put32;
 namespace {
 
 class HolderLoader : public ::testing::Test {
-protected:
+  protected:
     QString file(const std::vector<std::uint8_t>& bytes)
     {
         const QString path = m_dir.filePath(QString("f%1.bmp").arg(m_next++));
@@ -37,7 +34,7 @@ bool sameColour(QRgb a, QRgb b, int tolerance)
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-}  // namespace
+} // namespace
 
 // Every depth the Holder draws, in both row orders, decodes to what Qt's own reader sees in the
 // same file.
@@ -46,15 +43,17 @@ TEST_F(HolderLoader, DecodesLikeQtsReader)
     struct Case {
         int bits, width, height;
     };
-    const Case cases[] = {{1, 13, 5}, {4, 7, 4}, {8, 9, 3}, {16, 5, 6}, {24, 5, 3}, {32, 3, 2}, {24, 6, -4},
-                          {8, 3, -2}};
+    const Case cases[] = {{1, 13, 5}, {4, 7, 4},  {8, 9, 3},   {16, 5, 6},
+                          {24, 5, 3}, {32, 3, 2}, {24, 6, -4}, {8, 3, -2}};
     for (const Case& c : cases) {
         BmpSpec spec;
         spec.bitCount = c.bits;
         spec.width = c.width;
         spec.height = c.height;
         if (c.bits <= 8)
-            spec.pixel = [bits = c.bits](int x, int y) { return static_cast<std::uint32_t>((x + 3 * y) % (1 << bits)); };
+            spec.pixel = [bits = c.bits](int x, int y) {
+                return static_cast<std::uint32_t>((x + 3 * y) % (1 << bits));
+            };
         const std::vector<std::uint8_t> bytes = makeBmp(spec);
         const QString path = file(bytes);
 
@@ -65,7 +64,8 @@ TEST_F(HolderLoader, DecodesLikeQtsReader)
         const int colours = c.bits <= 8 ? 1 << c.bits : 0;
         EXPECT_EQ(image.ImageColorTableSize, 4 * colours);
         EXPECT_EQ(image.ImageInfo.size(), static_cast<size_t>(40 + 4 * colours));
-        EXPECT_EQ(image.ImageBitsSize, static_cast<std::int32_t>(bytes.size() - 54 - 4 * static_cast<size_t>(colours)));
+        EXPECT_EQ(image.ImageBitsSize,
+                  static_cast<std::int32_t>(bytes.size() - 54 - 4 * static_cast<size_t>(colours)));
 
         // Five bits widen to eight either by a shift or with the high bits repeated below.
         const int tolerance = c.bits == 16 ? 7 : 0;
@@ -97,11 +97,19 @@ TEST_F(HolderLoader, RefusesFilesWhoseHeaderDoesNotMatchTheirData)
         {"rows not covered: width larger than the data", [](auto& b) { put32(b, 18, 5000); }},
         {"rows not covered: bit count larger", [](auto& b) { put16(b, 28, 32); }},
         {"file shorter than its size field", [](auto& b) { b.resize(b.size() - 7); }},
-        {"bits offset past the end", [](auto& b) { put32(b, 10, 0x7fff0000u); put32(b, 2, 0x7fff1000u); }},
+        {"bits offset past the end",
+         [](auto& b) {
+             put32(b, 10, 0x7fff0000u);
+             put32(b, 2, 0x7fff1000u);
+         }},
         {"width 0", [](auto& b) { put32(b, 18, 0); }},
         {"negative width", [](auto& b) { put32(b, 18, static_cast<std::uint32_t>(-4)); }},
         {"height 0", [](auto& b) { put32(b, 22, 0); }},
-        {"huge width and height", [](auto& b) { put32(b, 18, 0x7fffffffu); put32(b, 22, 0x7fffffffu); }},
+        {"huge width and height",
+         [](auto& b) {
+             put32(b, 18, 0x7fffffffu);
+             put32(b, 22, 0x7fffffffu);
+         }},
         {"bit count 7", [](auto& b) { put16(b, 28, 7); }},
         {"compressed rows", [](auto& b) { put32(b, 30, 1); }},
     };
@@ -152,7 +160,11 @@ TEST_F(HolderLoader, ValidityIsTheBitmapReadersVerdict)
         {"an empty file", [](auto& b) { b.clear(); }, true},
         {"no BM at the start", [](auto& b) { b[0] = 'X'; }, false},
         {"a header of 108 bytes", [](auto& b) { put32(b, 14, 108); }, false},
-        {"text", [](auto& b) { b.assign({'h', 'e', 'l', 'l', 'o'}); }, false},
+        {"text",
+         [](auto& b) {
+             b.assign({'h', 'e', 'l', 'l', 'o'});
+         },
+         false},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = makeBmp(BmpSpec{});
@@ -179,7 +191,9 @@ TEST(HolderRender, AnImageLargerThanTheScreenFillsAScreenSizedPicture)
     BmpSpec spec;
     spec.width = 1200;
     spec.height = 300;
-    spec.pixel = [](int x, int y) { return static_cast<std::uint32_t>(((x & 0xff) << 16) | ((y & 0xff) << 8) | 0x80); };
+    spec.pixel = [](int x, int y) {
+        return static_cast<std::uint32_t>(((x & 0xff) << 16) | ((y & 0xff) << 8) | 0x80);
+    };
     const QString path = dir.filePath("wide.bmp");
     holdertest::writeBytes(path, makeBmp(spec));
     HolderImage image;

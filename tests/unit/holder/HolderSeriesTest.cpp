@@ -2,12 +2,11 @@
 
 #include "platform/app/Error.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -48,7 +47,7 @@ std::vector<std::string> contents(const HolderSeries& series)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(HolderSeries, NewImageFileNamesAFreshFileInAPrivateFolder)
 {
@@ -98,11 +97,16 @@ TEST(HolderSeries, StepsWrapAroundBothWays)
         int expected;
     };
     const Case cases[] = {
-        {5, 4, true, 0},  {5, 0, false, 4}, {5, 2, true, 3}, {5, 2, false, 1},
-        {1, 0, true, 0},  {1, 0, false, 0},
+        {5, 4, true, 0},
+        {5, 0, false, 4},
+        {5, 2, true, 3},
+        {5, 2, false, 1},
+        {1, 0, true, 0},
+        {1, 0, false, 0},
         // An empty series: the index moves, but nothing is shown until images come and the index
         // is clamped.
-        {0, 0, true, 0},  {0, 0, false, -1},
+        {0, 0, true, 0},
+        {0, 0, false, -1},
     };
     for (const Case& c : cases) {
         HolderSeries series;
@@ -149,9 +153,8 @@ TEST(HolderSeries, CentredOrigin)
         int panel, picture, origin;
     };
     const Case cases[] = {
-        {264, 101, 81},  // 132 − 50.5 = 81.5
-        {264, 1, 131},   {264, 264, 0}, {264, 265, 0}, {264, 1024, 0},
-        {174, 100, 37},  {0, 0, 0},     {1, 1, 0},
+        {264, 101, 81}, // 132 − 50.5 = 81.5
+        {264, 1, 131},  {264, 264, 0}, {264, 265, 0}, {264, 1024, 0}, {174, 100, 37}, {0, 0, 0}, {1, 1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(grabwell::centredOrigin(c.panel, c.picture), c.origin) << c.picture << " on " << c.panel;
@@ -185,8 +188,8 @@ TEST(HolderSeries, RemoveDeletesTheFileAndTheEntry)
         int shownAfterClamp;
     };
     const Case cases[] = {
-        {4, 3, {"image 1", "image 2", "image 3"}, 2},  // the last of 4: image 3 of 3 shows
-        {4, 1, {"image 1", "image 3", "image 4"}, 1},  // the next image moves into the position
+        {4, 3, {"image 1", "image 2", "image 3"}, 2}, // the last of 4: image 3 of 3 shows
+        {4, 1, {"image 1", "image 3", "image 4"}, 1}, // the next image moves into the position
         {1, 0, {}, -1},
     };
     for (const Case& c : cases) {

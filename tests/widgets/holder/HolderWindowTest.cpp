@@ -1,15 +1,12 @@
 // The Holder window on the offscreen platform: its layout, the display of the series, stepping,
 // the File menu with its real dialogs, and the Edit captions.
 #include "BmpBytes.h"
-
 #include "capture/Radunit1.h"
 #include "capture/SpinButton.h"
 #include "capture/Unit2.h"
 #include "controls/Aspedit.h"
 #include "controls/Mrpanel.h"
 #include "tests/support/ModalDialogs.h"
-
-#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -25,8 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using grabwell::TForm2;
 using holdertest::BmpSpec;
@@ -62,11 +59,11 @@ QImage shown(TForm2& form)
 
 // Records the regions the display repaints.
 class PaintRecorder : public QObject {
-public:
+  public:
     explicit PaintRecorder(QWidget* target) { target->installEventFilter(this); }
     std::vector<QRect> rects;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
@@ -121,12 +118,9 @@ std::shared_ptr<bool> printToPdfInNextDialog(const QString& pdf)
 }
 
 class HolderWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { form = std::make_unique<TForm2>(); }
-    void TearDown() override
-    {
-        form.reset();
-    }
+    void TearDown() override { form.reset(); }
 
     QString saved(const QString& name) const { return dir.filePath(name); }
 
@@ -134,7 +128,7 @@ protected:
     std::unique_ptr<TForm2> form;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(HolderWindow, LaysOutTheWindowAsDesigned)
 {
@@ -297,7 +291,7 @@ TEST_F(HolderWindow, ARefusedFileIsReportedAndThePreviousPictureStays)
 {
     capture(*form, solid(20, 20, 0xff0000));
     std::vector<std::uint8_t> lying = solid(30, 30, 0x00ff00);
-    holdertest::put32(lying, 22, 3000);  // more rows than the file holds
+    holdertest::put32(lying, 22, 3000); // more rows than the file holds
     capture(*form, lying);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -321,7 +315,7 @@ TEST_F(HolderWindow, CloseHidesAndReopeningShowsTheCurrentImageAgain)
     form->Close1->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->count(), 2);
-    capture(*form, solid(8, 8, 0x330000));  // the capture path goes on while hidden
+    capture(*form, solid(8, 8, 0x330000)); // the capture path goes on while hidden
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_EQ(form->windowTitle(), "Image 2 of 3");
@@ -337,14 +331,14 @@ TEST_F(HolderWindow, SameSizedImagesAreDrawnOverWithoutErasingThePanel)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     PaintRecorder paints(form->DPanel);
 
-    form->SpinButton1UpClick(nullptr);  // same size: only the picture's place is painted
+    form->SpinButton1UpClick(nullptr); // same size: only the picture's place is painted
     ASSERT_FALSE(paints.rects.empty());
     for (const QRect& r : paints.rects)
         EXPECT_EQ(r, QRect(107, 54, 50, 20));
     EXPECT_EQ(shown(*form).pixel(132, 64), rgb(0x220000));
 
     paints.rects.clear();
-    form->SpinButton1UpClick(nullptr);  // another size: the whole panel is erased and painted
+    form->SpinButton1UpClick(nullptr); // another size: the whole panel is erased and painted
     ASSERT_TRUE(waitFor([&] { return !paints.rects.empty(); }));
     EXPECT_EQ(paints.rects.back(), form->DPanel->rect());
 }
@@ -355,7 +349,9 @@ TEST_F(HolderWindow, PicturesLargerThanTheScreenAreCutToIt)
     BmpSpec spec;
     spec.width = screen.width() + 176;
     spec.height = 300;
-    spec.pixel = [](int x, int y) { return static_cast<std::uint32_t>(((x & 0xff) << 16) | (y & 0xff) << 8); };
+    spec.pixel = [](int x, int y) {
+        return static_cast<std::uint32_t>(((x & 0xff) << 16) | (y & 0xff) << 8);
+    };
     capture(*form, holdertest::makeBmp(spec));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -434,7 +430,7 @@ TEST_F(HolderWindow, PrintsThePictureThroughThePrintDialog)
     struct Case {
         QAction* action;
         const char* name;
-        bool acrossThePage;  // fitted: the image spans the page; actual size: a small patch
+        bool acrossThePage; // fitted: the image spans the page; actual size: a small patch
     };
     const Case cases[] = {{form->PrinttoFit1, "fit", true}, {form->Print1, "actual", false}};
     for (const Case& c : cases) {
@@ -445,8 +441,9 @@ TEST_F(HolderWindow, PrintsThePictureThroughThePrintDialog)
         ASSERT_TRUE(QFileInfo::exists(pdf)) << c.name;
 
         QProcess raster;
-        raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
-                                                  QStringLiteral("-singlefile"), pdf, saved(c.name)});
+        raster.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), pdf, saved(c.name)});
         ASSERT_TRUE(raster.waitForFinished(30000));
         const QImage page(saved(QStringLiteral("%1.png").arg(c.name)));
         ASSERT_FALSE(page.isNull()) << c.name;
@@ -504,11 +501,11 @@ TEST_F(HolderWindow, AMovieBuildDisablesTheCommandsThatChangeTheSeries)
 {
     capture(*form, solid(4, 4, 0x00ff00));
     form->setMovieBuildRunning(true);
-    for (QAction* a : {form->cut1, form->Paste1, form->Replace1, form->Remove1, form->RemoveAll1, form->MakeMovie2,
-                       form->MakeMovieBackwards1})
+    for (QAction* a : {form->cut1, form->Paste1, form->Replace1, form->Remove1, form->RemoveAll1,
+                       form->MakeMovie2, form->MakeMovieBackwards1})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(form->Copy1->isEnabled());
-    form->Remove1Click(nullptr);  // even when reached another way
+    form->Remove1Click(nullptr); // even when reached another way
     form->RemoveAll1Click(nullptr);
     EXPECT_EQ(form->count(), 1);
     form->setMovieBuildRunning(false);
@@ -531,4 +528,19 @@ TEST_F(HolderWindow, TheMenusKeysWinOverTheFpsBoxsEditingKeys)
     QTest::keyClick(form->FPS, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(form->count(), 1) << "Ctrl+X cut the current image";
     EXPECT_EQ(form->FPS->text(), "15");
+}
+
+TEST_F(HolderWindow, AChangeOfColoursRedrawsTheRenderedPictureNotTheFile)
+{
+    capture(*form, solid(20, 10, 0x00ff00));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    // The file is gone, yet the display is drawn again from the picture already rendered.
+    std::filesystem::remove(form->ImageFiles.at(0).toStdString());
+    PaintRecorder paints(form->DPanel);
+    QPalette changed = form->palette();
+    changed.setColor(QPalette::Window, QColor(1, 2, 3));
+    form->setPalette(changed);
+    ASSERT_TRUE(waitFor([&] { return !paints.rects.empty(); }));
+    EXPECT_EQ(shown(*form).pixel(132, 64), rgb(0x00ff00));
 }
