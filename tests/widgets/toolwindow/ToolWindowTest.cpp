@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -206,6 +208,32 @@ TEST_F(ToolWindow, HintsAppearOnlyWhereEnabled)
     };
     for (const auto& [widget, text] : cases)
         EXPECT_EQ(widget->toolTip(), text) << widget->objectName().toStdString();
+}
+
+// Asks `widget` for its hint as the pointer resting on it would; returns the hint shown, if any.
+QString hintShownFor(QWidget* widget)
+{
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    const QPoint pos(2, 2);
+    QHelpEvent request(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &request);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(ToolWindow, HintsShowWhereEnabledAndNotAfterTheSwitchIsOff)
+{
+    EXPECT_EQ(hintShownFor(Form1->BitBtn1), "Capture ");
+    EXPECT_EQ(hintShownFor(Form1->Image2),
+              "Captures a window: Press the Left Mouse, hold It, Move the Cursor, and release");
+    // The rolling list keeps its hint to itself and shows none of a parent's either.
+    EXPECT_EQ(hintShownFor(Form1->Roll1), "");
+    Form1->Hints1->trigger();
+    EXPECT_EQ(hintShownFor(Form1->BitBtn1), "");
+    EXPECT_EQ(hintShownFor(Form1->MRPanel1), "");
+    Form1->Hints1->trigger();
+    EXPECT_EQ(hintShownFor(Form1->MRPanel1), "Press the right button to turn off hints");
+    QToolTip::hideText();
 }
 
 TEST_F(ToolWindow, ShowHolderShowsItAndClosingHidesIt)
