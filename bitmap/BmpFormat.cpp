@@ -420,12 +420,12 @@ DibDescription describeDib(std::span<const std::uint8_t> header, std::span<const
 
 void decodePixels(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t destStride)
 {
+    if (dib.width == 0 || dib.height == 0) {
+        return;
+    }
     const std::size_t outRow = static_cast<std::size_t>(dib.width) * (dib.indexed() ? 1 : 4);
     for (int y = 0; y < dib.height; ++y) {
         std::memset(dest + destStride * y, 0, outRow);
-    }
-    if (dib.width == 0 || dib.height == 0) {
-        return;
     }
     if (dib.compression == BI_RLE8 || dib.compression == BI_RLE4) {
         decodeRle(dib, dest, destStride);

@@ -59,6 +59,11 @@ bool TDIB::LoadFromFile(const std::string& fileName)
         InfoHeader.biBitCount = fields[3];
     } else {
         std::memcpy(&InfoHeader, head + kFileHeaderSize, kInfoHeaderSize);
+        if (headerSize > kInfoHeaderSize) {
+            // A later, longer header: its first 40 bytes are the info header, and the header
+            // block holds just those, so the copy says 40.
+            InfoHeader.biSize = kInfoHeaderSize;
+        }
     }
 
     if (InfoHeader.biPlanes != 1) {

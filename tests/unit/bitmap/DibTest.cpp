@@ -78,6 +78,18 @@ TEST(Dib, OwnFilesOfEveryDepthLoadWhole)
     }
 }
 
+// A 4-bit file with a 124-byte header: the 16 colours follow it at offset 138.
+Bytes v5File()
+{
+    Bytes pixels(8, 0x12);
+    Bytes b = infoFile(4, 2, 4, 16, pixels, 16);
+    b.insert(b.begin() + 54, 84, 0);  // the header's 84 more bytes
+    put32(b, 14, 124);
+    put32(b, 10, 14 + 124 + 64);
+    put32(b, 2, static_cast<std::uint32_t>(b.size()));
+    return b;
+}
+
 TEST(Dib, ColourTableIsReadWhereTheHeaderEndsAndOnlyAsFarAsTheFileHoldsIt)
 {
     struct Case {
@@ -99,6 +111,7 @@ TEST(Dib, ColourTableIsReadWhereTheHeaderEndsAndOnlyAsFarAsTheFileHoldsIt)
         {"24 bits, 3 colours", infoFile(4, 2, 24, 3, pixels24, 3), 12, 3, 3},
         {"core header, 8 bits", coreFile(16, 2, 8, 256, pixels8), 1024, 256, 256},
         {"core header, 1 bit", coreFile(8, 2, 1, 2, Bytes(8, 0x0F)), 8, 2, 2},
+        {"124-byte header, 4 bits", v5File(), 64, 16, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
