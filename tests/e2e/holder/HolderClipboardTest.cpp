@@ -7,13 +7,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using grabwell::Form1;
 using grabwell::Form2;
@@ -57,12 +61,12 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
     return true;
 }
 
-// A PNG of one colour, made by ImageMagick.
+// A true-colour PNG of one colour, made by ImageMagick.
 QByteArray png(int width, int height, const char* colour)
 {
     return run(QStringLiteral("convert"),
                {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height),
-                QStringLiteral("xc:%1").arg(QLatin1String(colour)), QStringLiteral("png:-")});
+                QStringLiteral("xc:%1").arg(QLatin1String(colour)), QStringLiteral("png24:-")});
 }
 
 // Another program takes the clipboard: xclip serves `data` as `type` until someone else takes it.
@@ -260,6 +264,99 @@ TEST_F(HolderClipboard, TheToolWindowIsMinimisedWhileADialogIsOpen)
     Form2->Save1->trigger();
     EXPECT_TRUE(*minimisedDuring);
     EXPECT_TRUE(waitFor([] { return !Form1->isMinimized() && Form1->isVisible(); }));
+}
+
+namespace {
+
+// Writes beyond `bytes` fail for this process (EFBIG) while the object lives: a disk that fills
+// up under the write, for the real writer. Children started meanwhile inherit the limit, so
+// nothing else is run while it holds.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_before); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit m_before{};
+};
+
+QStringList folderEntries()
+{
+    return QDir(QString::fromStdString(Form2->folder().string())).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+TEST_F(HolderClipboard, AReplaceWhoseWriteFailsKeepsTheImage)
+{
+    series({0xff0000, 0x00ff00}, 1);
+    const QStringList before = Form2->ImageFiles;
+    const QStringList files = folderEntries();
+    offerOnClipboard(png(300, 300, "#0000ff"), QStringLiteral("image/png")); // 270 KB as a bitmap
+    const auto error = testsupport::closeNextMessageBox();
+    {
+        FileSizeLimit full(64 * 1024);
+        Form2->Replace1->trigger();
+    }
+    ASSERT_TRUE(error->shown) << "the failed write is reported";
+    EXPECT_EQ(Form2->ImageFiles, before);
+    EXPECT_EQ(fileImage(before.at(1), 1, 1), "11x8 srgb(0,255,0)") << "the image in the series is untouched";
+    EXPECT_EQ(folderEntries(), files) << "nothing half-written is left beside it";
+    EXPECT_EQ(Form2->windowTitle(), "Image 2 of 2");
+}
+
+TEST_F(HolderClipboard, APasteWhoseWriteFailsLeavesNoEntry)
+{
+    series({0xff0000, 0x00ff00}, 1);
+    const QStringList before = Form2->ImageFiles;
+    const QStringList files = folderEntries();
+    offerOnClipboard(png(300, 300, "#0000ff"), QStringLiteral("image/png"));
+    const auto error = testsupport::closeNextMessageBox();
+    {
+        FileSizeLimit full(64 * 1024);
+        Form2->Paste1->trigger();
+    }
+    ASSERT_TRUE(error->shown) << "the failed write is reported";
+    EXPECT_EQ(Form2->ImageFiles, before) << "the series names no file that was never written";
+    EXPECT_EQ(folderEntries(), files);
+    // The next paste that can be written works as usual.
+    Form2->Paste1->trigger();
+    EXPECT_EQ(Form2->count(), 3);
+    EXPECT_EQ(fileImage(Form2->ImageFiles.at(1), 1, 1), "300x300 srgb(0,0,255)");
+}
+
+// Run with a 1024 × 768 screen: an image of 1200 × 300 gives a picture of the screen's size
+// holding the image's top-left part, black below it, and that picture is what Save writes.
+TEST_F(HolderClipboard, AnImageWiderThanA1024x768ScreenIsCutToTheScreen)
+{
+    if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768))
+        GTEST_SKIP() << "needs a 1024x768 screen";
+    BmpSpec spec;
+    spec.width = 1200;
+    spec.height = 300;
+    spec.pixel = [](int x, int) { return x < 1000 ? 0xff0000u : 0x00ff00u; };
+    holdertest::writeBytes(Form2->NewImageFile(), holdertest::makeBmp(spec));
+    Form2->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+    EXPECT_EQ(QSize(Form2->Picture.Width(), Form2->Picture.Height()), QSize(1024, 768));
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("cut.bmp");
+    const auto dialog = testsupport::answerNextFileDialog(target);
+    Form2->Save1->trigger();
+    ASSERT_TRUE(dialog->shown);
+    EXPECT_EQ(fileImage(target, 999, 299), "1024x768 srgb(255,0,0)");
+    EXPECT_EQ(fileImage(target, 1023, 0), "1024x768 srgb(0,255,0)");
+    EXPECT_EQ(fileImage(target, 500, 300), "1024x768 srgb(0,0,0)");
 }
 
 int main(int argc, char** argv)
