@@ -7,6 +7,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace bitmap {
 
@@ -47,7 +50,7 @@ void packIndexedRow(const std::uint8_t* src, int width, int bitCount, std::uint8
     }
 }
 
-void packBgrRow(const std::uint8_t* src, int width, std::uint8_t* dest)
+void packBgrRowPortable(const std::uint8_t* src, int width, std::uint8_t* dest)
 {
     // Four pixels (16 bytes in) at a time become three 32-bit words (12 bytes out).
     int x = 0;
@@ -67,6 +70,35 @@ void packBgrRow(const std::uint8_t* src, int width, std::uint8_t* dest)
         src += 4;
         dest += 3;
     }
+}
+
+#if defined(__x86_64__)
+// The same with one byte shuffle per four pixels. Each 16-byte store writes 4 bytes past the 12
+// it means; they lie within the row while two more pixels follow, which overwrite them.
+__attribute__((target("ssse3"))) void packBgrRowSsse3(const std::uint8_t* src, int width, std::uint8_t* dest)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const void*>(src)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<void*>(dest)), _mm_shuffle_epi8(in, order));
+        src += 16;
+        dest += 12;
+    }
+    packBgrRowPortable(src, width - x, dest);
+}
+#endif
+
+void packBgrRow(const std::uint8_t* src, int width, std::uint8_t* dest)
+{
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        packBgrRowSsse3(src, width, dest);
+        return;
+    }
+#endif
+    packBgrRowPortable(src, width, dest);
 }
 
 struct Channel {

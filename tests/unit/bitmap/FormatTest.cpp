@@ -159,3 +159,30 @@ TEST(Format, WritesTheOneFormEverySaveWrites)
     const Bytes rows(file.begin() + 118, file.end());
     EXPECT_EQ(rows, (Bytes{0x45, 0x60, 0, 0, 0x12, 0x30, 0, 0}));
 }
+
+TEST(Format, TrueColourRowsOfEveryWidthKeepBlueGreenRedAndZeroPadding)
+{
+    for (int width = 1; width <= 21; ++width) {
+        SCOPED_TRACE(width);
+        const int height = 3;
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(width * height * 4));
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            px[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 0xFF : i * 5 + 1);
+        }
+        const ImageView view{width, height, 24, PixelLayout::Bgrx32, px.data(), width * 4, {}};
+        const Bytes file = encodeBitmapFile(view);
+        const auto row = static_cast<std::size_t>(rowBytes(width, 24));
+        ASSERT_EQ(file.size(), 54 + row * height);
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* stored = file.data() + 54 + row * static_cast<std::size_t>(height - 1 - y);
+            for (int x = 0; x < width; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_EQ(stored[3 * x + c], px[static_cast<std::size_t>((y * width + x) * 4 + c)]) << x << "," << y;
+                }
+            }
+            for (std::size_t pad = static_cast<std::size_t>(width) * 3; pad < row; ++pad) {
+                ASSERT_EQ(stored[pad], 0);
+            }
+        }
+    }
+}
