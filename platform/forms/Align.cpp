@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QSet>
 #include <QVariant>
+#include <algorithm>
 
 namespace platform {
 namespace {

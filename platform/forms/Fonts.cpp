@@ -1,6 +1,6 @@
 #include "Fonts.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace platform {
 

@@ -39,6 +39,11 @@ width=$(sed -n 's/^ *Width: //p' <<<"$info")
 height=$(sed -n 's/^ *Height: //p' <<<"$info")
 [ "$width" = 444 ] && [ "$height" = 42 ] || fail "client area ${width}x${height}, expected 444x42"
 xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not marked to stay above"
+# The functions the window offers its manager: resize, move, minimise and close (bits 2, 4, 8 and
+# 32), no maximise (16).
+functions=$(xprop -id "$wid" _MOTIF_WM_HINTS | sed -n 's/.*= *[^,]*, *\([^,]*\),.*/\1/p')
+[ $((functions & 0x2e)) -eq $((0x2e)) ] && [ $((functions & 0x10)) -eq 0 ] ||
+  fail "window functions $functions: expected minimise without maximise"
 
 # Another program's window over the same place, active: the tool window stays above it.
 xterm -geometry 100x10+300+400 -title other-window &
