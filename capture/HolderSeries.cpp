@@ -287,6 +287,10 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
     file.readAt(0, headers, sizeof headers);
     const std::uint8_t* info = headers + kFileHeaderBytes;
 
+    // Only the 40-byte info header is read as one; a core header (12 bytes) or a later form would
+    // be misread field by field.
+    if (le32(info) != kInfoHeaderBytes)
+        return LoadResult::lrRefused;
     const std::uint16_t planes = le16(info + 12);
     const int bitCount = le16(info + 14);
     const std::uint32_t compression = le32(info + 16);

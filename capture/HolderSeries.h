@@ -127,7 +127,7 @@ bool isValidBitmapFile(const QString& path);
 enum class LoadResult { lrLoaded, lrRefused };
 
 // Reads a bitmap file into `image`. A file the Holder cannot show is refused, leaving `image` as
-// it was: planes other than 1; too short for its headers or colour table; a pixel block that is
+// it was: an info header other than the 40-byte one; planes other than 1; too short for its headers or colour table; a pixel block that is
 // empty, negative, runs past the end of the file or does not hold the rows that the width,
 // height and bit count need; a width or height of 0; a bit count or compression it cannot draw.
 // Throws a File error when the file cannot be opened or read.

@@ -89,6 +89,8 @@ TEST_F(HolderLoader, RefusesFilesWhoseHeaderDoesNotMatchTheirData)
     };
     const Case cases[] = {
         {"planes 2", [](auto& b) { put16(b, 26, 2); }},
+        {"a core header", [](auto& b) { put32(b, 14, 12); }},
+        {"a header size of 0", [](auto& b) { put32(b, 14, 0); }},
         {"no bytes", [](auto& b) { b.clear(); }},
         {"headers cut short", [](auto& b) { b.resize(50); }},
         {"file size field equal to the bits offset", [](auto& b) { put32(b, 2, 54); }},
