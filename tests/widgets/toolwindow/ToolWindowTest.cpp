@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace grabwell {
 namespace {
@@ -208,6 +209,35 @@ TEST_F(ToolWindow, HintsAppearOnlyWhereEnabled)
     };
     for (const auto& [widget, text] : cases)
         EXPECT_EQ(widget->toolTip(), text) << widget->objectName().toStdString();
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    std::map<QObject*, int> paints;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+TEST_F(ToolWindow, ActivationRepaintsThePickerAndTheListAtOnce)
+{
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    for (QWidget* panel : {static_cast<QWidget*>(Form1->MRPanel1), static_cast<QWidget*>(Form1->MRPanel2),
+                           static_cast<QWidget*>(Form1->MRPanel3)})
+        panel->installEventFilter(&counter);
+    for (int round = 0; round < 2; ++round) {  // activation and deactivation alike
+        counter.paints.clear();
+        QEvent change(QEvent::ActivationChange);
+        QApplication::sendEvent(Form1, &change);
+        EXPECT_GE(counter.paints[Form1->MRPanel1], 1);
+        EXPECT_GE(counter.paints[Form1->MRPanel2], 1);
+        EXPECT_EQ(counter.paints[Form1->MRPanel3], 0);
+    }
 }
 
 // Asks `widget` for its hint as the pointer resting on it would; returns the hint shown, if any.
