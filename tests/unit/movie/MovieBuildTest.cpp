@@ -369,14 +369,14 @@ std::vector<std::uint8_t> placed(const Series& s, std::size_t i, int width, int 
     return out;
 }
 
-struct FrameSpec {
+struct FrameShape {
     int width, height, bits;
 };
 
 struct MixedCase {
     const char* name;
-    FrameSpec first;
-    std::vector<FrameSpec> others;
+    FrameShape first;
+    std::vector<FrameShape> others;
 };
 
 void PrintTo(const MixedCase& c, std::ostream* out) { *out << c.name; }
