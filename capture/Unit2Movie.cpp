@@ -87,25 +87,12 @@ private:
     std::vector<QPointer<QWidget>> m_closeRequested;
 };
 
-// Runs the save dialog; the chosen name, empty when cancelled. The dialog keeps the name, so it
-// offers it again next time.
-QString chooseMovieFile(QFileDialog& dialog)
-{
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
-        return {};
-    dialog.selectFile(chosen.first());
-    return chosen.first();
-}
-
 void makeMovie(TForm2& holder, MovieOrder order)
 {
     if (holder.isEmpty() || holder.movieBuildRunning())
         return;
     ToolWindowMinimized minimized;
-    const QString movieFile = chooseMovieFile(*holder.SaveAVIDialog);
+    const QString movieFile = runSaveDialog(*holder.SaveAVIDialog);
     if (movieFile.isEmpty())
         return;
 
