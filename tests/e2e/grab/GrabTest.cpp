@@ -100,19 +100,7 @@ TEST_F(Grab, WholeWindowAndInsideEqualRootCropsOfFrameAndClient)
     QTemporaryDir dir;
     bitmap::TBitmap b;
     ASSERT_TRUE(bitmap::GrabWindow(client, b, false));
-    EXPECT_TRUE(b.HasPalette());
-    if (pseudoColor()) {
-        // The default colormap's 256 cells, and an 8-bit file with them as its colour table.
-        EXPECT_EQ(b.Palette()->palNumEntries(), 256);
-        EXPECT_EQ(b.Depth(), 8);
-    } else {
-        EXPECT_EQ(b.Palette()->palNumEntries(), 0) << "true colour: a palette of no entries";
-        EXPECT_EQ(b.Depth(), 24);
-    }
     b.SaveToFile(dir.filePath("grab.bmp"));
-    QFile saved(dir.filePath("grab.bmp"));
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(static_cast<int>(saved.readAll().at(28)), pseudoColor() ? 8 : 24);
     QProcess convert;
     convert.start("convert", {dir.filePath("grab.bmp"), "png:-"});
     convert.waitForFinished(20000);
@@ -171,6 +159,43 @@ TEST_F(Grab, VanishedWindowGivesFalseAndLeavesTheBitmap)
     EXPECT_FALSE(bitmap::GrabWindow(client, fresh, false));
     EXPECT_TRUE(fresh.Empty());
     EXPECT_FALSE(fresh.HasPalette());
+}
+
+TEST_F(Grab, ScreenPaletteGoesWithTheGrabAndIntoTheFile)
+{
+    const x::Rect s = x::screenRect();
+    const QRect rect(s.width() / 4, s.height() / 4, s.width() / 2, s.height() / 2);
+    bitmap::TBitmap b;
+    QImage crop;
+    ASSERT_TRUE(waitFor([&] {
+        crop = importCrop({rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+        return bitmap::GrabScreenRect(rect, b) && samePixels(b.Image(), crop);
+    }));
+    ASSERT_TRUE(b.HasPalette());
+    const bitmap::LogPalette system = bitmap::CopySystemPalette();
+    EXPECT_EQ(*b.Palette(), system);
+    EXPECT_EQ(system.palVersion, 0x0300);
+    if (pseudoColor()) {
+        // The default colormap's 256 cells; the grab holds colormap indices.
+        EXPECT_EQ(system.palNumEntries(), 256);
+        EXPECT_EQ(b.Depth(), 8);
+        EXPECT_EQ(b.Image().format(), QImage::Format_Indexed8);
+    } else {
+        EXPECT_EQ(system.palNumEntries(), 0) << "true colour: a palette of no entries";
+        EXPECT_EQ(b.Depth(), 24);
+    }
+    // Saved, the palette is the file's colour table: ImageMagick reads the same pixels.
+    QTemporaryDir dir;
+    b.SaveToFile(dir.filePath("grab.bmp"));
+    QFile saved(dir.filePath("grab.bmp"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(static_cast<int>(saved.readAll().at(28)), pseudoColor() ? 8 : 24);
+    QProcess convert;
+    convert.start("convert", {dir.filePath("grab.bmp"), "png:-"});
+    convert.waitForFinished(20000);
+    QImage back;
+    back.loadFromData(convert.readAllStandardOutput(), "PNG");
+    EXPECT_TRUE(samePixels(back, crop));
 }
 
 TEST_F(Grab, WholeScreenEqualsImportAndUsesSharedMemory)
