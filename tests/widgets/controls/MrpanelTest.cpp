@@ -4,9 +4,13 @@
 
 #include "platform/forms/Fonts.h"
 
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFontMetrics>
 #include <QImage>
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
