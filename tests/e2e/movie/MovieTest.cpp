@@ -27,6 +27,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -382,6 +383,52 @@ TEST_F(MovieCommand, FramesPerSecondTypedOutOfRangeIsBroughtIntoIt)
     answerSaveDialog(movie);
     Form2->MakeMovie2->trigger();
     EXPECT_EQ(samples::probe(movie.toStdString()).at("r_frame_rate"), "1/1");
+}
+
+namespace {
+
+// Another program takes the clipboard: xclip serves the PNG file `png` until someone else does.
+void offerOnClipboard(const QString& png)
+{
+    x11test::run("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", png});
+    x11test::waitFor([] {
+        return !x11test::run("xclip", {"-selection", "clipboard", "-o", "-t", "TARGETS"})
+                    .contains("application/x-qt-image");
+    });
+}
+
+}  // namespace
+
+TEST_F(MovieCommand, ImagesPastedFromAnotherProgramMakeAFrameExactMovie)
+{
+    Form2->removeAllImages();
+    std::vector<std::vector<std::uint8_t>> pasted;
+    for (int k = 0; k < 2; ++k) {
+        const QString png = g_work + "/pasted" + QString::number(k) + ".png";
+        x11test::run("convert", {"-size", "37x21", "xc:", "-seed", QString::number(k + 1), "+noise", "Random",
+                                 "png24:" + png});
+        pasted.push_back(samples::decodeRgb(png.toStdString()));
+        ASSERT_EQ(pasted.back().size(), 37u * 21 * 3);
+        offerOnClipboard(png);
+        ASSERT_TRUE(x11test::waitFor([] { return Form2->Paste1->isEnabled(); }));
+        Form2->Paste1->trigger();
+        ASSERT_EQ(Form2->count(), k + 1) << "pasted through the Holder's own Paste";
+    }
+    answerSaveDialog(movie);
+    Form2->MakeMovieBackwards1->trigger();
+
+    // The frames are the series' bitmaps, last first, and those are the pasted pictures.
+    std::vector<std::uint8_t> expected;
+    std::vector<std::vector<std::uint8_t>> series;
+    for (int p = Form2->count() - 1; p >= 0; --p) {
+        series.push_back(samples::decodeRgb(Form2->ImageFiles[p].toStdString()));
+        expected.insert(expected.end(), series.back().begin(), series.back().end());
+    }
+    EXPECT_EQ(samples::decodeRgb(movie.toStdString()), expected);
+    std::sort(series.begin(), series.end());
+    std::sort(pasted.begin(), pasted.end());
+    EXPECT_EQ(series, pasted);
+    EXPECT_TRUE(waitUntilOpened(movie));
 }
 
 class MovieClosing : public MovieCommand {};
