@@ -3,7 +3,10 @@
 #include "bitmap/BmpFormat.h"
 #include "platform/app/Error.h"
 
+#include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace bitmap;
 using namespace bitmaptest;
@@ -185,4 +188,33 @@ TEST(Format, TrueColourRowsOfEveryWidthKeepBlueGreenRedAndZeroPadding)
             }
         }
     }
+}
+
+TEST(Format, AWriteThatFailsIsAFileErrorNamingTheFile)
+{
+    ScratchDir dir;
+    std::vector<std::uint8_t> px(64 * 64 * 4, 0x55);
+    const ImageView view{64, 64, 24, PixelLayout::Bgrx32, px.data(), 64 * 4, {}};
+    auto expectFileError = [&](const std::string& path) {
+        try {
+            writeBitmapFile(path, view);
+            FAIL() << "no error for " << path;
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.kind(), platform::ErrorKind::File);
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+    };
+    expectFileError(dir.file("no/such/folder/x.bmp"));
+
+    // A file size limit below the file's size: the write fails part way (EFBIG).
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 5000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    expectFileError(dir.file("big.bmp"));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_LE(std::filesystem::file_size(dir.file("big.bmp")), 5000u);
 }
