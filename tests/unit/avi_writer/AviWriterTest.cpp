@@ -1,6 +1,6 @@
 // Movies written by our AVI writer, read back by ffprobe/ffmpeg and walked chunk by chunk.
 #include "MovieSamples.h"
-#include "RiffWalker.h"
+#include "tests/support/RiffWalker.h"
 #include "platform/avi/AviFile.h"
 
 #include <gtest/gtest.h>

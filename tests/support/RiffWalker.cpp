@@ -1,4 +1,4 @@
-#include "RiffWalker.h"
+#include "tests/support/RiffWalker.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -56,6 +56,11 @@ File::File(const std::filesystem::path& path)
     walk(0, m_bytes.size(), m_top, 0);
 }
 
+File::File(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes))
+{
+    walk(0, m_bytes.size(), m_top, 0);
+}
+
 std::uint8_t File::u8(std::uint64_t at) const
 {
     if (at >= m_bytes.size())
@@ -69,7 +74,7 @@ std::uint64_t File::u64(std::uint64_t at) const { return std::uint64_t(u32(at)) 
 
 std::vector<std::uint8_t> File::slice(std::uint64_t at, std::uint64_t size) const
 {
-    if (at + size > m_bytes.size())
+    if (at > m_bytes.size() || size > m_bytes.size() - at)
         throw std::out_of_range("slice past the end of the file");
     return {m_bytes.begin() + std::ptrdiff_t(at), m_bytes.begin() + std::ptrdiff_t(at + size)};
 }
@@ -100,7 +105,10 @@ void File::walk(std::uint64_t begin, std::uint64_t end, std::vector<Chunk>& into
                 return;
             }
             c.type = u32(at + 8);
-            walk(at + 12, at + 8 + c.size, c.children, depth + 1);
+            if (depth + 1 > kMaxDepth)
+                m_faults.push_back("lists nested deeper than " + std::to_string(kMaxDepth) + " at " + std::to_string(at));
+            else
+                walk(at + 12, at + 8 + c.size, c.children, depth + 1);
         }
         into.push_back(std::move(c));
         at = next;

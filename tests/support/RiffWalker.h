@@ -1,6 +1,9 @@
 #pragma once
 // A small RIFF reader of the tests' own: walks the chunk tree of a file and reads little-endian
 // fields, so the tests check our movie's headers and indexes without trusting a lenient player.
+// Any input is walked safely: sizes that run past their parent, stray bytes and lists nested
+// deeper than kMaxDepth are recorded as faults, and field reads outside the file throw
+// std::out_of_range.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -27,7 +30,13 @@ struct Chunk {
 
 class File {
 public:
+    // Lists nested deeper than this are not walked into (a fault is recorded instead).
+    static constexpr int kMaxDepth = 32;
+
+    // Reads and walks `path`; throws std::runtime_error when it cannot be read.
     explicit File(const std::filesystem::path& path);
+    // Walks bytes already in memory.
+    explicit File(std::vector<std::uint8_t> bytes);
 
     const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
     // Top-level chunks (the RIFF chunks).
