@@ -1,6 +1,7 @@
 // Faults found by fuzzing and by the odd-input corpus, each kept as the smallest case that
 // showed it. The sanitizer build runs these too, where a read outside a buffer or an overflow
 // ends the test.
+#include "bitmap/BmpFormat.h"
 #include "tests/support/RiffWalker.h"
 
 #include <gtest/gtest.h>
@@ -32,4 +33,18 @@ TEST(FoundFaults, TheRiffWalkerTakesDeepNestingAndHugeSlicesAsFaults)
     // A slice whose end wraps around past 2^64 was taken as inside the file.
     EXPECT_THROW((void)walked.slice(8, ~std::uint64_t{0} - 4), std::out_of_range);
     EXPECT_THROW((void)walked.u32(b.size() - 2), std::out_of_range);
+}
+
+TEST(FoundFaults, APictureWithoutColumnsOrRowsDecodesToNothingAndNeedsNoBuffer)
+{
+    // A frame of width 0 and seven rows was cleared row by row through a null buffer.
+    for (const auto& [width, height] : {std::pair{0, 7}, std::pair{13, 0}, std::pair{0, 0}}) {
+        for (const int bits : {4, 8, 24}) {
+            bitmap::DibDescription dib;
+            dib.width = width;
+            dib.height = height;
+            dib.bitCount = bits;
+            bitmap::decodePixels(dib, nullptr, 0);
+        }
+    }
 }
