@@ -99,6 +99,17 @@ bool drawableFormat(int bitCount, std::uint32_t compression)
     }
 }
 
+// The loaded image described for the decoder. The loader always takes the info header to be 40
+// bytes long, whatever its size field says, and holds exactly 40 bytes and the colour table, so
+// the decoder is given that size too. Throws InvalidPicture when the decoder cannot take it.
+bitmap::DibDescription describeLoaded(const std::vector<std::uint8_t>& info, const std::vector<std::uint8_t>& bits)
+{
+    std::vector<std::uint8_t> header = info;
+    const std::uint32_t size = kInfoHeaderBytes;
+    std::memcpy(header.data(), &size, sizeof size);
+    return bitmap::describeDib(header, bits);
+}
+
 } // namespace
 
 int centredOrigin(int panelExtent, int pictureExtent)
@@ -327,6 +338,15 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
     file.readAt(bitsOffset, loaded.ImageBits.data(), bitsBytes);
     loaded.ImageWidth = width;
     loaded.ImageHeight = height;
+    // What the decoder cannot draw (a picture too large for memory) is refused here too, so a
+    // loaded image always renders.
+    try {
+        (void)describeLoaded(loaded.ImageInfo, loaded.ImageBits);
+    } catch (const platform::Error& e) {
+        if (e.kind() != platform::ErrorKind::InvalidPicture)
+            throw;
+        return LoadResult::lrRefused;
+    }
     image = std::move(loaded);
     return LoadResult::lrLoaded;
 }
@@ -339,7 +359,7 @@ QImage renderImage(const HolderImage& image, QSize screen)
         return {};
     // The bitmap engine decodes the two blocks the loader checked; its decoder stands in for the
     // old drawing library.
-    const bitmap::DibDescription dib = bitmap::describeDib(image.ImageInfo, image.ImageBits);
+    const bitmap::DibDescription dib = describeLoaded(image.ImageInfo, image.ImageBits);
     QImage decoded(dib.width, dib.height, dib.indexed() ? QImage::Format_Indexed8 : QImage::Format_RGB32);
     if (decoded.isNull())
         return decoded;

@@ -2,9 +2,14 @@
 // showed it. The sanitizer build runs these too, where a read outside a buffer or an overflow
 // ends the test.
 #include "bitmap/BmpFormat.h"
+#include "capture/HolderSeries.h"
 #include "tests/support/RiffWalker.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <cstring>
 #include <stdexcept>
@@ -13,6 +18,14 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+std::string writeTo(const QTemporaryDir& dir, const char* name, const Bytes& bytes)
+{
+    const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
 
 }  // namespace
 
@@ -46,5 +59,41 @@ TEST(FoundFaults, APictureWithoutColumnsOrRowsDecodesToNothingAndNeedsNoBuffer)
             dib.bitCount = bits;
             bitmap::decodePixels(dib, nullptr, 0);
         }
+    }
+}
+
+TEST(FoundFaults, TheHolderDrawsWhatItLoadedWhateverTheHeaderSizeSays)
+{
+    // The Holder's loader takes the info header to be 40 bytes, whatever biSize says, but its
+    // drawing went by biSize and threw for sizes it did not know: a loaded image then failed to
+    // show. It is now drawn as the 40-byte header it was loaded as.
+    std::vector<std::uint8_t> pixels(5 * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 17);
+    std::vector<bitmap::RgbQuad> colours(256);
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 9, 0};
+    bitmap::ImageView view;
+    view.width = 5;
+    view.height = 3;
+    view.bitCount = 8;
+    view.layout = bitmap::PixelLayout::Indexed8;
+    view.topRow = pixels.data();
+    view.strideBytes = 5;
+    view.colors = colours;
+    const Bytes plain = bitmap::encodeBitmapFile(view);
+    QTemporaryDir dir;
+    grabwell::HolderImage held;
+    ASSERT_EQ(grabwell::loadImageFile(QString::fromStdString(writeTo(dir, "plain.bmp", plain)), held),
+              grabwell::LoadResult::lrLoaded);
+    const QImage expected = grabwell::renderImage(held, QSize(640, 480));
+    ASSERT_EQ(expected.size(), QSize(5, 3));
+    for (const std::uint32_t size : {0u, 12u, 36u, 41u, 124u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(size);
+        Bytes odd = plain;
+        std::memcpy(odd.data() + 14, &size, 4);
+        ASSERT_EQ(grabwell::loadImageFile(QString::fromStdString(writeTo(dir, "odd.bmp", odd)), held),
+                  grabwell::LoadResult::lrLoaded);
+        EXPECT_EQ(grabwell::renderImage(held, QSize(640, 480)), expected);
     }
 }
