@@ -69,8 +69,11 @@ std::string videoFormat(const AVStream* st, bool fromAvi)
     bih.biHeight = par->height;
     bih.biBitCount = static_cast<uint16_t>(par->bits_per_coded_sample ? par->bits_per_coded_sample : 24);
     bih.biCompression = riffVideoTag(par, fromAvi);
-    const int64_t stride = (static_cast<int64_t>(par->width) * bih.biBitCount + 31) / 32 * 4;
-    bih.biSizeImage = static_cast<uint32_t>(stride * par->height);
+    // A damaged file can state any size: the image size is left 0 (unknown) when the sizes are
+    // not positive or the product does not fit its 32-bit field.
+    const uint64_t stride = (static_cast<uint64_t>(std::max(par->width, 0)) * bih.biBitCount + 31) / 32 * 4;
+    const uint64_t height = static_cast<uint64_t>(std::max(par->height, 0));
+    bih.biSizeImage = height != 0 && stride <= UINT32_MAX / height ? static_cast<uint32_t>(stride * height) : 0;
     std::string out;
     appendBytes(out, bih);
     if (par->extradata && par->extradata_size > 0)

@@ -3,6 +3,9 @@
 // ends the test.
 #include "bitmap/BmpFormat.h"
 #include "capture/HolderSeries.h"
+#include "platform/avi/AviFile.h"
+#include "platform/avi/AviSource.h"
+#include "platform/avi/AviTypes.h"
 #include "tests/support/RiffWalker.h"
 
 #include <QTemporaryDir>
@@ -96,4 +99,42 @@ TEST(FoundFaults, TheHolderDrawsWhatItLoadedWhateverTheHeaderSizeSays)
                   grabwell::LoadResult::lrLoaded);
         EXPECT_EQ(grabwell::renderImage(held, QSize(640, 480)), expected);
     }
+}
+
+TEST(FoundFaults, AMovieStatingAnEnormousFrameOpensWithAnUnknownImageSize)
+{
+    // The video format's image size was computed as stride x height in 64-bit signed arithmetic,
+    // which a frame of 805,306,368 x 1,862,270,976 at 64 bits overflows (FFmpeg leaves the sizes of
+    // a codec it does not know unchecked). Such a frame now gives an image size of 0.
+    namespace avi = platform::avi;
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("huge.avi")).toStdString();
+    {
+        avi::AviFile file(path);
+        avi::StreamInfo info;
+        info.fccType = avi::streamtypeVIDEO;
+        info.dwScale = 1;
+        info.dwRate = 5;
+        avi::AviStream& stream = file.createStream(info);
+        std::vector<std::byte> format(40);
+        const std::uint32_t header[] = {40, 0x30000000, 0x6F000000};
+        const std::uint16_t planesBits[] = {1, 64};
+        const std::uint32_t unknownCodec = avi::fourCC("ZZZZ");
+        std::memcpy(format.data(), header, sizeof header);
+        std::memcpy(format.data() + 12, planesBits, sizeof planesBits);
+        std::memcpy(format.data() + 16, &unknownCodec, 4);
+        stream.setFormat(0, format);
+        stream.write(0, std::vector<std::byte>(64), avi::AVIIF_KEYFRAME);
+        file.commit();
+    }
+    avi::PSourceFile file;
+    ASSERT_EQ(avi::AVIFileOpen(&file, path.c_str(), avi::OF_READ, nullptr), avi::AVIERR_OK);
+    avi::PSourceStream video;
+    ASSERT_EQ(avi::AVIFileGetStream(file, &video, avi::streamtypeVIDEO, 0), avi::AVIERR_OK);
+    avi::BitmapInfoHeader format;
+    std::int32_t size = sizeof format;
+    ASSERT_EQ(avi::AVIStreamReadFormat(video, 0, &format, &size), avi::AVIERR_OK);
+    ASSERT_EQ(size, static_cast<std::int32_t>(sizeof format));
+    EXPECT_EQ(format.biWidth, 0x30000000);
+    EXPECT_EQ(format.biSizeImage, 0u);
 }
