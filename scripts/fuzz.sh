@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time (GW_FUZZ_SECONDS,
-# default 60) on a seed corpus made by scripts/make-seeds.sh when present. Exits non-zero when
-# any target finds a crash, a leak or a hang; the reproducer is left in build-fuzz/crashes/.
+# default 60; CI runs a minute each, run it with 3600 for an hour each) on its corpus in
+# build-fuzz/corpus/<name>: the inputs kept in fuzz/<name>/seeds (among them every input that
+# once found a fault) and those fuzz/<name>/make-seeds.sh makes. Exits non-zero when any target
+# finds a crash, a leak or a hang; the reproducer is left in build-fuzz/crashes/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
