@@ -99,15 +99,11 @@ bool drawableFormat(int bitCount, std::uint32_t compression)
     }
 }
 
-// The loaded image described for the decoder. The loader always takes the info header to be 40
-// bytes long, whatever its size field says, and holds exactly 40 bytes and the colour table, so
-// the decoder is given that size too. Throws InvalidPicture when the decoder cannot take it.
+// The loaded image described for the decoder. Throws InvalidPicture when the decoder cannot take
+// it (a picture too large for memory).
 bitmap::DibDescription describeLoaded(const std::vector<std::uint8_t>& info, const std::vector<std::uint8_t>& bits)
 {
-    std::vector<std::uint8_t> header = info;
-    const std::uint32_t size = kInfoHeaderBytes;
-    std::memcpy(header.data(), &size, sizeof size);
-    return bitmap::describeDib(header, bits);
+    return bitmap::describeDib(info, bits);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <cstring>
@@ -65,17 +66,14 @@ TEST(FoundFaults, APictureWithoutColumnsOrRowsDecodesToNothingAndNeedsNoBuffer)
     }
 }
 
-TEST(FoundFaults, TheHolderDrawsWhatItLoadedWhateverTheHeaderSizeSays)
+TEST(FoundFaults, TheHolderRefusesWhatItCouldNotDrawInsteadOfFailingWhenItDraws)
 {
-    // The Holder's loader takes the info header to be 40 bytes, whatever biSize says, but its
-    // drawing went by biSize and threw for sizes it did not know: a loaded image then failed to
-    // show. It is now drawn as the 40-byte header it was loaded as.
-    std::vector<std::uint8_t> pixels(5 * 3);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = static_cast<std::uint8_t>(i * 17);
+    // The loader accepted files its drawing then threw on: a header size the decoder does not
+    // know, and a picture of more pixels than the decoder takes (a sparse file of 34 MB holding
+    // every row of 16,385 x 16,385 at 1 bit). Both are refused by the loader now, and a file it
+    // loads always draws.
+    std::vector<std::uint8_t> pixels(5 * 3, 1);
     std::vector<bitmap::RgbQuad> colours(256);
-    for (int i = 0; i < 256; ++i)
-        colours[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 9, 0};
     bitmap::ImageView view;
     view.width = 5;
     view.height = 3;
@@ -89,16 +87,33 @@ TEST(FoundFaults, TheHolderDrawsWhatItLoadedWhateverTheHeaderSizeSays)
     grabwell::HolderImage held;
     ASSERT_EQ(grabwell::loadImageFile(QString::fromStdString(writeTo(dir, "plain.bmp", plain)), held),
               grabwell::LoadResult::lrLoaded);
-    const QImage expected = grabwell::renderImage(held, QSize(640, 480));
-    ASSERT_EQ(expected.size(), QSize(5, 3));
-    for (const std::uint32_t size : {0u, 12u, 36u, 41u, 124u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(grabwell::renderImage(held, QSize(640, 480)).size(), QSize(5, 3));
+    for (const std::uint32_t size : {0u, 12u, 36u, 124u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(size);
         Bytes odd = plain;
         std::memcpy(odd.data() + 14, &size, 4);
-        ASSERT_EQ(grabwell::loadImageFile(QString::fromStdString(writeTo(dir, "odd.bmp", odd)), held),
-                  grabwell::LoadResult::lrLoaded);
-        EXPECT_EQ(grabwell::renderImage(held, QSize(640, 480)), expected);
+        EXPECT_EQ(grabwell::loadImageFile(QString::fromStdString(writeTo(dir, "odd.bmp", odd)), held),
+                  grabwell::LoadResult::lrRefused);
     }
+
+    const std::int32_t side = 16385;
+    const std::int64_t row = bitmap::rowBytes(side, 1);
+    Bytes huge(14 + 40 + 8);
+    bitmap::BitmapFileHeader fh;
+    fh.bfType = bitmap::kBitmapMagic;
+    fh.bfOffBits = static_cast<std::uint32_t>(huge.size());
+    fh.bfSize = static_cast<std::uint32_t>(huge.size() + row * side);
+    bitmap::writeFileHeader(fh, huge.data());
+    bitmap::BitmapInfoHeader ih;
+    ih.biSize = 40;
+    ih.biWidth = side;
+    ih.biHeight = side;
+    ih.biPlanes = 1;
+    ih.biBitCount = 1;
+    std::memcpy(huge.data() + 14, &ih, 40);
+    const std::string path = writeTo(dir, "huge.bmp", huge);
+    std::filesystem::resize_file(path, fh.bfSize);
+    EXPECT_EQ(grabwell::loadImageFile(QString::fromStdString(path), held), grabwell::LoadResult::lrRefused);
 }
 
 TEST(FoundFaults, AMovieStatingAnEnormousFrameOpensWithAnUnknownImageSize)
