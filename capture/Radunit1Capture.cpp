@@ -15,10 +15,12 @@
 #include "platform/x11/Repaint.h"
 #include "platform/x11/Windows.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMetaObject>
 #include <QPrintDialog>
+#include <QThread>
 
 #include <optional>
 
@@ -161,16 +163,36 @@ private:
 };
 
 // The tool window minimised while a modal dialog of the delivery is open, restored afterwards,
-// whether the dialog was confirmed, cancelled or the delivery failed.
+// whether the dialog was confirmed, cancelled or the delivery failed. Both wait (briefly) for
+// the window manager to carry the change out, so a dialog closed at once cannot leave the
+// window iconified by a request the window manager handled after the restore.
 class Minimised {
 public:
-    explicit Minimised(QWidget& window) : m_window(window) { m_window.showMinimized(); }
-    ~Minimised() { m_window.showNormal(); }
+    explicit Minimised(QWidget& window) : m_window(window), m_id(static_cast<WindowId>(window.winId())) {
+        m_window.showMinimized();
+        waitUntil(false);
+    }
+    ~Minimised() {
+        m_window.showNormal();
+        waitUntil(true);
+    }
     Minimised(const Minimised&) = delete;
     Minimised& operator=(const Minimised&) = delete;
 
 private:
+    void waitUntil(bool viewable) {
+        if (!x11::isWindow(m_id)) return;  // not on an X server
+        QElapsedTimer clock;
+        clock.start();
+        while (x11::isViewable(m_id) != viewable && clock.elapsed() < kWindowManagerWaitMs) {
+            platform::processMessages();
+            QThread::msleep(1);
+        }
+    }
+
+    static constexpr int kWindowManagerWaitMs = 1000;
     QWidget& m_window;
+    WindowId m_id;
 };
 
 // A file the delivery created and is writing: removed again unless the write completed.

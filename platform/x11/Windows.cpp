@@ -69,7 +69,7 @@ bool hasWmState(xcb_connection_t* c, WindowId w) {
     return r && r->type != XCB_ATOM_NONE;
 }
 
-bool isViewable(xcb_connection_t* c, WindowId w) {
+bool viewable(xcb_connection_t* c, WindowId w) {
     auto r = reply(c, xcb_get_window_attributes(c, w), &xcb_get_window_attributes_reply);
     return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
 }
@@ -84,7 +84,7 @@ WindowId clientInside(xcb_connection_t* c, WindowId frame) {
         const WindowId w = queue.front();
         queue.pop_front();
         ++visited;
-        if (hasWmState(c, w) && isViewable(c, w)) return w;
+        if (hasWmState(c, w) && viewable(c, w)) return w;
         if (auto tree = treeOf(c, w)) queue.insert(queue.end(), tree->children.begin(), tree->children.end());
     }
     return 0;
@@ -233,6 +233,11 @@ std::optional<Rect> clientRect(WindowId w) {
     auto g = geometryOf(c, w);
     if (!g) return std::nullopt;
     return g->inside;
+}
+
+bool isViewable(WindowId w) {
+    xcb_connection_t* c = connection();
+    return c != nullptr && w != 0 && viewable(c, w);
 }
 
 bool isWindow(WindowId w) {

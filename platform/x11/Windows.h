@@ -65,6 +65,10 @@ std::optional<Rect> clientRect(WindowId w);
 // True while `w` names an existing window. False for 0.
 bool isWindow(WindowId w);
 
+// True while `w` is mapped and all its ancestors are (it can be seen on the screen). A window
+// manager unmaps a client it iconifies.
+bool isViewable(WindowId w);
+
 // The frame ancestor of `w`: the window that is a child of the root and contains `w` (itself
 // when it already is one). 0 when `w` is the root or does not exist.
 WindowId topLevelAncestor(WindowId w);

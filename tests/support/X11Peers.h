@@ -80,7 +80,7 @@ inline Info xwininfo(x::WindowId w) {
 // The window manager's frame of a client: the ancestor that is a child of the root.
 inline x::WindowId frameOf(x::WindowId client) {
     x::WindowId w = client;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20 && w != 0; ++i) {
         Info info = xwininfo(w);
         if (info.parentIsRoot) return w;
         w = info.parent;
@@ -106,7 +106,7 @@ public:
                                            "^" + title + "$"}).section('\n', 0, 0);
         m_client = id.toUInt();
         // The window manager has framed it once the frame is a child of the root.
-        waitFor([&] { return frameOf(m_client) != m_client && frameOf(m_client) != 0; });
+        if (m_client != 0) waitFor([&] { return frameOf(m_client) != m_client && frameOf(m_client) != 0; });
     }
     ~Peer() { kill(); }
     void kill() {

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -81,11 +82,23 @@ bool pollFor(const std::function<bool()>& done, int timeoutMs = 15000) {
 
 QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
+// Waits until the tool window is mapped again and where Qt thinks it is (after a restore from
+// minimised the window manager maps and places it a moment later).
+void waitUntilPlaced() {
+    const auto form = static_cast<x::WindowId>(Form1->winId());
+    EXPECT_TRUE(waitFor([&] {
+        const auto inside = x::clientRect(form);
+        return !Form1->isMinimized() && inside && Form1->mapToGlobal(QPoint(0, 0)) == QPoint(inside->left, inside->top) &&
+               run("xwininfo", {"-id", arg(int(form))}).contains("IsViewable");
+    }));
+}
+
 // A pick as the user makes it: press on `picker`, move over to `target` in a few steps, wait
 // until the caption names `hoverWindow`, run `whileHeld` (in the driving thread: no widgets
 // there), release. Returns once the release and its delivery are over.
 void pick(QWidget* picker, QPoint target, x::WindowId hoverWindow,
           const std::function<void()>& whileHeld = {}, const std::function<void()>& afterRelease = {}) {
+    waitUntilPlaced();
     const QPoint start = centreOf(picker);
     const auto form = static_cast<x::WindowId>(Form1->winId());
     std::atomic<bool> released{false};
@@ -122,9 +135,28 @@ protected:
     }
 };
 
+// Closes and notes any message box shown while it exists.
+class MessageBoxWatch {
+public:
+    MessageBoxWatch() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen = true;
+                box->close();
+            }
+        });
+        m_timer.start(10);
+    }
+    bool seen = false;
+
+private:
+    QTimer m_timer;
+};
+
 // A click on one of the tool window's buttons, through the X server. Returns once the button
 // has handled the release, and with it the click.
 void clickOn(QWidget* button) {
+    waitUntilPlaced();
     const QPoint p = centreOf(button);
     ReleaseSeen release(button);
     std::thread driver([&] {
@@ -371,21 +403,19 @@ TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
     // Again: the last name is offered, and replacing it asks nothing.
     QFile::resize(chosen, 10);
     QString offered;
-    bool askedBeforeReplacing = false;
     whenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         offered = dialog->selectedFiles().value(0);
         QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-        whenModal([&](QWidget* box) {
-            askedBeforeReplacing = qobject_cast<QMessageBox*>(box) != nullptr;
-            box->close();
-        });
     });
-    clickOn(Form1->BitBtn1);
-    ASSERT_TRUE(waitFor([&] { return QFileInfo(chosen).size() > 10 && !Form1->isMinimized(); }));
+    {
+        MessageBoxWatch question;
+        clickOn(Form1->BitBtn1);
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(chosen).size() > 10 && !Form1->isMinimized(); }));
+        EXPECT_FALSE(question.seen) << "no question before replacing the file";
+    }
     EXPECT_EQ(offered, chosen);
-    EXPECT_FALSE(askedBeforeReplacing);
 
     // Cancelled: nothing written, the caption as it was, the window restored.
     QFile::remove(chosen);
@@ -474,16 +504,34 @@ TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
     QPrinter* printer = Form1->PrintDialog1->printer();
     printer->setResolution(72);
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    // The dialog prints to a PDF file of its choosing (no printer is installed here).
+    // No printer is installed here: the dialog prints to a PDF file, named in its file field.
+    const QString pdf = g_work + "/fit.pdf";
     bool minimisedDuringDialog = false;
+    bool named = false;
     whenModal([&](QWidget* modal) {
         minimisedDuringDialog = Form1->isMinimized();
-        qobject_cast<QDialog*>(modal)->accept();
+        // The file field may appear a moment after the dialog.
+        QPointer<QDialog> dialog = qobject_cast<QDialog*>(modal);
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [&, dialog, poll, tries = 0]() mutable {
+            QDialog* open = dialog.data();
+            if (open == nullptr) return poll->deleteLater();
+            auto* file = open->findChild<QLineEdit*>("filename");
+            if (file == nullptr && ++tries < 250) return;
+            poll->deleteLater();
+            poll->stop();
+            if (file != nullptr) {
+                file->setText(pdf);
+                named = true;
+            }
+            open->accept();
+        });
+        poll->start(20);
     });
     clickOn(Form1->BitBtn1);
     ASSERT_TRUE(waitFor([&] { return !Form1->isMinimized() && QApplication::activeModalWidget() == nullptr; }));
-    const QString pdf = printer->outputFileName();
-    ASSERT_TRUE(pdf.endsWith(".pdf")) << pdf.toStdString();
+    ASSERT_TRUE(named);
+    EXPECT_EQ(printer->outputFileName(), pdf);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     EXPECT_TRUE(minimisedDuringDialog);
 
