@@ -1,7 +1,8 @@
 // Stepping onto a 3840 × 2160 24-bit image: the Holder tests, loads and renders the file into its
 // picture, as one step through the series does. The goal is under 50 ms per step. Qt's own BMP
-// reader does the same work as the peer.
+// reader does the same work as the peer; the ratio of the two is printed at the end.
 #include "BmpBytes.h"
+#include "bench/bitmap/RatioReporter.h"
 #include "capture/HolderSeries.h"
 
 #include <QImage>
@@ -54,4 +55,12 @@ BENCHMARK(QtReaderUhdImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchsupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios({{"HolderStepOntoUhdImage", "QtReaderUhdImage"}}, 1.0);
+    benchmark::Shutdown();
+    return 0;
+}
