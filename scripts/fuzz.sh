@@ -9,7 +9,12 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 seconds=${GW_FUZZ_SECONDS:-60}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+# Only the fuzz targets (one per folder, named after it) and the seed makers beside them: the
+# programs themselves are not needed here.
+targets=()
+for dir in fuzz/*/; do [ -f "$dir/CMakeLists.txt" ] && targets+=("$(basename "$dir")"); done
+targets+=($(sed -n 's/^add_executable(\([A-Za-z0-9_-]*\).*/\1/p' fuzz/*/CMakeLists.txt))
+cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]}"
 mkdir -p build-fuzz/crashes
 status=0
 for dir in fuzz/*/; do

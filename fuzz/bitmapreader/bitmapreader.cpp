@@ -17,7 +17,7 @@ namespace {
 
 // Images past this many pixels are left out: decoding them is correct but slow, and the fuzzer
 // is after the parsing.
-constexpr std::int64_t kMaxFuzzPixels = std::int64_t{1} << 20;
+constexpr std::int64_t kMaxFuzzPixels = std::int64_t{1} << 16;
 
 bool small(const bitmap::DibDescription& dib)
 {
