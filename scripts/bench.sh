@@ -19,7 +19,7 @@ for dir in bench/*/; do
   elif [ -d "$build/bench/$name" ]; then
     for bin in "$build/bench/$name"/*; do
       [ -f "$bin" ] && [ -x "$bin" ] || continue
-      tests/e2e/with-x.sh "$bin" || echo "!! $(basename "$bin") failed"
+      tests/e2e/with-x.sh "$bin" --benchmark_color=false || echo "!! $(basename "$bin") failed"
     done
   fi
 done
