@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -23,6 +24,7 @@ inline QStringList g_xcbErrors;
 
 inline void collectXcbErrors(QtMsgType type, const QMessageLogContext&, const QString& msg) {
     if (msg.contains("XCB error", Qt::CaseInsensitive)) g_xcbErrors << msg;
+    std::fprintf(stderr, "%s\n", qPrintable(msg));
     if (type == QtFatalMsg) abort();
 }
 
@@ -100,10 +102,20 @@ public:
     Peer(const QString& program, QStringList args, const QString& title, QString geometry = {}) {
         if (geometry.isEmpty()) geometry = program == "xterm" ? "40x12+200+150" : "300x200+200+150";
         args << "-title" << title << "-geometry" << geometry;
-        m_process.start(program, args);
-        m_process.waitForStarted();
-        const QString id = run("xdotool", {"search", "--sync", "--onlyvisible", "--name",
-                                           "^" + title + "$"}).section('\n', 0, 0);
+        // A loaded machine may lose a start now and then: a second one is tried, and the
+        // program's own complaint is shown when both fail.
+        QString id;
+        for (int attempt = 0; attempt < 2 && id.isEmpty(); ++attempt) {
+            kill();
+            m_process.start(program, args);
+            m_process.waitForStarted();
+            id = run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"})
+                     .section('\n', 0, 0);
+            if (id.isEmpty()) {
+                qWarning("%s did not show its window: %s", qPrintable(program),
+                         m_process.readAllStandardError().constData());
+            }
+        }
         m_client = id.toUInt();
         // The window manager has framed it once the frame is a child of the root.
         if (m_client != 0) waitFor([&] { return frameOf(m_client) != m_client && frameOf(m_client) != 0; });
