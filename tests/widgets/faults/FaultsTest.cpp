@@ -328,4 +328,73 @@ TEST(SeriesFaults, AFileReplacedBehindTheHolderKeepsThePreviousPictureAndTheSeri
     EXPECT_EQ(holder.Picture.Width(), 35);
 }
 
+TEST(BrokenSources, SqueezelSaysWhyItCannotOpenABrokenFileOrCopiesWhatItOpened)
+{
+    Folder folder;
+    const std::string good = folder / "good.avi";
+    ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(1, 10, "160x120") + " " + movietools::audioInput(1, 8000, 1) +
+                                       " -c:v mjpeg -c:a pcm_s16le -shortest",
+                                   good));
+    const std::string bytes = contents(good);
+    std::string scrambled = bytes;
+    for (std::size_t at = 12; at < std::min<std::size_t>(scrambled.size(), 600); at += 11)
+        scrambled[at] = static_cast<char>(scrambled[at] ^ 0x5A);
+    enum class Opens { never, always, either };  // refused with a message, or opened
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Opens opens;
+    };
+    const Case cases[] = {
+        {"empty.avi", "", Opens::never},
+        {"text.avi", "these are not the frames you are looking for", Opens::never},
+        {"riff-only.avi", std::string("RIFF\4\0\0\0AVI ", 12), Opens::never},
+        {"no-streams.avi", movietools::textOnlyAvi(), Opens::never},
+        {"half.avi", bytes.substr(0, bytes.size() / 2), Opens::always},
+        {"scrambled.avi", scrambled, Opens::either},
+    };
+    squeezel::TForm1 form;
+    form.show();
+    OpenedFiles opened;
+    std::size_t written = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        QStringList said;
+        bool open = false;
+        {
+            Dialogs dialogs({});
+            open = form.OpenAviFile(q(path));
+            said = dialogs.messages;
+        }
+        if (!open) {
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said.front() == " Unable to Open " + q(path) ||
+                        said.front() == q(path) + " Is an AVI File\nBut...  it doesn't have sound or video.")
+                << said.front().toStdString();
+            EXPECT_NE(c.opens, Opens::always);
+            continue;
+        }
+        EXPECT_NE(c.opens, Opens::never);
+        EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+        // What opened is copied: either the copy is written and readable, or its failure says why
+        // and leaves nothing behind.
+        const std::string target = folder / (std::string("copy-") + c.name);
+        Dialogs saving({q(target)});
+        form.SaveCompressed();
+        if (saving.messages.isEmpty()) {
+            ++written;
+            EXPECT_EQ(movietools::run("ffprobe -v error " + movietools::quoted(target)).status, 0);
+        } else {
+            EXPECT_EQ(saving.messages.size(), 1);
+            EXPECT_FALSE(saving.messages.front().trimmed().isEmpty());
+            EXPECT_FALSE(fs::exists(target));
+        }
+    }
+    // The sources and the copies written, no temporary file left.
+    EXPECT_EQ(names(folder.path().string()).size(), 7u + written);
+    EXPECT_GE(written, 1u);
+}
+
 #include "FaultsTest.moc"
