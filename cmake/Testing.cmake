@@ -28,6 +28,8 @@ function(gw_e2e_test name)
     set(ARG_TIMEOUT 300)
   endif()
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/e2e/with-x.sh ${ARG_COMMAND})
-  set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT ${ARG_TIMEOUT}
+  # An end-to-end test drives a real X server, window manager and peer programs and is timing
+  # sensitive, so it takes two of ctest's job slots: on a small machine they run one at a time.
+  set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT ${ARG_TIMEOUT} PROCESSORS 2
     ENVIRONMENT "GW_BUILD_DIR=${PROJECT_BINARY_DIR};GW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
