@@ -1,6 +1,7 @@
 #include "bitmap/BmpFormat.h"
 
 #include "platform/app/Error.h"
+#include "platform/files/ReplacementFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -355,32 +356,15 @@ std::vector<std::uint8_t> encodeBitmapFile(const ImageView& view)
 
 void writeBitmapFile(const std::string& path, const ImageView& view)
 {
-    // The rows are converted into a buffer of about a megabyte and written piece by piece, so a
-    // screen-sized image needs no second full copy in memory.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        platform::throwFileError("Cannot create file", path, errno);
-    }
-    std::size_t done = 0;
-    auto fail = [&](int err) {
-        // What was written stays, nothing of an older file behind it.
-        [[maybe_unused]] const int ignored = ::ftruncate(fd, static_cast<off_t>(done));
-        ::close(fd);
-        platform::throwFileError("Cannot write file", path, err);
-    };
+    // Written beside the target and put in its place at the end, so a failed save (a full disk)
+    // leaves an older file of that name as it was. The rows are converted into a buffer of about
+    // a megabyte and written piece by piece, so a screen-sized image needs no second full copy in
+    // memory.
+    platform::ReplacementFile file(path);
+    std::uint64_t done = 0;
     auto put = [&](const std::uint8_t* data, std::size_t size) {
-        while (size > 0) {
-            const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                fail(n < 0 ? errno : ENOSPC);
-            }
-            data += n;
-            size -= static_cast<std::size_t>(n);
-            done += static_cast<std::size_t>(n);
-        }
+        file.writeAt(data, size, done);
+        done += size;
     };
 
     const std::size_t headerBytes = dibHeaderBytes(view);
@@ -408,12 +392,7 @@ void writeBitmapFile(const std::string& path, const ImageView& view)
             put(chunk.data(), static_cast<std::size_t>(rows) * row);
         }
     }
-    if (::ftruncate(fd, static_cast<off_t>(done)) != 0) {
-        fail(errno);
-    }
-    if (::close(fd) != 0) {
-        platform::throwFileError("Cannot write file", path, errno);
-    }
+    file.commit();
 }
 
 DibDescription describeBitmapFile(std::span<const std::uint8_t> file)

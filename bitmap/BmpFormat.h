@@ -108,7 +108,8 @@ void fillDibPixels(const ImageView& view, std::uint8_t* pixels);
 // The whole file as every save writes it.
 std::vector<std::uint8_t> encodeBitmapFile(const ImageView& view);
 
-// Writes that file to `path`, creating or replacing it. Throws a File error.
+// Writes that file to `path`, creating or replacing it; a failed write leaves an existing file
+// as it was. Throws a File error naming the file.
 void writeBitmapFile(const std::string& path, const ImageView& view);
 
 // A bitmap understood well enough to decode its pixels.

@@ -206,7 +206,11 @@ TEST(Format, AWriteThatFailsIsAFileErrorNamingTheFile)
     };
     expectFileError(dir.file("no/such/folder/x.bmp"));
 
-    // A file size limit below the file's size: the write fails part way (EFBIG).
+    // A file size limit below the file's size: the write fails part way (EFBIG). An earlier,
+    // smaller save of that name stays as it was, and nothing else is left in the folder.
+    std::vector<std::uint8_t> earlier(4 * 4 * 4, 0x22);
+    writeBitmapFile(dir.file("big.bmp"), ImageView{4, 4, 24, PixelLayout::Bgrx32, earlier.data(), 16, {}});
+    const auto earlierBytes = readFile(dir.file("big.bmp"));
     struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -216,5 +220,6 @@ TEST(Format, AWriteThatFailsIsAFileErrorNamingTheFile)
     expectFileError(dir.file("big.bmp"));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_LE(std::filesystem::file_size(dir.file("big.bmp")), 5000u);
+    EXPECT_EQ(readFile(dir.file("big.bmp")), earlierBytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("")), {}), 1);
 }

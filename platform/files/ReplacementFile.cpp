@@ -1,0 +1,133 @@
+#include "ReplacementFile.h"
+
+#include "platform/app/Error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// The process's file creation mask, read without changing it where the kernel tells it.
+mode_t currentUmask()
+{
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                found = true;
+                break;
+            }
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(const std::filesystem::path& target, Extension extension) : m_target(target)
+{
+    const std::string shown = target.string();
+    if (target.empty())
+        throw Error(ErrorKind::File, "Cannot create a file without a name");
+
+    struct stat existing {};
+    bool exists = false;
+    if (::stat(target.c_str(), &existing) == 0) {
+        exists = true;
+        if (S_ISDIR(existing.st_mode))
+            throwFileError("Cannot create", shown, EISDIR);
+        if (!S_ISREG(existing.st_mode))
+            throw Error(ErrorKind::File, "Cannot create " + shown + ": not a regular file");
+        if (::access(target.c_str(), W_OK) != 0)
+            throwFileError("Cannot create", shown, errno);
+        std::error_code ec;
+        const auto resolved = std::filesystem::canonical(target, ec);
+        if (!ec)
+            m_target = resolved;
+    } else if (errno != ENOENT) {
+        throwFileError("Cannot create", shown, errno);
+    }
+
+    const std::filesystem::path folder = m_target.has_parent_path() ? m_target.parent_path() : ".";
+    const std::string suffix = extension == Extension::Kept ? m_target.extension().string() : std::string();
+    const std::string base = extension == Extension::Kept ? m_target.stem().string() : m_target.filename().string();
+    // Names stay well below the file system's limit of 255 bytes a name.
+    std::string pattern = (folder / ("." + base.substr(0, 200) + ".XXXXXX" + suffix.substr(0, 32))).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    m_fd = ::mkostemps(buffer.data(), static_cast<int>(suffix.substr(0, 32).size()), O_CLOEXEC);
+    if (m_fd < 0)
+        throwFileError("Cannot create", shown, errno);
+    m_temporary = buffer.data();
+    // mkostemps makes a private file; the replacement gets the target's permissions or, for a
+    // new file, those any new file of the user gets.
+    (void)::fchmod(m_fd, exists ? (existing.st_mode & 07777) : (0666 & ~currentUmask()));
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    discard();
+}
+
+void ReplacementFile::writeAt(const void* data, std::size_t size, std::uint64_t offset)
+{
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(m_fd, p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throwFileError("Cannot write", m_target.string(), n < 0 ? errno : ENOSPC);
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+}
+
+void ReplacementFile::commit()
+{
+    if (m_committed)
+        return;
+    if (m_fd >= 0) {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0) {
+            const int err = errno;
+            discard();
+            throwFileError("Cannot write", m_target.string(), err);
+        }
+    }
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        const int err = errno;
+        discard();
+        throwFileError("Cannot replace", m_target.string(), err);
+    }
+    m_committed = true;
+}
+
+void ReplacementFile::discard() noexcept
+{
+    if (m_committed)
+        return;
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+}
+
+}  // namespace platform
