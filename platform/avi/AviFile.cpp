@@ -1,6 +1,7 @@
 #include "AviFile.h"
 
 #include "platform/app/Error.h"
+#include "platform/files/ReplacementFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -148,42 +149,17 @@ AviFile::AviFile(std::filesystem::path target, Limits limits) : m_target(std::mo
     if (m_target.empty())
         throw Error(ErrorKind::File, "Cannot create a movie without a file name");
 
-    // An existing target is replaced only where writing into it would have been allowed: it must
-    // be a writable regular file. A symbolic link is followed, so the file it names is replaced.
-    std::filesystem::path real = m_target;
-    struct stat existing {};
-    bool exists = false;
-    if (::stat(m_target.c_str(), &existing) == 0) {
-        exists = true;
-        if (S_ISDIR(existing.st_mode))
-            throwFileError("Cannot create", shown, EISDIR);
-        if (!S_ISREG(existing.st_mode))
-            throw Error(ErrorKind::File, "Cannot create " + shown + ": not a regular file");
-        if (::access(m_target.c_str(), W_OK) != 0)
-            throwFileError("Cannot create", shown, errno);
-        std::error_code ec;
-        const auto resolved = std::filesystem::canonical(m_target, ec);
-        if (!ec)
-            real = resolved;
-    } else if (errno != ENOENT) {
-        throwFileError("Cannot create", shown, errno);
-    }
-    m_target = real;
+    // Written beside the target and renamed over it at the end; an existing target must be a
+    // writable regular file, a symbolic link is followed, and the file's permissions are kept.
+    m_file = std::make_unique<ReplacementFile>(m_target);
+    m_target = m_file->target();
+    m_fd = m_file->fd();
+}
 
-    const std::filesystem::path folder = m_target.has_parent_path() ? m_target.parent_path() : ".";
-    static std::atomic<unsigned> serial{0};
-    for (;;) {
-        const std::string name = "." + m_target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                                 std::to_string(serial++) + ".tmp";
-        m_temporary = folder / name;
-        m_fd = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-            break;
-        if (errno != EEXIST)
-            throwFileError("Cannot create", shown, errno);
-    }
-    if (exists)
-        (void)::fchmod(m_fd, existing.st_mode & 07777);  // the replacement keeps the file's permissions
+const std::filesystem::path& AviFile::temporaryPath() const
+{
+    static const std::filesystem::path none;
+    return m_file ? m_file->temporaryPath() : none;
 }
 
 AviFile::~AviFile()
@@ -575,12 +551,12 @@ void AviFile::commit()
             startMovie();
         closeRiff();
         writeHeaders();
-        const int fd = m_fd;
         m_fd = -1;
-        if (::close(fd) != 0)
-            fail("Cannot write", errno);
-        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-            fail("Cannot replace", errno);
+        try {
+            m_file->commit();
+        } catch (const Error& e) {
+            failWithText(e.what());
+        }
         m_committed = true;
     } catch (...) {
         discard();
@@ -592,14 +568,9 @@ void AviFile::discard() noexcept
 {
     if (m_committed)
         return;
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());
-        m_temporary.clear();
-    }
+    m_fd = -1;
+    if (m_file)
+        m_file->discard();
     m_failed = true;
 }
 

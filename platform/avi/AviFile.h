@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class ReplacementFile;
+}
+
 namespace platform::avi {
 
 // A four-character code as it is stored in the file (first character in the lowest byte).
@@ -122,7 +126,7 @@ public:
     void discard() noexcept;
 
     const std::filesystem::path& target() const { return m_target; }
-    const std::filesystem::path& temporaryPath() const { return m_temporary; }
+    const std::filesystem::path& temporaryPath() const;
     bool committed() const { return m_committed; }
 
     // RIFF chunks used so far (1 until the movie passes the RIFF size limit).
@@ -158,7 +162,7 @@ private:
     std::uint32_t chunkId() const;
 
     std::filesystem::path m_target;
-    std::filesystem::path m_temporary;
+    std::unique_ptr<ReplacementFile> m_file;
     Limits m_limits;
     int m_fd = -1;
     bool m_failed = false;

@@ -3,6 +3,8 @@
 #include "AviOptions.h"
 #include "EncoderChoice.h"
 #include "FfmpegHandles.h"
+#include "platform/app/Error.h"
+#include "platform/files/ReplacementFile.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -19,6 +21,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -211,7 +214,8 @@ private:
     void flush(Lane& lane);
 
     std::string m_target;
-    std::string m_temporary;
+    std::unique_ptr<ReplacementFile> m_file;
+    std::string m_temporary;  // the file the muxer writes
     const SaveCallback& m_callback;
     ff::Input m_input;
     ff::Output m_output;
@@ -233,31 +237,20 @@ private:
 
 Saver::~Saver()
 {
-    if (!m_temporary.empty()) {
-        m_output.reset();
-        std::remove(m_temporary.c_str());
-    }
+    m_output.reset();  // closes the muxer's own handle before an uncommitted temporary is removed
+    m_file.reset();
 }
 
 void Saver::makeTemporary()
 {
-    namespace fs = std::filesystem;
-    const fs::path target(m_target);
-    const std::string extension = target.extension().string();
-    std::string stem = target.stem().string().substr(0, 200);
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string name = (folder / ("." + stem + ".XXXXXX" + extension)).string();
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    const int fd = mkstemps(buffer.data(), static_cast<int>(extension.size()));
-    if (fd < 0)
-        fail("Cannot write " + m_target + ": " + std::strerror(errno));
-    m_temporary = buffer.data();
-    // A new file gets the usual permissions, not the private ones of a temporary file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
+    // Written beside the target under a name that keeps its extension (the muxer is chosen by
+    // name) and renamed over it at the end, so a failed copy leaves an older file as it was.
+    try {
+        m_file = std::make_unique<ReplacementFile>(m_target, ReplacementFile::Extension::Kept);
+    } catch (const Error& e) {
+        fail(e.what());
+    }
+    m_temporary = m_file->temporaryPath().string();
 }
 
 SaveResult Saver::run(int count, const PSourceStream* streams, CompressOptions* const* options)
@@ -325,9 +318,11 @@ SaveResult Saver::run(int count, const PSourceStream* streams, CompressOptions* 
     check(closed, "Cannot write " + m_target);
     if (!m_stopped && m_callback)
         m_callback(100);
-    if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        fail("Cannot write " + m_target + ": " + std::strerror(errno));
-    m_temporary.clear();
+    try {
+        m_file->commit();
+    } catch (const Error& e) {
+        fail(e.what());
+    }
     return {m_stopped ? SaveOutcome::Stopped : SaveOutcome::Written, {}};
 }
 
