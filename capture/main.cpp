@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     grabwell::Form2 = new grabwell::TForm2;
     // Only the tool window's closing ends the program.
     grabwell::Form2->setAttribute(Qt::WA_QuitOnClose, false);
+    platform::closeOnTerminationSignals(grabwell::Form1);
     grabwell::Form1->show();
     const int status = app.exec();
     // The Holder goes first: it deletes its temporary files as it is destroyed.

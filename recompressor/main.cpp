@@ -9,6 +9,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     platform::setTitle(QStringLiteral("Squeezel"));
     squeezel::TForm1 form;
+    platform::closeOnTerminationSignals(&form);
     form.show();
     return app.exec();
 }

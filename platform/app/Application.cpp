@@ -8,7 +8,14 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QScreen>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <csignal>
+#include <fcntl.h>
 #include <new>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -26,6 +33,16 @@ public:
 };
 
 HintBlocker* g_hintBlocker = nullptr;
+
+// The signal handler only writes a byte; the event loop reads it and closes the window.
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int signalNumber)
+{
+    std::signal(signalNumber, SIG_DFL);
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &byte, 1);
+}
 
 void showCentredBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
@@ -88,6 +105,25 @@ void showMessage(const QString& text)
 void showErrorBox(const QString& text)
 {
     showCentredBox(QMessageBox::Critical, title(), text);
+}
+
+void closeOnTerminationSignals(QWidget* mainWindow)
+{
+    if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [window = QPointer<QWidget>(mainWindow)] {
+                         char byte = 0;
+                         [[maybe_unused]] const ssize_t ignored = ::read(g_signalPipe[0], &byte, 1);
+                         if (window)
+                             window->close();
+                         else
+                             QCoreApplication::quit();
+                     });
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signalNumber, onTerminationSignal);
 }
 
 bool guarded(const std::function<void()>& body)

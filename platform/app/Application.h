@@ -31,6 +31,12 @@ void showMessage(const QString& text);
 // The standard error box for an error raised inside a handler: captioned with the title.
 void showErrorBox(const QString& text);
 
+// On SIGTERM, SIGINT or SIGHUP (a logout, Ctrl+C in the terminal) closes `mainWindow` as its own
+// close command would, so the program ends normally and removes what it must (the Holder's
+// temporary files). The signal's default action is restored first: a second one ends the
+// program at once.
+void closeOnTerminationSignals(QWidget* mainWindow);
+
 // Runs one handler body: any platform::Error or std::exception it throws is shown in the
 // standard error box and the handler returns, so the program goes on. No exception crosses a
 // Qt frame. Returns false when the body failed.
