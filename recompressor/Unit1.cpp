@@ -171,7 +171,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CancelBtn->OnClick = [this](QObject*) { CancelBtnClick(); };
 
     move(208, 204);
-    adjustSize();
+    // The menu bar's height at the window's real width: sized from its hint alone, the menu
+    // would be laid out for a narrower window, wrap to two rows and leave a strip below the
+    // client area.
+    resize(m_client->width(), MainMenu1->heightForWidth(m_client->width()) + m_client->height());
     Form1 = this;
     FormCreate();
 }

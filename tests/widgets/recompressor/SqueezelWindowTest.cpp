@@ -105,6 +105,8 @@ TEST(SqueezelWindow, LaysOutAsCreated)
     form.show();
     EXPECT_EQ(form.windowTitle(), "Squeezel");
     EXPECT_EQ(form.centralWidget()->size(), QSize(465, 59));
+    // The window is the menu bar and that client area, nothing more.
+    EXPECT_EQ(form.size(), QSize(465, form.MainMenu1->height() + 59));
     EXPECT_FALSE(form.windowIcon().isNull());
     QStringList menus;
     for (QAction* a : form.MainMenu1->actions())
