@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,17 +73,23 @@ QByteArray png(int width, int height, const char* colour)
 // Another program takes the clipboard: xclip serves `data` as `type` until someone else takes it.
 void offerOnClipboard(const QByteArray& data, const QString& type)
 {
+    // We take the clipboard first, so that its passing to xclip can be seen from here: when the
+    // last owner was an xclip of an earlier step, its offer would otherwise look like the new one
+    // while our side has not yet learnt of the change.
+    QApplication::clipboard()->setText(QStringLiteral("gw-test: before the offer"));
     run(QStringLiteral("xclip"),
         {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), type,
          QStringLiteral("-i")},
         data);
-    // The clipboard now belongs to xclip, not to us.
-    waitFor([] {
+    // The clipboard now belongs to xclip, not to us, and it offers the type.
+    EXPECT_TRUE(waitFor([&] {
+        if (QApplication::clipboard()->ownsClipboard())
+            return false;
         const QByteArray targets = run(
             QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                       QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("TARGETS")});
-        return !targets.contains("application/x-qt-image");
-    });
+        return targets.contains(type.toUtf8());
+    }));
 }
 
 // What another program reads from the clipboard as a PNG, looked at by ImageMagick: "WxH" and the
