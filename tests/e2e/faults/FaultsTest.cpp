@@ -127,6 +127,11 @@ TEST_F(Faults, AQuickSaveOntoAFullDiskSaysWhyAndLeavesNoFileAndTheEarlierSave) {
     std::ofstream(disk / "0.BMP") << "earlier";
     picturesAt(QString::fromStdString(disk.path()));
     disk.fill();
+    // The quick-save folder goes back to a plain one however this test ends.
+    const std::unique_ptr<QString, void (*)(QString*)> back(&g_home, [](QString* home) {
+        QFile::remove(*home + "/Pictures");
+        QFile::link(*home + "/Pictures-normal", *home + "/Pictures");
+    });
     Form1->Roll1->setItemIndex(2);
     Messages messages;
     clickOn(Form1->BitBtn1);
@@ -149,6 +154,10 @@ TEST_F(Faults, AQuickSaveIntoAReadOnlyFolderSaysWhyAndLeavesTheEarlierSave) {
     std::ofstream(folder / "0.BMP") << "earlier";
     ASSERT_TRUE(folder.seal());
     picturesAt(QString::fromStdString(folder.path()));
+    const std::unique_ptr<QString, void (*)(QString*)> back(&g_home, [](QString* home) {
+        QFile::remove(*home + "/Pictures");
+        QFile::link(*home + "/Pictures-normal", *home + "/Pictures");
+    });
     Form1->Roll1->setItemIndex(2);
     Messages messages;
     clickOn(Form1->BitBtn1);
@@ -170,6 +179,9 @@ TEST_F(Faults, AHolderCaptureOntoAFullDiskSaysWhyAndTheSeriesStaysAsItWas) {
     const std::string first = contents(before.front().toStdString());
 
     g_tempDisk->fill();
+    // The room comes back however this test ends, for the tests after it.
+    const std::unique_ptr<faults::SmallDisk, void (*)(faults::SmallDisk*)> room(g_tempDisk.get(),
+                                                                               [](faults::SmallDisk* d) { d->empty(); });
     Messages messages;
     clickOn(Form1->BitBtn1);
     g_tempDisk->empty();
