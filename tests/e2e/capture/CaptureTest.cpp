@@ -6,7 +6,7 @@
 #include "capture/Unit2.h"
 #include "platform/app/Application.h"
 #include "platform/x11/Outline.h"
-#include "tests/support/ModalHelper.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/X11Peers.h"
 
 #include <QApplication>
@@ -38,7 +38,7 @@ using grabwell::Form1;
 QString g_pictures;  // the quick-save folder of this run
 QString g_work;      // scratch files
 
-using gwtest::whenModal;
+using testsupport::onNextModal;
 
 QStringList g_unexpectedBoxes;  // message boxes no test step answered
 
@@ -251,7 +251,7 @@ TEST_F(Capture, AFileThatCannotBeWrittenLeavesNoHolderEntryAndNoQuickSaveFile) {
     small.rlim_cur = 4096;
     std::signal(SIGXFSZ, SIG_IGN);
     QString shown;
-    whenModal([&](QWidget* box) {
+    onNextModal([&](QWidget* box) {
         shown = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : "?";
         box->close();
     });
@@ -271,7 +271,7 @@ TEST_F(Capture, AFileThatCannotBeWrittenLeavesNoHolderEntryAndNoQuickSaveFile) {
     // a save.
     Form1->Roll1->setItemIndex(2);
     shown.clear();
-    whenModal([&](QWidget* box) {
+    onNextModal([&](QWidget* box) {
         shown = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : "?";
         box->close();
     });
@@ -385,7 +385,7 @@ TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
     QFile::remove(chosen);
 
     bool minimisedDuringDialog = false;
-    whenModal([&](QWidget* modal) {
+    onNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         minimisedDuringDialog = Form1->isMinimized();
@@ -403,7 +403,7 @@ TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
     // Again: the last name is offered, and replacing it asks nothing.
     QFile::resize(chosen, 10);
     QString offered;
-    whenModal([&](QWidget* modal) {
+    onNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         offered = dialog->selectedFiles().value(0);
@@ -420,7 +420,7 @@ TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
     // Cancelled: nothing written, the caption as it was, the window restored.
     QFile::remove(chosen);
     const QString caption = Form1->windowTitle();
-    whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     clickOn(Form1->BitBtn1);
     ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr && !Form1->isMinimized(); }));
     EXPECT_FALSE(QFile::exists(chosen));
@@ -508,7 +508,7 @@ TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
     const QString pdf = g_work + "/fit.pdf";
     bool minimisedDuringDialog = false;
     bool named = false;
-    whenModal([&](QWidget* modal) {
+    onNextModal([&](QWidget* modal) {
         minimisedDuringDialog = Form1->isMinimized();
         // The file field may appear a moment after the dialog.
         QPointer<QDialog> dialog = qobject_cast<QDialog*>(modal);
@@ -547,7 +547,7 @@ TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
 
     // Cancelled: nothing printed, the window restored.
     QFile::remove(pdf);
-    whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     clickOn(Form1->BitBtn1);
     ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr && !Form1->isMinimized(); }));
     EXPECT_FALSE(QFile::exists(pdf));

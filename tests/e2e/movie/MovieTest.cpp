@@ -10,7 +10,7 @@
 #include "controls/Aspedit.h"
 #include "platform/app/Application.h"
 #include "platform/shell/Shell.h"
-#include "tests/support/ModalHelper.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/X11Peers.h"
 
 #include <QAction>
@@ -209,7 +209,7 @@ struct Watch : QObject {
 // with Escape. `sawMinimized` notes whether the tool window was minimised meanwhile.
 void answerSaveDialog(const QString& path, bool* sawMinimized = nullptr)
 {
-    gwtest::whenModal([path, sawMinimized](QWidget* modal) {
+    testsupport::onNextModal([path, sawMinimized](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr) << "the save dialog comes first";
         if (sawMinimized)

@@ -3,7 +3,7 @@
 #include "../../unit/bitmap/BmpBuilder.h"
 #include "bitmap/Print.h"
 #include "platform/app/Error.h"
-#include "tests/support/ModalHelper.h"
+#include "tests/support/ModalDialogs.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -78,7 +78,7 @@ void expectImageAt(const QImage& page, const QRect& r)
 
 void acceptDialog()
 {
-    gwtest::whenModal([](QWidget* w) {
+    testsupport::onNextModal([](QWidget* w) {
         auto* dialog = qobject_cast<QPrintDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         dialog->accept();
@@ -138,7 +138,7 @@ TEST(Print, CancelPrintsNothingAndKeepsTheOrientation)
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, dir.filePath("out.pdf"), QPageLayout::Landscape);
     QPrintDialog dialog(&printer);
-    gwtest::whenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    testsupport::onNextModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     PrintFitToPage(dialog, testImage());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("out.pdf")));
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);

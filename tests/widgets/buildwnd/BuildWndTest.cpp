@@ -3,7 +3,7 @@
 #include "MovieSamples.h"
 #include "capture/Fbwnd.h"
 #include "controls/Mrpanel.h"
-#include "tests/support/ModalHelper.h"
+#include "tests/support/ModalDialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
