@@ -15,14 +15,14 @@ const QString& uhdFile()
 {
     static QTemporaryDir dir;
     static const QString path = [] {
-        holdertest::BmpSpec spec;
-        spec.width = 3840;
-        spec.height = 2160;
-        spec.pixel = [](int x, int y) {
+        holdertest::BmpShape shape;
+        shape.width = 3840;
+        shape.height = 2160;
+        shape.pixel = [](int x, int y) {
             return static_cast<std::uint32_t>((x * 2654435761u) ^ (y * 40503u));
         };
         const QString p = dir.filePath("uhd.bmp");
-        holdertest::writeBytes(p, holdertest::makeBmp(spec));
+        holdertest::writeBytes(p, holdertest::makeBmp(shape));
         return p;
     }();
     return path;

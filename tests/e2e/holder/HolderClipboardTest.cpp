@@ -22,7 +22,7 @@
 
 using grabwell::Form1;
 using grabwell::Form2;
-using holdertest::BmpSpec;
+using holdertest::BmpShape;
 
 namespace {
 
@@ -118,11 +118,11 @@ QString fileImage(const QString& path, int x = 0, int y = 0)
 
 std::vector<std::uint8_t> solid(int width, int height, std::uint32_t colour)
 {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixel = [colour](int, int) { return colour; };
-    return holdertest::makeBmp(spec);
+    BmpShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.pixel = [colour](int, int) { return colour; };
+    return holdertest::makeBmp(shape);
 }
 
 class HolderClipboard : public ::testing::Test {
@@ -347,11 +347,11 @@ TEST_F(HolderClipboard, AnImageWiderThanA1024x768ScreenIsCutToTheScreen)
 {
     if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768))
         GTEST_SKIP() << "needs a 1024x768 screen";
-    BmpSpec spec;
-    spec.width = 1200;
-    spec.height = 300;
-    spec.pixel = [](int x, int) { return x < 1000 ? 0xff0000u : 0x00ff00u; };
-    holdertest::writeBytes(Form2->NewImageFile(), holdertest::makeBmp(spec));
+    BmpShape shape;
+    shape.width = 1200;
+    shape.height = 300;
+    shape.pixel = [](int x, int) { return x < 1000 ? 0xff0000u : 0x00ff00u; };
+    holdertest::writeBytes(Form2->NewImageFile(), holdertest::makeBmp(shape));
     Form2->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
     EXPECT_EQ(QSize(Form2->Picture.Width(), Form2->Picture.Height()), QSize(1024, 768));

@@ -11,7 +11,7 @@
 
 namespace holdertest {
 
-struct BmpSpec {
+struct BmpShape {
     int width = 4;
     int height = 3; // negative: rows stored top first
     int bitCount = 24;
@@ -38,7 +38,7 @@ inline void put32(std::vector<std::uint8_t>& b, size_t at, std::uint32_t v)
         b[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-inline std::vector<std::uint8_t> makeBmp(const BmpSpec& s)
+inline std::vector<std::uint8_t> makeBmp(const BmpShape& s)
 {
     const int rows = s.height < 0 ? -s.height : s.height;
     const size_t rowBytes = static_cast<size_t>(((s.width * s.bitCount + 31) / 32) * 4);

@@ -8,7 +8,7 @@
 
 using grabwell::HolderImage;
 using grabwell::LoadResult;
-using holdertest::BmpSpec;
+using holdertest::BmpShape;
 using holdertest::makeBmp;
 using holdertest::put16;
 using holdertest::put32;
@@ -46,15 +46,15 @@ TEST_F(HolderLoader, DecodesLikeQtsReader)
     const Case cases[] = {{1, 13, 5}, {4, 7, 4},  {8, 9, 3},   {16, 5, 6},
                           {24, 5, 3}, {32, 3, 2}, {24, 6, -4}, {8, 3, -2}};
     for (const Case& c : cases) {
-        BmpSpec spec;
-        spec.bitCount = c.bits;
-        spec.width = c.width;
-        spec.height = c.height;
+        BmpShape shape;
+        shape.bitCount = c.bits;
+        shape.width = c.width;
+        shape.height = c.height;
         if (c.bits <= 8)
-            spec.pixel = [bits = c.bits](int x, int y) {
+            shape.pixel = [bits = c.bits](int x, int y) {
                 return static_cast<std::uint32_t>((x + 3 * y) % (1 << bits));
             };
-        const std::vector<std::uint8_t> bytes = makeBmp(spec);
+        const std::vector<std::uint8_t> bytes = makeBmp(shape);
         const QString path = file(bytes);
 
         HolderImage image;
@@ -115,7 +115,7 @@ TEST_F(HolderLoader, RefusesFilesWhoseHeaderDoesNotMatchTheirData)
         {"bit count 7", [](auto& b) { put16(b, 28, 7); }},
         {"compressed rows", [](auto& b) { put32(b, 30, 1); }},
     };
-    BmpSpec good;
+    BmpShape good;
     good.width = 10;
     good.height = 6;
     const QString goodPath = file(makeBmp(good));
@@ -136,11 +136,11 @@ TEST_F(HolderLoader, RefusesFilesWhoseHeaderDoesNotMatchTheirData)
 TEST_F(HolderLoader, AnEightBitFileWithoutRoomForItsFullColourTableIsRefused)
 {
     // 256 colours are always taken from behind the info header; a tiny file cannot hold them.
-    BmpSpec spec;
-    spec.bitCount = 8;
-    spec.width = 2;
-    spec.height = 1;
-    std::vector<std::uint8_t> bytes = makeBmp(spec);
+    BmpShape shape;
+    shape.bitCount = 8;
+    shape.width = 2;
+    shape.height = 1;
+    std::vector<std::uint8_t> bytes = makeBmp(shape);
     std::vector<std::uint8_t> shortTable(bytes.begin(), bytes.begin() + 54 + 16);
     shortTable.insert(shortTable.end(), bytes.end() - 4, bytes.end());
     put32(shortTable, 10, 54 + 16);
@@ -169,7 +169,7 @@ TEST_F(HolderLoader, ValidityIsTheBitmapReadersVerdict)
          false},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> bytes = makeBmp(BmpSpec{});
+        std::vector<std::uint8_t> bytes = makeBmp(BmpShape{});
         c.change(bytes);
         EXPECT_EQ(grabwell::isValidBitmapFile(file(bytes)), c.valid) << c.what;
     }
@@ -190,21 +190,21 @@ TEST_F(HolderLoader, AMissingFileIsAFileError)
 TEST(HolderRender, AnImageLargerThanTheScreenFillsAScreenSizedPicture)
 {
     QTemporaryDir dir;
-    BmpSpec spec;
-    spec.width = 1200;
-    spec.height = 300;
-    spec.pixel = [](int x, int y) {
+    BmpShape shape;
+    shape.width = 1200;
+    shape.height = 300;
+    shape.pixel = [](int x, int y) {
         return static_cast<std::uint32_t>(((x & 0xff) << 16) | ((y & 0xff) << 8) | 0x80);
     };
     const QString path = dir.filePath("wide.bmp");
-    holdertest::writeBytes(path, makeBmp(spec));
+    holdertest::writeBytes(path, makeBmp(shape));
     HolderImage image;
     ASSERT_EQ(grabwell::loadImageFile(path, image), LoadResult::lrLoaded);
 
     const QImage picture = grabwell::renderImage(image, QSize(1024, 768));
     ASSERT_EQ(picture.size(), QSize(1024, 768));
     for (const QPoint p : {QPoint(0, 0), QPoint(1023, 0), QPoint(517, 299), QPoint(1023, 299)})
-        EXPECT_EQ(picture.pixel(p), 0xff000000u | spec.pixel(p.x(), p.y())) << p.x() << "," << p.y();
+        EXPECT_EQ(picture.pixel(p), 0xff000000u | shape.pixel(p.x(), p.y())) << p.x() << "," << p.y();
     // Below the image the picture is black, never leftover memory.
     for (const QPoint p : {QPoint(0, 300), QPoint(1023, 767), QPoint(600, 500)})
         EXPECT_EQ(picture.pixel(p), 0xff000000u) << p.x() << "," << p.y();

@@ -26,18 +26,18 @@
 #include <gtest/gtest.h>
 
 using grabwell::TForm2;
-using holdertest::BmpSpec;
+using holdertest::BmpShape;
 
 namespace {
 
 // A solid image of `colour` (0xRRGGBB), `width` × `height`, 24 bits.
 std::vector<std::uint8_t> solid(int width, int height, std::uint32_t colour)
 {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixel = [colour](int, int) { return colour; };
-    return holdertest::makeBmp(spec);
+    BmpShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.pixel = [colour](int, int) { return colour; };
+    return holdertest::makeBmp(shape);
 }
 
 // Adds an image to the series as the capture path does.
@@ -220,11 +220,11 @@ TEST_F(HolderWindow, ShowsTheCurrentImageCentredWithItsCaption)
 
 TEST_F(HolderWindow, AWidePictureStartsAtThePanelsEdge)
 {
-    BmpSpec spec;
-    spec.width = 400;
-    spec.height = 20;
-    spec.pixel = [](int x, int) { return x < 10 ? 0xff0000u : 0x00ff00u; };
-    capture(*form, holdertest::makeBmp(spec));
+    BmpShape shape;
+    shape.width = 400;
+    shape.height = 20;
+    shape.pixel = [](int x, int) { return x < 10 ? 0xff0000u : 0x00ff00u; };
+    capture(*form, holdertest::makeBmp(shape));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     const QImage screen = shown(*form);
@@ -346,30 +346,30 @@ TEST_F(HolderWindow, SameSizedImagesAreDrawnOverWithoutErasingThePanel)
 TEST_F(HolderWindow, PicturesLargerThanTheScreenAreCutToIt)
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    BmpSpec spec;
-    spec.width = screen.width() + 176;
-    spec.height = 300;
-    spec.pixel = [](int x, int y) {
+    BmpShape shape;
+    shape.width = screen.width() + 176;
+    shape.height = 300;
+    shape.pixel = [](int x, int y) {
         return static_cast<std::uint32_t>(((x & 0xff) << 16) | (y & 0xff) << 8);
     };
-    capture(*form, holdertest::makeBmp(spec));
+    capture(*form, holdertest::makeBmp(shape));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_EQ(QSize(form->Picture.Width(), form->Picture.Height()), screen);
     const QImage& picture = form->Picture.Image();
-    EXPECT_EQ(picture.pixel(5, 7) & 0xffffff, spec.pixel(5, 7));
-    EXPECT_EQ(picture.pixel(screen.width() - 1, 299) & 0xffffff, spec.pixel(screen.width() - 1, 299));
+    EXPECT_EQ(picture.pixel(5, 7) & 0xffffff, shape.pixel(5, 7));
+    EXPECT_EQ(picture.pixel(screen.width() - 1, 299) & 0xffffff, shape.pixel(screen.width() - 1, 299));
     EXPECT_EQ(picture.pixel(10, 300) & 0xffffff, 0u) << "below the image the picture is black";
 }
 
 TEST_F(HolderWindow, SaveWritesTheRenderedPictureAndOffersTheNameAgain)
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    BmpSpec spec;
-    spec.width = screen.width() + 100;
-    spec.height = 50;
-    spec.pixel = [](int x, int) { return x < 3 ? 0xff0000u : 0x0000ffu; };
-    capture(*form, holdertest::makeBmp(spec));
+    BmpShape shape;
+    shape.width = screen.width() + 100;
+    shape.height = 50;
+    shape.pixel = [](int x, int) { return x < 3 ? 0xff0000u : 0x0000ffu; };
+    capture(*form, holdertest::makeBmp(shape));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 
