@@ -19,8 +19,10 @@ cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 srv_auth="$work/server-auth"
 xauth -q -f "$srv_auth" add :0 . "$cookie" 2>/dev/null
 : > "$work/displayfd"
+# -noreset: without it the server resets whenever its last client leaves (the readiness probe
+# below), and a client connecting during that reset (openbox) is refused.
 # shellcheck disable=SC2086  # GW_XVFB_ARGS is a list of words
-Xvfb -displayfd 3 -auth "$srv_auth" -nolisten tcp -screen 0 "${GW_SCREEN:-1280x1024x24}" ${GW_XVFB_ARGS:-} \
+Xvfb -displayfd 3 -auth "$srv_auth" -noreset -nolisten tcp -screen 0 "${GW_SCREEN:-1280x1024x24}" ${GW_XVFB_ARGS:-} \
   >"$work/xvfb.log" 2>&1 3>"$work/displayfd" &
 x_pid=$!
 for _ in $(seq 1 200); do
@@ -32,14 +34,25 @@ done
 [ -n "$num" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$num"
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" 2>/dev/null
-for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+ready=0
+for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && { ready=1; break; }; sleep 0.05; done
+[ "$ready" = 1 ] || { echo "Xvfb on $DISPLAY does not answer" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 if [ "${GW_NO_WM:-0}" != 1 ]; then
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 1 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
+  # The window manager must be running before the test starts: a start it lost is tried again.
+  managed=0
+  for _attempt in 1 2 3; do
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 200); do
+      kill -0 "$wm_pid" 2>/dev/null || break
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then managed=1; break; fi
+      sleep 0.05
+    done
+    [ "$managed" = 1 ] && break
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
   done
+  [ "$managed" = 1 ] || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
 fi
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
