@@ -7,6 +7,7 @@
 #include "platform/app/Application.h"
 #include "platform/x11/Outline.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/GrabwellWindows.h"
 #include "tests/support/X11Peers.h"
 
 #include <QApplication>
@@ -636,20 +637,7 @@ int main(int argc, char** argv) {
 
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    platform::setTitle("Grabwell");
-    grabwell::Form1 = new grabwell::TForm1;
-    grabwell::Form2 = new grabwell::TForm2;
-    grabwell::Form2->setAttribute(Qt::WA_QuitOnClose, false);
-    Form1->show();
-    const auto form = static_cast<x::WindowId>(Form1->winId());
-    // Framed by the window manager, and Qt knows where it stands.
-    const bool placed = x11test::waitFor([&] {
-        const auto inside = x::clientRect(form);
-        return x11test::frameOf(form) != form && x11test::frameOf(form) != 0 && inside &&
-               Form1->mapToGlobal(QPoint(0, 0)) == QPoint(inside->left, inside->top);
-    });
-    if (!placed) return 2;
+    if (!x11test::showGrabwellWindows()) return 2;
 
     watchForUnansweredBoxes();
     ::testing::InitGoogleTest(&argc, argv);

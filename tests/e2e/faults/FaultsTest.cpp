@@ -8,6 +8,7 @@
 #include "capture/Unit2.h"
 #include "platform/app/Application.h"
 #include "tests/support/FaultyDisks.h"
+#include "tests/support/GrabwellWindows.h"
 #include "tests/support/X11Peers.h"
 
 #include <QApplication>
@@ -299,19 +300,7 @@ int main(int argc, char** argv) {
 
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    platform::setTitle("Grabwell");
-    grabwell::Form1 = new grabwell::TForm1;
-    grabwell::Form2 = new grabwell::TForm2;
-    grabwell::Form2->setAttribute(Qt::WA_QuitOnClose, false);
-    Form1->show();
-    const auto form = static_cast<x::WindowId>(Form1->winId());
-    const bool placed = x11test::waitFor([&] {
-        const auto inside = x::clientRect(form);
-        return x11test::frameOf(form) != form && x11test::frameOf(form) != 0 && inside &&
-               Form1->mapToGlobal(QPoint(0, 0)) == QPoint(inside->left, inside->top);
-    });
-    if (!placed) return 2;
+    if (!x11test::showGrabwellWindows()) return 2;
 
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
