@@ -349,7 +349,7 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
 
 // ---- rendering ----
 
-QImage renderImage(const HolderImage& image, QSize screen)
+QImage decodeImage(const HolderImage& image)
 {
     if (!image.isLoaded())
         return {};
@@ -369,21 +369,26 @@ QImage renderImage(const HolderImage& image, QSize screen)
         decoded.setColorTable(table);
     }
     bitmap::decodePixels(dib, decoded.bits(), decoded.bytesPerLine());
+    return dib.indexed() ? decoded.convertToFormat(QImage::Format_RGB32) : decoded;
+}
 
-    // The picture is the image's size, or the whole screen's when the image is wider or higher.
-    const bool larger = screen.width() < dib.width || screen.height() < dib.height;
-    if (!larger && !dib.indexed())
-        return decoded;
-    if (!larger)
-        return decoded.convertToFormat(QImage::Format_RGB32);
+QImage cutToScreen(const QImage& full, QSize screen)
+{
+    if (full.isNull() || (full.width() <= screen.width() && full.height() <= screen.height()))
+        return full;
     QImage picture(screen, QImage::Format_RGB32);
     if (picture.isNull())
         return picture;
     picture.fill(Qt::black); // what the image does not cover
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(0, 0, decoded);
+    painter.drawImage(0, 0, full);
     return picture;
+}
+
+QImage renderImage(const HolderImage& image, QSize screen)
+{
+    return cutToScreen(decodeImage(image), screen);
 }
 
 } // namespace grabwell

@@ -136,10 +136,16 @@ LoadResult loadImageFile(const QString& path, HolderImage& image);
 // The message shown for a refused file: its name followed by " is an Invalid Windows Bitmap".
 QString invalidBitmapMessage(const QString& path);
 
-// Draws the loaded image 1:1 into a picture from its top-left corner. The picture is the image's
-// size, or the screen's whole size when the image is wider or higher than `screen`; whatever
-// does not fit is cut off, and what the image does not cover is black. A null image when nothing
-// is loaded.
+// The loaded image decoded at its full size: RGB32 for every depth, the colour table applied.
+// What Save, Copy, Cut and the prints use. A null image when nothing is loaded.
+QImage decodeImage(const HolderImage& image);
+
+// The part of `full` the display shows: `full` itself when it fits on `screen`, else a picture of
+// the screen's whole size holding the image 1:1 from its top-left corner; whatever does not fit
+// is cut off, and what the image does not cover is black.
+QImage cutToScreen(const QImage& full, QSize screen);
+
+// cutToScreen(decodeImage(image), screen): the display's picture of the loaded image.
 QImage renderImage(const HolderImage& image, QSize screen);
 
 } // namespace grabwell

@@ -225,11 +225,14 @@ void TForm2::ShowImage()
     if (!clampImageIndex())
         return;
     setWindowTitle(imageCaption());
+    ShowCount();
     const QString file = currentFile();
-    if (!std::filesystem::exists(file.toStdString()) || !IsValidBitmapFile(file))
-        return; // skipped silently: the previous picture stays
-    if (!LoadImageFile(file))
-        return; // refused and reported: the previous picture stays
+    // A file gone (skipped silently) or refused (reported) leaves the display black: the previous
+    // picture never stands under the new caption.
+    if (!std::filesystem::exists(file.toStdString()) || !IsValidBitmapFile(file) || !LoadImageFile(file)) {
+        showNoPicture();
+        return;
+    }
     const QSize before(Picture.Width(), Picture.Height());
     RenderImage();
     if (QSize(Picture.Width(), Picture.Height()) == before)
@@ -255,9 +258,22 @@ void TForm2::RenderImage()
 {
     if (!DrawDibHandle)
         return;
-    const QImage rendered = renderImage(Image, screenSize());
-    if (!rendered.isNull())
-        Picture.Assign(rendered);
+    const QImage full = decodeImage(Image);
+    if (full.isNull()) { // no memory for it: nothing is shown rather than the image before
+        showNoPicture();
+        return;
+    }
+    FullImage.Assign(full);
+    // Only the display is limited by the screen; when the image fits, both share its pixels.
+    Picture.Assign(cutToScreen(full, screenSize()));
+}
+
+void TForm2::showNoPicture()
+{
+    Image = HolderImage{};
+    FullImage = bitmap::TBitmap();
+    Picture = bitmap::TBitmap();
+    DPanel->update();
 }
 
 QRect TForm2::pictureRect() const
@@ -356,7 +372,7 @@ void TForm2::SpinButton1DownClick(QObject*)
 
 bool TForm2::pictureReady(const QString& what)
 {
-    if (!Picture.Empty())
+    if (!isEmpty() && !FullImage.Empty())
         return true;
     platform::showMessage(QStringLiteral("There is no image to %1 yet.").arg(what));
     return false;
@@ -370,8 +386,8 @@ void TForm2::Save1Click(QObject*)
     const QString name = runSaveDialog(*SaveDialog);
     if (name.isEmpty())
         return;
-    Picture.SetPalette(drawPalette());
-    Picture.SaveToFile(name);
+    FullImage.SetPalette(drawPalette());
+    FullImage.SaveToFile(name);
 }
 
 void TForm2::Print1Click(QObject*)
@@ -379,8 +395,8 @@ void TForm2::Print1Click(QObject*)
     if (!pictureReady(QStringLiteral("print")))
         return;
     ToolWindowMinimized minimized;
-    Picture.SetPalette(drawPalette());
-    bitmap::PrintActualSize(*PrintDialog1, Picture);
+    FullImage.SetPalette(drawPalette());
+    bitmap::PrintActualSize(*PrintDialog1, FullImage);
 }
 
 void TForm2::PrinttoFit1Click(QObject*)
@@ -388,8 +404,8 @@ void TForm2::PrinttoFit1Click(QObject*)
     if (!pictureReady(QStringLiteral("print")))
         return;
     ToolWindowMinimized minimized;
-    Picture.SetPalette(drawPalette());
-    bitmap::PrintFitToPage(*PrintDialog1, Picture);
+    FullImage.SetPalette(drawPalette());
+    bitmap::PrintFitToPage(*PrintDialog1, FullImage);
 }
 
 void TForm2::Close1Click(QObject*)
@@ -411,10 +427,10 @@ void TForm2::Clipboard1Click(QObject*)
 
 void TForm2::cut1Click(QObject*)
 {
-    if (isEmpty() || m_movieBuildRunning)
+    if (isEmpty() || m_movieBuildRunning || !pictureReady(QStringLiteral("copy")))
         return;
-    Picture.SetPalette(drawPalette());
-    bitmap::PutToClipboard(Picture);
+    FullImage.SetPalette(drawPalette());
+    bitmap::PutToClipboard(FullImage);
     removeCurrentImage();
     if (isEmpty())
         ShowEmptyHolder();
@@ -424,10 +440,10 @@ void TForm2::cut1Click(QObject*)
 
 void TForm2::Copy1Click(QObject*)
 {
-    if (isEmpty())
+    if (isEmpty() || !pictureReady(QStringLiteral("copy")))
         return;
-    Picture.SetPalette(drawPalette());
-    bitmap::PutToClipboard(Picture);
+    FullImage.SetPalette(drawPalette());
+    bitmap::PutToClipboard(FullImage);
 }
 
 void TForm2::Paste1Click(QObject*)
@@ -473,13 +489,20 @@ void TForm2::RemoveAll1Click(QObject*)
 
 void TForm2::ShowEmptyHolder()
 {
+    Image = HolderImage{};
+    FullImage = bitmap::TBitmap();
     Picture.SetWidth(1);
     Picture.SetHeight(1);
-    if (Form1)
-        Form1->bitBtn4->setCaption(QStringLiteral("0"));
+    ShowCount();
     DPanel->repaint();
     setWindowTitle(QStringLiteral("Holder"));
     ShowImage();
+}
+
+void TForm2::ShowCount()
+{
+    if (Form1)
+        Form1->bitBtn4->setCaption(QString::number(count()));
 }
 
 void TForm2::setMovieBuildRunning(bool running)

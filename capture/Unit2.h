@@ -65,8 +65,10 @@ class TForm2 : public QMainWindow, public HolderSeries {
     QFileDialog* SaveAVIDialog = nullptr;
     QPrintDialog* PrintDialog1 = nullptr;
 
-    // The picture the current image is rendered into at natural size (at most the screen's);
-    // what the display, Copy, Save and Print use.
+    // The current image at its full size: what Save, Copy, Cut, Print and Print to Fit use.
+    // Empty while no image is shown (an empty series, a file gone or refused).
+    bitmap::TBitmap FullImage;
+    // What the display draws: the current image at natural size, cut to the screen's size.
     bitmap::TBitmap Picture;
     // The last loaded series file.
     HolderImage Image;
@@ -94,6 +96,8 @@ class TForm2 : public QMainWindow, public HolderSeries {
     QRect pictureRect() const;
     // The empty look: a 1 × 1 picture, caption "Holder", the Show Holder button at "0".
     void ShowEmptyHolder();
+    // The tool window's Show Holder button shows the series' count.
+    void ShowCount();
 
     // The palette the current image is drawn with: its colour table, none for true colour.
     std::optional<bitmap::LogPalette> drawPalette() const;
@@ -131,8 +135,10 @@ class TForm2 : public QMainWindow, public HolderSeries {
     void buildMenu();
     void buildPanels();
     void buildDialogs();
-    // Refuses Save, Print and Print to Fit while no image has been drawn.
+    // Refuses Save, Copy, Cut, Print and Print to Fit while no image is shown.
     bool pictureReady(const QString& what);
+    // No image shown: the display black, nothing to save, copy or print.
+    void showNoPicture();
 
     std::unique_ptr<QPrinter> m_printer;
     bool m_movieBuildRunning = false;

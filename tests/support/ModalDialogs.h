@@ -4,11 +4,13 @@
 // it and closes it. When nothing appears in time the watcher gives up, so a test that expected a
 // dialog fails instead of hanging.
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
@@ -108,6 +110,29 @@ inline std::shared_ptr<bool> acceptNextDialog(int timeoutMs = 10000)
             }
         },
         timeoutMs);
+    return shown;
+}
+
+// Chooses "Print to File (PDF)" in the next print dialog, types `pdf` as its file and confirms.
+inline std::shared_ptr<bool> printToPdfInNextDialog(const QString& pdf)
+{
+    auto shown = std::make_shared<bool>(false);
+    onNextModal([shown, pdf](QWidget* modal) {
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog) {
+            static_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        *shown = true;
+        if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
+            const int pdfEntry = printers->findText(QStringLiteral("Print to File (PDF)"));
+            if (pdfEntry >= 0)
+                printers->setCurrentIndex(pdfEntry);
+        }
+        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            file->setText(pdf);
+        dialog->accept();
+    });
     return shown;
 }
 

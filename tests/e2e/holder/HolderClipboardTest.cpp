@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -175,7 +176,7 @@ TEST_F(HolderClipboard, CutOfTheLastOfFourShowsTheNewLastAndHoldsTheCutImage)
     EXPECT_EQ(Form2->windowTitle(), "Image 3 of 3");
     EXPECT_FALSE(QFileInfo::exists(cutFile));
     EXPECT_EQ(clipboardImage(0, 0), "13x8 srgb(255,255,0)");
-    EXPECT_EQ(Form1->bitBtn4->Caption(), "4") << "a cut that leaves images does not touch the count";
+    EXPECT_EQ(Form1->bitBtn4->Caption(), "3") << "the button shows the count after every change";
 }
 
 TEST_F(HolderClipboard, CutOrRemoveOfTheOnlyImageEmptiesTheHolder)
@@ -208,7 +209,7 @@ TEST_F(HolderClipboard, PasteTakesTheCurrentPosition)
     EXPECT_EQ(fileImage(Form2->ImageFiles.at(1), 6, 4), "7x5 srgb(255,128,0)");
     EXPECT_EQ(Form2->ImageFiles.at(2), former) << "the former image 2 is now image 3";
     EXPECT_EQ(Form2->Picture.Width(), 7);
-    EXPECT_EQ(Form1->bitBtn4->Caption(), "3") << "Paste does not change the count on the button";
+    EXPECT_EQ(Form1->bitBtn4->Caption(), "4") << "the button shows the count after a paste too";
 }
 
 TEST_F(HolderClipboard, PasteIntoAnEmptySeriesGivesImageOneOfOne)
@@ -221,7 +222,7 @@ TEST_F(HolderClipboard, PasteIntoAnEmptySeriesGivesImageOneOfOne)
     ASSERT_EQ(Form2->count(), 1);
     EXPECT_EQ(Form2->windowTitle(), "Image 1 of 1");
     EXPECT_EQ(fileImage(Form2->ImageFiles.at(0)), "4x3 srgb(0,128,255)");
-    EXPECT_EQ(Form1->bitBtn4->Caption(), "0");
+    EXPECT_EQ(Form1->bitBtn4->Caption(), "1");
 }
 
 TEST_F(HolderClipboard, PasteAndReplaceWithTextOnTheClipboardDoNothing)
@@ -341,9 +342,9 @@ TEST_F(HolderClipboard, APasteWhoseWriteFailsLeavesNoEntry)
     EXPECT_EQ(fileImage(Form2->ImageFiles.at(1), 1, 1), "300x300 srgb(0,0,255)");
 }
 
-// Run with a 1024 × 768 screen: an image of 1200 × 300 gives a picture of the screen's size
-// holding the image's top-left part, black below it, and that picture is what Save writes.
-TEST_F(HolderClipboard, AnImageWiderThanA1024x768ScreenIsCutToTheScreen)
+// Run with a 1024 × 768 screen: an image of 1200 × 300 gives a display picture of the screen's
+// size holding the image's top-left part, black below it; Save writes the whole image.
+TEST_F(HolderClipboard, AnImageWiderThanA1024x768ScreenIsCutOnlyOnTheDisplay)
 {
     if (QGuiApplication::primaryScreen()->size() != QSize(1024, 768))
         GTEST_SKIP() << "needs a 1024x768 screen";
@@ -355,15 +356,73 @@ TEST_F(HolderClipboard, AnImageWiderThanA1024x768ScreenIsCutToTheScreen)
     Form2->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
     EXPECT_EQ(QSize(Form2->Picture.Width(), Form2->Picture.Height()), QSize(1024, 768));
+    EXPECT_EQ(Form2->Picture.Image().pixel(500, 300) & 0xffffff, 0u) << "black below the image";
 
     QTemporaryDir dir;
-    const QString target = dir.filePath("cut.bmp");
+    const QString target = dir.filePath("whole.bmp");
     const auto dialog = testsupport::answerNextFileDialog(target);
     Form2->Save1->trigger();
     ASSERT_TRUE(dialog->shown);
-    EXPECT_EQ(fileImage(target, 999, 299), "1024x768 srgb(255,0,0)");
-    EXPECT_EQ(fileImage(target, 1023, 0), "1024x768 srgb(0,255,0)");
-    EXPECT_EQ(fileImage(target, 500, 300), "1024x768 srgb(0,0,0)");
+    EXPECT_EQ(fileImage(target, 999, 299), "1200x300 srgb(255,0,0)");
+    EXPECT_EQ(fileImage(target, 1199, 299), "1200x300 srgb(0,255,0)");
+}
+
+// An image larger than the 1280 × 1024 screen keeps every pixel through Save, Copy, Cut and
+// Paste, and Print to Fit puts all of it on the page: only the display is cut to the screen.
+TEST_F(HolderClipboard, AnImageLargerThanTheScreenIsSavedCopiedCutAndPrintedWhole)
+{
+    if (QGuiApplication::primaryScreen()->size() != QSize(1280, 1024))
+        GTEST_SKIP() << "needs a 1280x1024 screen";
+    // Red, with a blue block at the bottom right that lies wholly off the screen.
+    const QByteArray big = run(QStringLiteral("convert"),
+                               {QStringLiteral("-size"), QStringLiteral("3000x1800"), QStringLiteral("xc:#ff0000"),
+                                QStringLiteral("-fill"), QStringLiteral("#0000ff"), QStringLiteral("-draw"),
+                                QStringLiteral("rectangle 2000,1200 2999,1799"), QStringLiteral("png24:-")});
+    Form2->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
+    offerOnClipboard(big, QStringLiteral("image/png"));
+    Form2->Paste1->trigger();
+    ASSERT_EQ(Form2->count(), 1);
+    EXPECT_EQ(QSize(Form2->Picture.Width(), Form2->Picture.Height()), QSize(1280, 1024));
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("big.bmp");
+    const auto dialog = testsupport::answerNextFileDialog(target);
+    Form2->Save1->trigger();
+    ASSERT_TRUE(dialog->shown);
+    EXPECT_EQ(fileImage(target, 0, 0), "3000x1800 srgb(255,0,0)");
+    EXPECT_EQ(fileImage(target, 2999, 1799), "3000x1800 srgb(0,0,255)");
+
+    Form2->Copy1->trigger();
+    EXPECT_EQ(clipboardImage(2999, 1799), "3000x1800 srgb(0,0,255)");
+
+    Form2->cut1->trigger();
+    ASSERT_TRUE(Form2->isEmpty());
+    EXPECT_EQ(clipboardImage(2500, 1500), "3000x1800 srgb(0,0,255)");
+    Form2->Paste1->trigger();
+    ASSERT_EQ(Form2->count(), 1);
+    EXPECT_EQ(fileImage(Form2->ImageFiles.at(0), 2999, 1799), "3000x1800 srgb(0,0,255)")
+        << "Cut then Paste brings the whole image back";
+
+    // Fitted to the page, the blue block beyond the screen's edge is printed at the image's
+    // bottom right.
+    const QString pdf = dir.filePath("fit.pdf");
+    const auto printed = testsupport::printToPdfInNextDialog(pdf);
+    Form2->PrinttoFit1->trigger();
+    ASSERT_TRUE(*printed);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(pdf).size() > 0; }));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, dir.filePath("fit")});
+    const QImage page(dir.filePath("fit.png"));
+    ASSERT_FALSE(page.isNull());
+    int blue = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            if (qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60)
+                ++blue;
+        }
+    EXPECT_GT(blue, 0) << "the part of the image beyond the screen is on the page";
 }
 
 int main(int argc, char** argv)

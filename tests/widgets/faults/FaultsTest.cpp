@@ -295,7 +295,7 @@ TEST(SeriesFaults, FilesDeletedOrReplacedBehindTheHolderAreLeftOutOfTheMovieWith
     EXPECT_EQ(opened.paths, QStringList{q(folder / "movie.avi")}) << "the finished movie is opened";
 }
 
-TEST(SeriesFaults, AFileReplacedBehindTheHolderKeepsThePreviousPictureAndTheSeriesGoesOn)
+TEST(SeriesFaults, AFileReplacedBehindTheHolderLeavesTheDisplayBlackAndTheSeriesGoesOn)
 {
     grabwell::TForm2 holder;
     holder.show();
@@ -316,12 +316,13 @@ TEST(SeriesFaults, AFileReplacedBehindTheHolderKeepsThePreviousPictureAndTheSeri
     holder.ShowImage();
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
     EXPECT_EQ(holder.windowTitle(), "Image 2 of 4");
-    EXPECT_EQ(holder.Picture.Width(), 32) << "the previous picture stays";
+    EXPECT_TRUE(holder.Picture.Empty()) << "the previous picture never stands under the new caption";
+    EXPECT_TRUE(holder.FullImage.Empty());
     holder.ImageIndex = 2;
     holder.ShowImage();
     EXPECT_EQ(dialogs.messages, QStringList{holder.ImageFiles[2] + " is an Invalid Windows Bitmap"});
     EXPECT_EQ(holder.windowTitle(), "Image 3 of 4");
-    EXPECT_EQ(holder.Picture.Width(), 32);
+    EXPECT_TRUE(holder.Picture.Empty());
     holder.ImageIndex = 3;
     holder.ShowImage();
     EXPECT_EQ(dialogs.messages.size(), 1);

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using grabwell::TForm2;
@@ -92,29 +93,6 @@ QString magick(const QString& path, const QString& format)
     if (!identify.waitForFinished(20000))
         return QStringLiteral("(identify did not finish)");
     return QString::fromUtf8(identify.readAllStandardOutput()).trimmed();
-}
-
-// Chooses "Print to File (PDF)" in the next print dialog, types `pdf` as its file and confirms.
-std::shared_ptr<bool> printToPdfInNextDialog(const QString& pdf)
-{
-    auto shown = std::make_shared<bool>(false);
-    testsupport::onNextModal([shown, pdf](QWidget* modal) {
-        auto* dialog = qobject_cast<QPrintDialog*>(modal);
-        if (!dialog) {
-            static_cast<QDialog*>(modal)->reject();
-            return;
-        }
-        *shown = true;
-        if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"))) {
-            const int pdfEntry = printers->findText(QStringLiteral("Print to File (PDF)"));
-            if (pdfEntry >= 0)
-                printers->setCurrentIndex(pdfEntry);
-        }
-        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
-            file->setText(pdf);
-        dialog->accept();
-    });
-    return shown;
 }
 
 class HolderWindow : public ::testing::Test {
@@ -274,35 +252,55 @@ TEST_F(HolderWindow, StepsInAnEmptySeriesChangeNothingVisible)
     EXPECT_EQ(form->windowTitle(), "Image 1 of 1");
 }
 
-TEST_F(HolderWindow, AFileDeletedBehindItsBackKeepsThePreviousPicture)
+// A file that is gone or refused leaves the display black under the new caption, and nothing to
+// save: the image before it is never shown, saved or copied in its place.
+TEST_F(HolderWindow, AFileGoneOrRefusedLeavesTheDisplayBlack)
 {
-    capture(*form, solid(20, 20, 0xff0000));
-    capture(*form, solid(30, 30, 0x00ff00));
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    std::filesystem::remove(form->ImageFiles.at(1).toStdString());
-    form->SpinButton1UpClick(nullptr);
-    EXPECT_EQ(form->windowTitle(), "Image 2 of 2");
-    EXPECT_EQ(form->Picture.Width(), 20);
-    EXPECT_EQ(shown(*form).pixel(132, 64), rgb(0xff0000));
-}
+    struct Case {
+        const char* what;
+        std::function<void(const QString& file)> spoil;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"deleted behind its back", [](const QString& f) { std::filesystem::remove(f.toStdString()); }, false},
+        {"two planes",
+         [](const QString& f) {
+             std::vector<std::uint8_t> planes = solid(30, 30, 0x00ff00);
+             holdertest::put16(planes, 26, 2);
+             holdertest::writeBytes(f, planes);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        form = std::make_unique<TForm2>();
+        capture(*form, solid(20, 20, 0xff0000));
+        capture(*form, solid(30, 30, 0x00ff00));
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_EQ(shown(*form).pixel(132, 64), rgb(0xff0000));
+        c.spoil(form->ImageFiles.at(1));
 
-TEST_F(HolderWindow, ARefusedFileIsReportedAndThePreviousPictureStays)
-{
-    capture(*form, solid(20, 20, 0xff0000));
-    std::vector<std::uint8_t> lying = solid(30, 30, 0x00ff00);
-    holdertest::put32(lying, 22, 3000); // more rows than the file holds
-    capture(*form, lying);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        auto message = testsupport::closeNextMessageBox();
+        form->SpinButton1UpClick(nullptr);
+        if (c.reported) {
+            ASSERT_TRUE(message->shown) << c.what;
+            EXPECT_EQ(message->text, form->ImageFiles.at(1) + " is an Invalid Windows Bitmap");
+            message = testsupport::closeNextMessageBox();
+        } else {
+            EXPECT_FALSE(message->shown) << c.what << ": skipped without a word";
+        }
+        EXPECT_EQ(form->windowTitle(), "Image 2 of 2") << c.what;
+        EXPECT_TRUE(form->Picture.Empty()) << c.what;
+        EXPECT_TRUE(form->FullImage.Empty()) << c.what;
+        ASSERT_TRUE(waitFor([&] { return shown(*form).pixel(132, 64) == rgb(0); })) << c.what;
 
-    const auto message = testsupport::closeNextMessageBox();
-    form->SpinButton1UpClick(nullptr);
-    ASSERT_TRUE(message->shown);
-    EXPECT_EQ(message->text, form->ImageFiles.at(1) + " is an Invalid Windows Bitmap");
-    EXPECT_EQ(form->windowTitle(), "Image 2 of 2");
-    EXPECT_EQ(form->Picture.Width(), 20);
-    EXPECT_EQ(shown(*form).pixel(132, 64), rgb(0xff0000));
+        form->Save1->trigger();
+        ASSERT_TRUE(message->shown) << c.what;
+        EXPECT_EQ(message->text, "There is no image to save yet.") << c.what;
+        // Stepping back shows the good image again.
+        form->SpinButton1DownClick(nullptr);
+        EXPECT_EQ(shown(*form).pixel(132, 64), rgb(0xff0000)) << c.what;
+    }
 }
 
 TEST_F(HolderWindow, CloseHidesAndReopeningShowsTheCurrentImageAgain)
@@ -343,7 +341,7 @@ TEST_F(HolderWindow, SameSizedImagesAreDrawnOverWithoutErasingThePanel)
     EXPECT_EQ(paints.rects.back(), form->DPanel->rect());
 }
 
-TEST_F(HolderWindow, PicturesLargerThanTheScreenAreCutToIt)
+TEST_F(HolderWindow, PicturesLargerThanTheScreenAreCutToItOnlyOnTheDisplay)
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     BmpShape shape;
@@ -360,15 +358,19 @@ TEST_F(HolderWindow, PicturesLargerThanTheScreenAreCutToIt)
     EXPECT_EQ(picture.pixel(5, 7) & 0xffffff, shape.pixel(5, 7));
     EXPECT_EQ(picture.pixel(screen.width() - 1, 299) & 0xffffff, shape.pixel(screen.width() - 1, 299));
     EXPECT_EQ(picture.pixel(10, 300) & 0xffffff, 0u) << "below the image the picture is black";
+    // The image itself keeps every pixel.
+    ASSERT_EQ(QSize(form->FullImage.Width(), form->FullImage.Height()), QSize(shape.width, 300));
+    const QImage& full = form->FullImage.Image();
+    EXPECT_EQ(full.pixel(shape.width - 1, 299) & 0xffffff, shape.pixel(shape.width - 1, 299));
 }
 
-TEST_F(HolderWindow, SaveWritesTheRenderedPictureAndOffersTheNameAgain)
+TEST_F(HolderWindow, SaveWritesTheImageAtItsFullSizeAndOffersTheNameAgain)
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     BmpShape shape;
     shape.width = screen.width() + 100;
-    shape.height = 50;
-    shape.pixel = [](int x, int) { return x < 3 ? 0xff0000u : 0x0000ffu; };
+    shape.height = screen.height() + 30;
+    shape.pixel = [w = shape.width](int x, int) { return x < 3 ? 0xff0000u : x >= w - 2 ? 0x00ff00u : 0x0000ffu; };
     capture(*form, holdertest::makeBmp(shape));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -377,11 +379,12 @@ TEST_F(HolderWindow, SaveWritesTheRenderedPictureAndOffersTheNameAgain)
     const auto first = testsupport::answerNextFileDialog(target);
     form->Save1->trigger();
     ASSERT_TRUE(first->shown);
-    // What is saved is the picture as rendered (cut to the screen, black below the image).
-    EXPECT_EQ(magick(target, "%wx%h"), QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+    // The whole image is saved, not the display's picture cut to the screen.
+    EXPECT_EQ(magick(target, "%wx%h"), QStringLiteral("%1x%2").arg(shape.width).arg(shape.height));
     EXPECT_EQ(magick(target, "%[pixel:p{1,1}]"), "srgb(255,0,0)");
     EXPECT_EQ(magick(target, "%[pixel:p{400,10}]"), "srgb(0,0,255)");
-    EXPECT_EQ(magick(target, "%[pixel:p{400,60}]"), "srgb(0,0,0)");
+    EXPECT_EQ(magick(target, QStringLiteral("%[pixel:p{%1,%2}]").arg(shape.width - 1).arg(shape.height - 1)),
+              "srgb(0,255,0)");
 
     // The dialog offers the last name again and replaces the file without asking.
     capture(*form, solid(9, 7, 0x00ff00));
@@ -400,22 +403,47 @@ TEST_F(HolderWindow, SaveWritesTheRenderedPictureAndOffersTheNameAgain)
     EXPECT_EQ(magick(target, "%wx%h"), "9x7");
 }
 
-TEST_F(HolderWindow, SaveAndPrintBeforeAnyImageSayThereIsNone)
+// Before the first image, and again once the series is emptied (Cut of the last image, Remove
+// All), there is nothing to save or print: it is said, and no file or page is made.
+TEST_F(HolderWindow, SaveAndPrintWithoutAnImageSayThereIsNone)
 {
-    struct Case {
-        QAction* action;
-        const char* text;
+    struct Empty {
+        const char* how;
+        std::function<void(TForm2&)> empty;
     };
-    const Case cases[] = {
-        {form->Save1, "There is no image to save yet."},
-        {form->Print1, "There is no image to print yet."},
-        {form->PrinttoFit1, "There is no image to print yet."},
+    const Empty ways[] = {
+        {"before any image", [](TForm2&) {}},
+        {"after Remove All",
+         [](TForm2& f) {
+             capture(f, solid(5, 5, 0xff0000));
+             f.ShowImage();
+             f.RemoveAll1->trigger();
+         }},
+        {"after Remove of the last image",
+         [](TForm2& f) {
+             capture(f, solid(5, 5, 0xff0000));
+             f.ShowImage();
+             f.Remove1->trigger();
+         }},
     };
-    for (const Case& c : cases) {
-        const auto message = testsupport::closeNextMessageBox();
-        c.action->trigger();
-        ASSERT_TRUE(message->shown) << c.text;
-        EXPECT_EQ(message->text, c.text);
+    for (const Empty& way : ways) {
+        form = std::make_unique<TForm2>();
+        way.empty(*form);
+        struct Case {
+            QAction* action;
+            const char* text;
+        };
+        const Case cases[] = {
+            {form->Save1, "There is no image to save yet."},
+            {form->Print1, "There is no image to print yet."},
+            {form->PrinttoFit1, "There is no image to print yet."},
+        };
+        for (const Case& c : cases) {
+            const auto message = testsupport::closeNextMessageBox();
+            c.action->trigger();
+            ASSERT_TRUE(message->shown) << way.how << ": " << c.text;
+            EXPECT_EQ(message->text, c.text) << way.how;
+        }
     }
     EXPECT_TRUE(dir.isValid());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
@@ -435,7 +463,7 @@ TEST_F(HolderWindow, PrintsThePictureThroughThePrintDialog)
     const Case cases[] = {{form->PrinttoFit1, "fit", true}, {form->Print1, "actual", false}};
     for (const Case& c : cases) {
         const QString pdf = saved(QStringLiteral("%1.pdf").arg(c.name));
-        const auto printed = printToPdfInNextDialog(pdf);
+        const auto printed = testsupport::printToPdfInNextDialog(pdf);
         c.action->trigger();
         ASSERT_TRUE(*printed) << c.name;
         ASSERT_TRUE(QFileInfo::exists(pdf)) << c.name;
