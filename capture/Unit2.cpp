@@ -183,6 +183,10 @@ void TForm2::buildPanels()
     SpinButton1->setToolTip(QStringLiteral("Next or Previous Image"));
     SpinButton1->OnUpClick = [this](QObject* sender) { SpinButton1UpClick(sender); };
     SpinButton1->OnDownClick = [this](QObject* sender) { SpinButton1DownClick(sender); };
+    // The spin button takes the keyboard when the window opens, so the arrow keys step through
+    // the series; Tab or a click moves it to the FPS box.
+    SpinButton1->setFocusPolicy(Qt::StrongFocus);
+    SpinButton1->setFocus();
 
     Label1->setAlign(platform::alLeft);
     FPS->setAlign(platform::alLeft);
@@ -327,6 +331,24 @@ void TForm2::FormShow(QObject*)
 {
     if (!isEmpty())
         ShowImage();
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        platform::guarded([this] { SpinButton1UpClick(SpinButton1); });
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        platform::guarded([this] { SpinButton1DownClick(SpinButton1); });
+        break;
+    default:
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)

@@ -128,6 +128,9 @@ class TForm2 : public QMainWindow, public HolderSeries {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Up and Page Up step as the spin button's up arrow does, Down and Page Down as its down
+    // arrow (in the FPS box, Up and Down step its value instead).
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 

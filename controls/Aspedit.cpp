@@ -96,6 +96,17 @@ void TASpinEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (shortcut && !typed.isEmpty()) {
+        // A key held with Ctrl, Alt or Meta is never text here: the box still gets its editing
+        // keys (select all, undo, word moves), which go by key and modifiers, but nothing is
+        // typed, and a key it has no use for goes on to the window.
+        QKeyEvent untyped(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                          event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
+                          static_cast<quint16>(event->count()));
+        QLineEdit::keyPressEvent(&untyped);
+        event->setAccepted(untyped.isAccepted());
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

@@ -7,7 +7,8 @@
 // - when the box loses the focus, a value outside the limits is written back, into them;
 // - the arrows and the Up and Down keys step Value by Increment (a read-only box only beeps);
 // - typing accepts digits, "+", "-", the locale's decimal separator and control characters other
-//   than Enter; any other character is refused with a beep.
+//   than Enter; any other character is refused with a beep;
+// - a key held with Ctrl, Alt or Meta types nothing (Shift alone is typing).
 #include "platform/forms/Align.h"
 
 #include <QLineEdit>

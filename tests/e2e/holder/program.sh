@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Holder in the real program: shown by the tool window's Show Holder button, filled from the
-# clipboard with Ctrl+V as another program (xclip) left it, stepped through, copied from with
-# Ctrl+C, and its series files all gone after the program's normal end.
+# clipboard with Ctrl+V as another program (xclip) left it, stepped through with the keyboard,
+# copied from with Ctrl+C, and its series files all gone after the program's normal end.
 set -euo pipefail
 build=${GW_BUILD_DIR:?}
 work=$(mktemp -d "${TMPDIR:-/tmp}/gw-holder.XXXXXX")
@@ -56,6 +56,12 @@ offer 12x12 '#0000ff'
 xdotool key --clearmodifiers ctrl+v
 wait_for caption_is "Image 1 of 2" || fail "the second paste did not take position 1"
 count_is 2 || fail "expected two series files"
+
+# The keyboard steps through the series as the spin button's arrows do.
+for step in "Down:Image 2 of 2" "Up:Image 1 of 2" "Next:Image 2 of 2" "Prior:Image 1 of 2"; do
+  xdotool key --clearmodifiers "${step%%:*}"
+  wait_for caption_is "${step#*:}" || fail "after ${step%%:*} the caption is '$(xdotool getwindowname "$holder")'"
+done
 
 # Ctrl+C gives the current image (the blue one at position 1) to other programs.
 xdotool key --clearmodifiers ctrl+c

@@ -572,3 +572,77 @@ TEST_F(HolderWindow, AChangeOfColoursRedrawsTheRenderedPictureNotTheFile)
     ASSERT_TRUE(waitFor([&] { return !paints.rects.empty(); }));
     EXPECT_EQ(shown(*form).pixel(132, 64), rgb(0x00ff00));
 }
+
+// The keyboard steps as the spin button's arrows do: the spin button has the keys when the
+// window opens; in the FPS box Up and Down step its value, and Page Up and Page Down still step
+// the series.
+TEST_F(HolderWindow, TheArrowAndPageKeysStepLikeTheSpinButton)
+{
+    for (std::uint32_t c : {0x100000u, 0x200000u, 0x300000u})
+        capture(*form, solid(8, 8, c));
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), form->SpinButton1);
+    struct Step {
+        Qt::Key key;
+        const char* caption;
+        std::uint32_t colour;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, "Image 3 of 3", 0x300000},     {Qt::Key_Up, "Image 1 of 3", 0x100000},
+        {Qt::Key_PageUp, "Image 2 of 3", 0x200000},   {Qt::Key_PageDown, "Image 1 of 3", 0x100000},
+        {Qt::Key_PageDown, "Image 3 of 3", 0x300000},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_EQ(form->windowTitle(), step.caption);
+        EXPECT_EQ(shown(*form).pixel(132, 64), rgb(step.colour)) << step.caption;
+    }
+
+    form->FPS->setFocus();
+    QTest::keyClick(form->FPS, Qt::Key_Up);
+    EXPECT_EQ(form->FPS->text(), "16") << "Up in the FPS box steps its value";
+    EXPECT_EQ(form->windowTitle(), "Image 3 of 3");
+    QTest::keyClick(form->FPS, Qt::Key_PageUp);
+    EXPECT_EQ(form->windowTitle(), "Image 1 of 3");
+    EXPECT_EQ(form->FPS->text(), "16");
+}
+
+// In the FPS box a key held with Ctrl, Alt or Meta types nothing (Alt+M once gave "15m" and a
+// movie of 1 frame per second); Shift is typing, and the box's own editing keys still work.
+TEST_F(HolderWindow, KeysWithCtrlAltOrMetaAreNoTextInTheFpsBox)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->FPS->setFocus();
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    };
+    const Key untyped[] = {
+        {Qt::Key_M, Qt::AltModifier, "m"},
+        {Qt::Key_M, Qt::ControlModifier, "m"},
+        {Qt::Key_M, Qt::ControlModifier | Qt::AltModifier, "m"},
+        {Qt::Key_M, Qt::MetaModifier, "m"},
+        {Qt::Key_7, Qt::AltModifier, "7"},
+        {Qt::Key_Minus, Qt::ControlModifier | Qt::ShiftModifier, "-"},
+    };
+    for (const Key& k : untyped) {
+        form->FPS->setText("15");
+        form->FPS->end(false);
+        QTest::keyClick(form->FPS, k.key, k.modifiers);
+        EXPECT_EQ(form->FPS->text(), "15") << k.text << " with modifiers " << k.modifiers.toInt();
+    }
+    EXPECT_EQ(form->FPS->Value(), 15);
+
+    form->FPS->setText("15");
+    form->FPS->end(false);
+    QTest::keyClick(form->FPS, Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_EQ(form->FPS->text(), "15+") << "Shift alone is typing";
+    QTest::keyClick(form->FPS, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->FPS, Qt::Key_2);
+    EXPECT_EQ(form->FPS->text(), "2") << "Ctrl+A still selects all";
+}
