@@ -1,0 +1,260 @@
+#include "platform/portal/ScreenshotPortal.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QObject>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <unistd.h>
+
+namespace platform::portal {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kObjectPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kScreenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+
+// Catches the Response signal of one request, and notices the portal leaving the bus.
+class ResponseCatcher : public QObject {
+    Q_OBJECT
+public:
+    bool answered = false;
+    uint response = 0;
+    QVariantMap results;
+    bool portalGone = false;
+
+public slots:
+    void onResponse(uint code, const QVariantMap& values) {
+        if (answered) return;
+        answered = true;
+        response = code;
+        results = values;
+    }
+    void onPortalGone() { portalGone = true; }
+};
+
+enum class WaitEnd { weDone, weTimedOut, weStopped };
+
+// Processes messages until `done` holds, `timeoutMs` pass or the caller asks to stop. A timer
+// wakes the loop now and then, so the clock and the caller's wish are looked at without events.
+template <typename Done>
+WaitEnd waitUntil(Done done, int timeoutMs, const std::function<bool()>& keepWaiting)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    tick.start(50);
+    while (!done()) {
+        if (clock.elapsed() >= timeoutMs) return WaitEnd::weTimedOut;
+        if (keepWaiting && !keepWaiting()) return WaitEnd::weStopped;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return WaitEnd::weDone;
+}
+
+// The request object's path the portal will use for `token`: the caller's unique bus name
+// without its colon and with dots as underscores.
+QString predictedRequestPath(const QDBusConnection& bus, const QString& token)
+{
+    QString sender = bus.baseService();
+    if (sender.startsWith(QLatin1Char(':'))) sender.remove(0, 1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return kObjectPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+}
+
+bool subscribe(QDBusConnection& bus, const QString& path, ResponseCatcher& catcher)
+{
+    return bus.connect(kService, path, kRequestInterface, QStringLiteral("Response"), &catcher,
+                       SLOT(onResponse(uint, QVariantMap)));
+}
+
+void unsubscribe(QDBusConnection& bus, const QString& path, ResponseCatcher& catcher)
+{
+    bus.disconnect(kService, path, kRequestInterface, QStringLiteral("Response"), &catcher,
+                   SLOT(onResponse(uint, QVariantMap)));
+}
+
+// Asks the portal to close a request we no longer wait for, so its dialog goes away.
+void closeRequest(QDBusConnection& bus, const QString& path)
+{
+    bus.call(QDBusMessage::createMethodCall(kService, path, kRequestInterface, QStringLiteral("Close")),
+             QDBus::NoBlock);
+}
+
+bool isMissingPortalError(const QString& name)
+{
+    static const QStringList missing = {
+        QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+        QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
+        QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
+    };
+    return missing.contains(name);
+}
+
+// Whether `path` is a picture the portal made for this request in a temporary folder: ours to
+// remove. A file anywhere else (the user's pictures folder, say) is the user's and stays.
+bool isTemporaryFileForUs(const QString& path, const QDateTime& requestStart)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink()) return false;
+    if (info.ownerId() != ::getuid()) return false;
+    if (info.lastModified() < requestStart.addSecs(-2)) return false;
+    const QString folder = info.canonicalPath();
+    QStringList temporaryFolders = {QFileInfo(QDir::tempPath()).canonicalFilePath(),
+                                    QFileInfo(QStringLiteral("/tmp")).canonicalFilePath()};
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        const QString canonicalRuntime = QFileInfo(runtime).canonicalFilePath();
+        if (!canonicalRuntime.isEmpty() && folder.startsWith(canonicalRuntime + QLatin1Char('/'))) return true;
+        if (!canonicalRuntime.isEmpty()) temporaryFolders.append(canonicalRuntime);
+    }
+    return temporaryFolders.contains(folder);
+}
+
+ScreenshotReply failed(QString message)
+{
+    ScreenshotReply reply;
+    reply.outcome = ScreenshotOutcome::soFailed;
+    reply.message = std::move(message);
+    return reply;
+}
+
+ScreenshotReply noPortal()
+{
+    ScreenshotReply reply;
+    reply.outcome = ScreenshotOutcome::soNoPortal;
+    reply.message = noScreenshotPortalMessage();
+    return reply;
+}
+
+ScreenshotReply cancelled()
+{
+    ScreenshotReply reply;
+    reply.outcome = ScreenshotOutcome::soCancelled;
+    return reply;
+}
+
+// The picture the portal's answer names, read and, when it is our temporary file, removed.
+ScreenshotReply pictureFrom(const QVariantMap& results, const QDateTime& requestStart)
+{
+    const QString uri = results.value(QStringLiteral("uri")).toString();
+    const QUrl url(uri);
+    if (!url.isLocalFile())
+        return failed(QStringLiteral("The screenshot portal gave no picture file (\"%1\").").arg(uri));
+    const QString path = url.toLocalFile();
+    QImageReader reader(path);
+    QImage picture = reader.read();
+    if (isTemporaryFileForUs(path, requestStart)) QFile::remove(path);
+    if (picture.isNull()) {
+        return failed(QStringLiteral("The screenshot portal's picture %1 could not be read: %2.")
+                          .arg(path, reader.errorString()));
+    }
+    ScreenshotReply reply;
+    reply.outcome = ScreenshotOutcome::soPicture;
+    reply.picture = std::move(picture);
+    return reply;
+}
+
+}  // namespace
+
+QString noScreenshotPortalMessage()
+{
+    return QStringLiteral(
+        "This desktop offers no screenshot portal; install xdg-desktop-portal and the portal for your desktop");
+}
+
+ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return noPortal();
+
+    const QDateTime requestStart = QDateTime::currentDateTime();
+    const QString token =
+        QStringLiteral("grabwell%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    ResponseCatcher catcher;
+    QString requestPath = predictedRequestPath(bus, token);
+    if (!subscribe(bus, requestPath, catcher))
+        return failed(QStringLiteral("Could not listen for the screenshot portal's answer: %1.")
+                          .arg(bus.lastError().message()));
+    QDBusServiceWatcher watcher(kService, bus, QDBusServiceWatcher::WatchForUnregistration);
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &catcher, &ResponseCatcher::onPortalGone);
+
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kObjectPath, kScreenshotInterface,
+                                                       QStringLiteral("Screenshot"));
+    QVariantMap options;
+    options.insert(QStringLiteral("handle_token"), token);
+    options.insert(QStringLiteral("interactive"), request.interactive);
+    options.insert(QStringLiteral("modal"), true);
+    call << request.parentWindow << options;
+    QDBusPendingCall pending = bus.asyncCall(call, request.callTimeoutMs);
+
+    const auto unsubscribeAtEnd = [&] { unsubscribe(bus, requestPath, catcher); };
+    // The call itself: its reply, or (by a generous margin over its own timeout) nothing.
+    const WaitEnd callEnd =
+        waitUntil([&] { return pending.isFinished(); }, request.callTimeoutMs + 5000, request.keepWaiting);
+    if (callEnd != WaitEnd::weDone) {
+        unsubscribeAtEnd();
+        if (callEnd == WaitEnd::weStopped) {
+            closeRequest(bus, requestPath);
+            return cancelled();
+        }
+        return failed(QStringLiteral("The screenshot portal did not answer."));
+    }
+    QDBusPendingReply<QDBusObjectPath> reply = pending;
+    if (reply.isError()) {
+        unsubscribeAtEnd();
+        const QDBusError error = reply.error();
+        if (isMissingPortalError(error.name())) return noPortal();
+        if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
+            error.type() == QDBusError::TimedOut)
+            return failed(QStringLiteral("The screenshot portal did not answer."));
+        return failed(QStringLiteral("The screenshot portal refused the request: %1").arg(error.message()));
+    }
+    // An older portal may not use the predicted path: follow the one it gives.
+    const QString handle = reply.value().path();
+    if (!handle.isEmpty() && handle != requestPath && !catcher.answered) {
+        unsubscribe(bus, requestPath, catcher);
+        requestPath = handle;
+        subscribe(bus, requestPath, catcher);
+    }
+
+    const WaitEnd answerEnd = waitUntil([&] { return catcher.answered || catcher.portalGone; },
+                                        request.answerTimeoutMs, request.keepWaiting);
+    unsubscribeAtEnd();
+    if (answerEnd == WaitEnd::weStopped) {
+        closeRequest(bus, requestPath);
+        return cancelled();
+    }
+    if (answerEnd == WaitEnd::weTimedOut) {
+        closeRequest(bus, requestPath);
+        return failed(QStringLiteral("The screenshot portal gave no answer within %1 seconds.")
+                          .arg(request.answerTimeoutMs / 1000));
+    }
+    if (!catcher.answered) return failed(QStringLiteral("The screenshot portal stopped before it answered."));
+    if (catcher.response != 0) return cancelled();
+    return pictureFrom(catcher.results, requestStart);
+}
+
+}  // namespace platform::portal
+
+#include "ScreenshotPortal.moc"

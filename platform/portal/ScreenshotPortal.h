@@ -1,0 +1,44 @@
+#pragma once
+// A picture of the screen from the desktop's screenshot portal (org.freedesktop.portal.Screenshot
+// on the session bus), the way to capture on a Wayland session: the desktop shows its own chooser
+// when asked interactively, and hands the chosen window's or area's pixels back as a file.
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+namespace platform::portal {
+
+enum class ScreenshotOutcome {
+    soPicture,    // the user chose; `picture` holds what they chose
+    soCancelled,  // the user cancelled, or the wait was ended by the caller: nothing to deliver
+    soNoPortal,   // no portal on the session bus, or one without the Screenshot interface
+    soFailed,     // the portal answered with something unusable, vanished or did not answer in time
+};
+
+struct ScreenshotReply {
+    ScreenshotOutcome outcome = ScreenshotOutcome::soFailed;
+    QImage picture;
+    QString message;  // what to tell the user, for soNoPortal and soFailed
+};
+
+struct ScreenshotRequest {
+    bool interactive = true;  // the desktop lets the user choose a window or an area
+    QString parentWindow;     // the asking window as the portal names one ("x11:1c00007"), or empty
+    int callTimeoutMs = 60000;     // the portal's reply to the call (it may be started for it)
+    int answerTimeoutMs = 300000;  // the user's choice in the desktop's dialog
+    // Polled during the waits; false ends the request as cancelled (the asking window closes).
+    std::function<bool()> keepWaiting;
+};
+
+// The message for a desktop without a usable screenshot portal.
+QString noScreenshotPortalMessage();
+
+// Asks the portal for one screenshot and waits for the answer, processing pending messages
+// meanwhile. The request carries a fresh handle token, and its Response signal is subscribed to
+// before the call, so an early answer is not lost. A picture in a temporary folder (the system's
+// or the user's runtime folder), made for this request, is removed once read. Never throws for
+// what the portal or the bus do.
+ScreenshotReply takeScreenshot(const ScreenshotRequest& request);
+
+}  // namespace platform::portal

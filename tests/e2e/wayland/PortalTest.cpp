@@ -1,0 +1,88 @@
+// The screenshot portal client against the real desktop portal of a headless sway session: the
+// region the user chooses arrives pixel for pixel as grim sees it, the portal's temporary file is
+// gone afterwards, a cancel delivers nothing, and a bus without a usable portal gives the message.
+#include "WaylandSession.h"
+#include "platform/portal/ScreenshotPortal.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::portal::ScreenshotOutcome;
+using platform::portal::ScreenshotRequest;
+using platform::portal::takeScreenshot;
+using namespace wayland_test;
+
+// A region over the edge of a native window: part window, part desktop.
+TEST(ScreenshotPortal, ChosenRegionArrivesAsGrimSeesItAndTheTemporaryFileGoes)
+{
+    const QRect frame(200, 150, 300, 200);
+    SolidWindow window(QStringLiteral("gw-solid"), QStringLiteral("ff8000"), frame);
+    ASSERT_TRUE(window.shownAt(frame, qRgb(0xff, 0x80, 0x00))) << "foot did not show where sway was asked";
+
+    for (const QRect region : {QRect(150, 100, 200, 120), QRect(260, 200, 1, 1), QRect(0, 0, 1280, 1024)}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 %3x%4")
+                         .arg(region.x())
+                         .arg(region.y())
+                         .arg(region.width())
+                         .arg(region.height())
+                         .toStdString());
+        answerRegion(region);
+        const int asked = regionQuestions();
+        ScreenshotRequest request;
+        const auto reply = takeScreenshot(request);
+        ASSERT_EQ(reply.outcome, ScreenshotOutcome::soPicture) << reply.message.toStdString();
+        EXPECT_EQ(regionQuestions(), asked + 1) << "the request was not interactive";
+        const QImage reference = grimRegion(region);
+        ASSERT_FALSE(reference.isNull());
+        const QImage picture = reply.picture.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(picture.size(), region.size());
+        EXPECT_EQ(picture, reference);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/out.png"))) << "the portal's file was left behind";
+    }
+}
+
+TEST(ScreenshotPortal, CancelledChoiceDeliversNothing)
+{
+    answerRegion(QRect());
+    const int asked = regionQuestions();
+    const auto reply = takeScreenshot(ScreenshotRequest{});
+    EXPECT_EQ(reply.outcome, ScreenshotOutcome::soCancelled) << reply.message.toStdString();
+    EXPECT_TRUE(reply.picture.isNull());
+    EXPECT_TRUE(reply.message.isEmpty());
+    EXPECT_EQ(regionQuestions(), asked + 1);
+}
+
+// A wait the caller ends (its window closes) ends as a cancel, without an answer from the user.
+TEST(ScreenshotPortal, WaitEndedByTheCallerIsACancel)
+{
+    answerRegion(QRect(0, 0, 10, 10));
+    ScreenshotRequest request;
+    request.keepWaiting = [] { return false; };
+    const auto reply = takeScreenshot(request);
+    EXPECT_EQ(reply.outcome, ScreenshotOutcome::soCancelled);
+    EXPECT_TRUE(reply.picture.isNull());
+}
+
+// Run on a bus with no portal at all, and on one whose portal has no Screenshot backend.
+TEST(MissingScreenshotPortal, GivesTheMessageAtOnce)
+{
+    const auto reply = takeScreenshot(ScreenshotRequest{});
+    EXPECT_EQ(reply.outcome, ScreenshotOutcome::soNoPortal);
+    EXPECT_EQ(reply.message, platform::portal::noScreenshotPortalMessage());
+    EXPECT_EQ(reply.message, QStringLiteral("This desktop offers no screenshot portal; install "
+                                            "xdg-desktop-portal and the portal for your desktop"));
+    EXPECT_EQ(regionQuestions(), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,131 @@
+#pragma once
+// What the end-to-end tests need of the headless Wayland session tests/e2e/with-wayland.sh runs
+// them in: the region the stand-in chooser answers with, native Wayland windows of known content
+// (foot with a solid background, floated to a known place by sway), and grim as the reference.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace wayland_test {
+
+inline QString sessionFile(const char* variable)
+{
+    return qEnvironmentVariable(variable);
+}
+
+// Runs a program to its end; its standard output, or a null string when it failed.
+inline QString run(const QString& program, const QStringList& arguments, int timeoutMs = 30000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return {};
+    QString out = QString::fromUtf8(process.readAllStandardOutput());
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// The stand-in region chooser's next answer: `region` in "X,Y WxH", or a cancel when null.
+inline void answerRegion(const QRect& region)
+{
+    QFile answer(sessionFile("GW_SLURP_ANSWER"));
+    if (!answer.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    if (!region.isNull())
+        answer.write(QStringLiteral("%1,%2 %3x%4\n")
+                         .arg(region.x())
+                         .arg(region.y())
+                         .arg(region.width())
+                         .arg(region.height())
+                         .toUtf8());
+}
+
+// How often the chooser was asked so far.
+inline int regionQuestions()
+{
+    QFile log(sessionFile("GW_SLURP_LOG"));
+    if (!log.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<int>(log.readAll().count('\n'));
+}
+
+// What the screen shows of `region`, by grim.
+inline QImage grimRegion(const QRect& region)
+{
+    const QString file = sessionFile("GW_SESSION_DIR") + QStringLiteral("/grim-reference.png");
+    QFile::remove(file);
+    const QString geometry =
+        QStringLiteral("%1,%2 %3x%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
+    if (run(QStringLiteral("grim"), {QStringLiteral("-g"), geometry, file}).isNull()) return {};
+    QImage image(file);
+    QFile::remove(file);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// A native Wayland window (foot) filled with `rgb`, floated by sway to `frame` (its content
+// area); it goes away with the object.
+class SolidWindow {
+public:
+    SolidWindow(const QString& appId, const QString& rgb, const QRect& frame) : m_appId(appId)
+    {
+        run(QStringLiteral("swaymsg"),
+            {QStringLiteral("for_window [app_id=\"%1\"] \"floating enable, border none, resize set %2 %3, "
+                            "move absolute position %4 %5\"")
+                 .arg(appId)
+                 .arg(frame.width())
+                 .arg(frame.height())
+                 .arg(frame.x())
+                 .arg(frame.y())});
+        m_process.start(QStringLiteral("foot"),
+                        {QStringLiteral("--app-id=") + appId, QStringLiteral("-o"),
+                         QStringLiteral("colors.background=") + rgb, QStringLiteral("-o"),
+                         QStringLiteral("colors.foreground=") + rgb, QStringLiteral("-o"),
+                         QStringLiteral("cursor.color=") + rgb + QLatin1Char(' ') + rgb, QStringLiteral("sh"),
+                         QStringLiteral("-c"), QStringLiteral("sleep 1000000")});
+    }
+    ~SolidWindow()
+    {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    SolidWindow(const SolidWindow&) = delete;
+    SolidWindow& operator=(const SolidWindow&) = delete;
+
+    // Whether sway shows the window where it was asked to, filled with its colour.
+    bool shownAt(const QRect& frame, QRgb colour) const
+    {
+        return waitFor([&] {
+            const QString tree = run(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")});
+            if (!tree.contains(QStringLiteral("\"app_id\": \"%1\"").arg(m_appId))) return false;
+            const QImage inside = grimRegion(frame.adjusted(4, 4, -4, -4));
+            if (inside.isNull()) return false;
+            for (int y = 0; y < inside.height(); y += 7)
+                for (int x = 0; x < inside.width(); x += 7)
+                    if ((inside.pixel(x, y) & 0xffffff) != (colour & 0xffffff)) return false;
+            return true;
+        });
+    }
+
+private:
+    QString m_appId;
+    QProcess m_process;
+};
+
+}  // namespace wayland_test
