@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
 
 namespace grabwell {
 
@@ -21,11 +22,6 @@ constexpr char kNoFirstImage[] = "\nThe movie cannot be made without its first i
 std::string localPath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
-}
-
-QString lastAviError()
-{
-    return QString::fromStdString(avi::lastErrorText());
 }
 
 }  // namespace
@@ -44,25 +40,17 @@ MovieBuild::MovieBuild(const QStringList& imageFiles, avi::Limits limits)
 MovieBuild::~MovieBuild()
 {
     abandon();
-    if (m_initialised)
-        avi::AVIFileExit();
 }
 
 void MovieBuild::abandon()
 {
     VideoStream = nullptr;
-    if (AviFile) {
-        avi::AVIFileAbandon(AviFile);
-        AviFile = nullptr;
-    }
+    AviFile.reset();  // a file not committed is thrown away, the target left as it was
 }
 
 bool MovieBuild::FormCreate()
 {
-    AviFile = nullptr;
-    VideoStream = nullptr;
-    avi::AVIFileInit();
-    m_initialised = true;
+    abandon();
     if (m_imageFiles.isEmpty())
         return false;
 
@@ -104,15 +92,8 @@ bool MovieBuild::FormCreate()
 
 bool MovieBuild::writeMovie(MovieOrder order)
 {
-    if (m_streamInfo.empty() || !m_initialised)
+    if (m_streamInfo.empty())
         return false;
-    LastResult = avi::AVIFileOpen(&AviFile, localPath(MovieFile).c_str(), avi::OF_WRITE | avi::OF_CREATE, nullptr,
-                                  m_limits);
-    if (LastResult != avi::AVIERR_OK) {
-        m_failed = true;
-        showMessage(lastAviError());
-        return false;
-    }
 
     // The stream as the first image describes it; MovieDib holds that image now.
     StreamInfo = {};
@@ -124,16 +105,22 @@ bool MovieBuild::writeMovie(MovieOrder order)
     StreamInfo.dwSuggestedBufferSize = 0;
     StreamInfo.rcFrame = {0, 0, MovieDib.Width, MovieDib.Height};
 
-    LastResult = avi::AVIFileCreateStream(AviFile, &VideoStream, &StreamInfo);
-    if (LastResult != avi::AVIERR_OK) {
+    // The file, its stream and the stream's format, in that order; a failed step is shown with
+    // the step's name and ends the build.
+    QString step;
+    try {
+        AviFile = std::make_unique<avi::AviFile>(localPath(MovieFile), m_limits);
+        step = QStringLiteral("AVIFileCreateStream\n");
+        VideoStream = &AviFile->createStream(StreamInfo);
+        step = QStringLiteral("AVIFileSetFormat\n");
+        VideoStream->setFormat(0, std::as_bytes(std::span(m_streamInfo)));
+    } catch (const std::bad_alloc&) {
         m_failed = true;
-        showMessage("AVIFileCreateStream\n" + lastAviError());
+        showMessage(step + QStringLiteral("Out of memory"));
         return false;
-    }
-    LastResult = avi::AVIStreamSetFormat(VideoStream, 0, m_streamInfo.data(), static_cast<long>(m_streamInfo.size()));
-    if (LastResult != avi::AVIERR_OK) {
+    } catch (const std::exception& e) {
         m_failed = true;
-        showMessage("AVIFileSetFormat\n" + lastAviError());
+        showMessage(step + QString::fromStdString(e.what()));
         return false;
     }
 
@@ -222,24 +209,25 @@ bool MovieBuild::writeFrame(int position)
         }
     }
 
-    LastResult = avi::AVIStreamWrite(VideoStream, FrameIndex, 1, data, static_cast<long>(size), avi::AVIIF_KEYFRAME,
-                                     nullptr, nullptr);
-    ++FrameIndex;
-    if (LastResult != avi::AVIERR_OK) {
+    try {
+        VideoStream->write(FrameIndex, {reinterpret_cast<const std::byte*>(data), size}, avi::AVIIF_KEYFRAME);
+    } catch (const std::bad_alloc&) {
         m_failed = true;
-        showMessage("Error writing Image.\n" + lastAviError());
+        showMessage(QStringLiteral("Error writing Image.\nOut of memory"));
+        return false;
+    } catch (const std::exception& e) {
+        m_failed = true;
+        showMessage("Error writing Image.\n" + QString::fromStdString(e.what()));
         return false;
     }
+    ++FrameIndex;
     return true;
 }
 
 bool MovieBuild::FormClose()
 {
     bool completed = false;
-    if (VideoStream) {
-        avi::AVIStreamRelease(VideoStream);
-        VideoStream = nullptr;
-    }
+    VideoStream = nullptr;
     if (AviFile) {
         if (m_failed) {
             abandon();
@@ -247,17 +235,16 @@ bool MovieBuild::FormClose()
             showMessage(QStringLiteral("No image could be added to the AVI."));
             abandon();
         } else {
-            LastResult = avi::AVIFileRelease(AviFile);
-            AviFile = nullptr;
-            if (LastResult != avi::AVIERR_OK)
-                showMessage(lastAviError());
-            else
+            try {
+                AviFile->commit();
                 completed = true;
+            } catch (const std::bad_alloc&) {
+                showMessage(QStringLiteral("Out of memory"));
+            } catch (const std::exception& e) {
+                showMessage(QString::fromStdString(e.what()));
+            }
+            abandon();
         }
-    }
-    if (m_initialised) {
-        avi::AVIFileExit();
-        m_initialised = false;
     }
     MovieDib.Clear();
     return completed;

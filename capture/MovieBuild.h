@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace grabwell {
@@ -30,14 +31,14 @@ public:
     MovieBuild(const MovieBuild&) = delete;
     MovieBuild& operator=(const MovieBuild&) = delete;
 
-    // Sets up the AVI library and loads the series' first image, whose format the stream takes.
+    // Loads the series' first image, whose format the stream takes.
     // False, after a message, when the series is empty or its first image is missing or cannot
     // be read or used: then no movie is made.
     bool FormCreate();
 
-    // Releases the stream and the file. The movie is completed and put in place only when the
-    // build wrote every frame it could without a failure; otherwise the file is thrown away and
-    // an existing file of that name stays as it was. True when the movie file was completed.
+    // Ends the build. The movie is completed and put in place only when the build wrote every
+    // frame it could without a failure; otherwise the file is thrown away and an existing file of
+    // that name stays as it was. True when the movie file was completed.
     bool FormClose();
 
     // Writes the whole movie (series order or reverse). False after a message when the build had
@@ -48,9 +49,8 @@ public:
     QString MovieFile;
     std::int32_t FramesPerSecond = 15;
     platform::avi::StreamInfo StreamInfo;
-    platform::avi::PAVIFILE AviFile = nullptr;
-    platform::avi::PAVISTREAM VideoStream = nullptr;
-    platform::avi::AviResult LastResult = platform::avi::AVIERR_OK;
+    std::unique_ptr<platform::avi::AviFile> AviFile;  // the movie being written, from writeMovie on
+    platform::avi::AviStream* VideoStream = nullptr;   // its one stream, owned by AviFile
     std::int32_t FrameIndex = 0;
 
 protected:
@@ -67,7 +67,6 @@ private:
 
     const QStringList& m_imageFiles;
     platform::avi::Limits m_limits;
-    bool m_initialised = false;
     bool m_failed = false;         // the build stopped: the file is not to be completed
     QString m_refusal;             // the last refusal the bitmap reader reported
     std::vector<std::uint8_t> m_streamInfo;  // the first image's BitmapInfo block: the stream format

@@ -1,6 +1,7 @@
 #include "AviState.h"
 
 #include "platform/app/Application.h"
+#include "platform/app/Error.h"
 #include "platform/avi/AviOptions.h"
 #include "platform/avi/dialog/AviSaveOptions.h"
 
@@ -50,32 +51,30 @@ bool AviState::OpenAviFile(const QString& FileName)
     createOptionRecords();
     AudioFormatSize = 0;
 
-    const QByteArray path = name.toLocal8Bit();
-    if (AVIFileOpen(&SourceFile, path.constData(), OF_READ, nullptr) != AVIERR_OK) {
-        if (SourceFile)
-            AVIFileRelease(SourceFile);
+    try {
+        SourceFile = openSource(name.toLocal8Bit().toStdString());
+    } catch (const platform::Error&) {
         platform::showMessage(QStringLiteral(" Unable to Open ") + name);
         return false;
     }
-    FileInfo = AviFileInfo{};
-    AVIFileInfo(SourceFile, &FileInfo, sizeof FileInfo);
+    FileInfo = SourceFile->info();
     if (static_cast<int32_t>(FileInfo.dwStreams) > 2) {
         platform::beep();
         platform::showMessage(QStringLiteral("This File contains more than 2 wave or audio streams.\n"
                                              "This version doesn't support more than 2 AVI streams.\n"
                                              "Only The First Video and Wave Stream will be loaded."));
     }
-    if (AVIFileGetStream(SourceFile, &Streams[0], streamtypeVIDEO, 0) == AVIERR_OK)
-        HasVideo = true;
-    if (AVIFileGetStream(SourceFile, &Streams[1], streamtypeAUDIO, 0) == AVIERR_OK)
-        HasAudio = true;
+    Streams[0] = SourceFile->stream(streamtypeVIDEO);
+    Streams[1] = SourceFile->stream(streamtypeAUDIO);
+    HasVideo = Streams[0] != nullptr;
+    HasAudio = Streams[1] != nullptr;
     if (!HasVideo && !HasAudio) {
         platform::showMessage(name + QStringLiteral(" Is an AVI File\n") +
                               QStringLiteral("But...  it doesn't have sound or video."));
         return false;
     }
     if (HasVideo) {
-        AVIStreamInfo(Streams[0], &VideoInfo, sizeof VideoInfo);
+        VideoInfo = Streams[0]->info();
         CompressOptions& video = *SaveOptions[0];
         video.fccType = VideoInfo.fccType;
         video.fccHandler = 0;
@@ -85,18 +84,13 @@ bool AviState::OpenAviFile(const QString& FileName)
         video.dwFlags = AVICOMPRESSF_DATARATE | AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_VALID;
     }
     if (HasAudio) {
-        AVIStreamInfo(Streams[1], &AudioInfo, sizeof AudioInfo);
+        AudioInfo = Streams[1]->info();
         CompressOptions& audio = *SaveOptions[1];
         audio.fccType = AudioInfo.fccType;
         audio.dwFlags = AVICOMPRESSF_VALID;
         audio.dwInterleaveEvery = 5;
-        const int32_t start = AVIStreamStart(Streams[1]);
-        AVIStreamReadFormat(Streams[1], start, nullptr, &AudioFormatSize);
-        audio.cbFormat = static_cast<uint32_t>(AudioFormatSize);
-        if (AudioFormatSize != 0)
-            audio.lpFormat = allocateBlock(static_cast<size_t>(AudioFormatSize));
-        if (audio.lpFormat)
-            AVIStreamReadFormat(Streams[1], start, audio.lpFormat, &AudioFormatSize);
+        audio.lpFormat = Streams[1]->format();
+        AudioFormatSize = static_cast<int32_t>(audio.lpFormat.size());
     }
     return true;
 }
@@ -110,7 +104,7 @@ bool AviState::ChooseOptions(QWidget* window)
                           options) != 0;
 }
 
-SaveResult AviState::WriteCompressed(const QString& Target, const SaveCallback& Progress)
+SaveOutcome AviState::WriteCompressed(const QString& Target, const SaveCallback& Progress)
 {
     PSourceStream streams[2];
     CompressOptions* options[2] = {};
@@ -121,23 +115,10 @@ SaveResult AviState::WriteCompressed(const QString& Target, const SaveCallback& 
 
 void AviState::CloseAviFile()
 {
-    CompressOptions* options[2] = {};
-    PSourceStream streams[2];
-    const int n = presentStreams(streams, options);
-    AVISaveOptionsFree(n, options);
-    // A record not handed over (its stream is absent) may still hold the sound format block.
-    CompressOptions* all[2] = {SaveOptions[0].get(), SaveOptions[1].get()};
-    AVISaveOptionsFree(2, all);
     SaveOptions[0].reset();
     SaveOptions[1].reset();
     HasVideo = false;
     HasAudio = false;
-    if (Streams[0])
-        AVIStreamRelease(Streams[0]);
-    if (Streams[1])
-        AVIStreamRelease(Streams[1]);
-    if (SourceFile)
-        AVIFileRelease(SourceFile);
     Streams[0].reset();
     Streams[1].reset();
     SourceFile.reset();

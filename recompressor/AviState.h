@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -27,8 +28,9 @@ public:
     bool OpenAviFile(const QString& FileName);
     // True when the user confirmed the settings dialog, run modally over `window`.
     bool ChooseOptions(QWidget* window);
-    // Writes the copy; says whether it was written, stopped by `Progress` or failed, and why.
-    platform::avi::SaveResult WriteCompressed(const QString& Target, const platform::avi::SaveCallback& Progress);
+    // Writes the copy; says whether it was written or stopped by `Progress`. Throws
+    // platform::Error with the reason when it cannot be written.
+    platform::avi::SaveOutcome WriteCompressed(const QString& Target, const platform::avi::SaveCallback& Progress);
     void CloseAviFile();
 
     // The number of streams in use (0, 1 or 2).
@@ -39,7 +41,7 @@ public:
 
     bool HasVideo = false;
     bool HasAudio = false;
-    platform::avi::PSourceFile SourceFile;
+    std::optional<platform::avi::SourceFile> SourceFile;
     platform::avi::AviFileInfo FileInfo;
     int32_t AudioFormatSize = 0;
     platform::avi::PSourceStream Streams[2];  // video, then sound

@@ -1,7 +1,6 @@
 #include "Unit1.h"
 
 #include "platform/app/Application.h"
-#include "platform/avi/AviFile.h"
 #include "platform/forms/FileDialogs.h"
 #include "platform/forms/Fonts.h"
 #include "platform/shell/Shell.h"
@@ -190,7 +189,6 @@ TForm1::~TForm1()
 void TForm1::FormCreate()
 {
     setAcceptDrops(true);
-    platform::avi::AVIFileInit();
 }
 
 void TForm1::FormClose()
@@ -198,7 +196,6 @@ void TForm1::FormClose()
     m_closed = true;
     setAcceptDrops(false);
     CloseAviFile();
-    platform::avi::AVIFileExit();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -318,7 +315,7 @@ bool TForm1::isTheSource(const QString& target) const
     if (target == sourceName())
         return true;
     for (const platform::avi::PSourceStream& stream : Streams)
-        if (stream && sameFile(target, QString::fromLocal8Bit(platform::avi::sourcePath(*stream).c_str())))
+        if (stream && sameFile(target, QString::fromLocal8Bit(stream->path().c_str())))
             return true;
     return false;
 }
@@ -341,14 +338,22 @@ void TForm1::SaveCompressed()
     MRPanel1->show();
     setWindowTitle(QStringLiteral("Saving ") + target + QStringLiteral(" ... "));
     CancelRequested = false;
-    const platform::avi::SaveResult result = WriteCompressed(target, SaveProgress);
+    // A copy that cannot be written is shown once the window is back to its resting state.
+    bool written = false;
+    QString failure;
+    try {
+        WriteCompressed(target, SaveProgress);
+        written = true;
+    } catch (const std::exception& e) {
+        failure = QString::fromStdString(e.what());
+    }
     setWindowTitle(sourceName());
     Gauge1->setProgress(0);
     MRPanel1->hide();
     setCommandsEnabled(true);
     m_saving = false;
-    if (result.outcome == platform::avi::SaveOutcome::Failed)
-        platform::showMessage(QString::fromStdString(result.reason));
+    if (!written)
+        platform::showMessage(failure);
     else if (QFileInfo::exists(target) && Spawn->isChecked())
         platform::openWithAssociatedProgram(target);
     if (m_closeAfterSave)

@@ -17,10 +17,7 @@ bool setAudio(CompressOptions& record, uint16_t tag, int bitRate)
 {
     for (const AudioCompressor& c : audioCompressors())
         if (c.formatTag == tag) {
-            const std::string block = waveFormatFor(c, 44100, 2, bitRate);
-            record.lpFormat = allocateBlock(block.size());
-            std::memcpy(record.lpFormat, block.data(), block.size());
-            record.cbFormat = static_cast<uint32_t>(block.size());
+            record.lpFormat = waveFormatFor(c, 44100, 2, bitRate);
             return true;
         }
     return false;
@@ -43,11 +40,16 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string variant = argv[3];
-    PSourceFile file;
     PSourceStream streams[2];
-    if (AVIFileOpen(&file, argv[1], OF_READ, nullptr) != AVIERR_OK ||
-        AVIFileGetStream(file, &streams[0], streamtypeVIDEO, 0) != AVIERR_OK ||
-        AVIFileGetStream(file, &streams[1], streamtypeAUDIO, 0) != AVIERR_OK) {
+    try {
+        const SourceFile file = openSource(argv[1]);
+        streams[0] = file.stream(streamtypeVIDEO);
+        streams[1] = file.stream(streamtypeAUDIO);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    if (!streams[0] || !streams[1]) {
         std::fprintf(stderr, "cannot open %s with video and sound\n", argv[1]);
         return 1;
     }
@@ -74,10 +76,11 @@ int main(int argc, char** argv)
     if (!available || (video.fccHandler && !hasVideo(video.fccHandler)))
         return 2;
     CompressOptions* options[2] = {&video, &audio};
-    const SaveResult result = AVISaveV(argv[2], nullptr, {}, 2, streams, options);
-    AVISaveOptionsFree(2, options);
-    if (result.outcome != SaveOutcome::Written) {
-        std::fprintf(stderr, "%s\n", result.reason.c_str());
+    try {
+        if (AVISaveV(argv[2], nullptr, {}, 2, streams, options) != SaveOutcome::Written)
+            return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     return 0;

@@ -1,15 +1,17 @@
 // A source file of arbitrary contents taken through the re-compressor's open sequence: open it,
 // read the file's information, take its first video and first sound stream, their information
-// and formats (the sound format into a block of the size it reports). When a stream was found,
+// and formats. When a stream was found,
 // its copy is written with "No Recompression" into a private folder: the write either succeeds
 // or fails with a reason, and a failed write leaves no file behind.
 #include "platform/avi/AviOptions.h"
 #include "platform/avi/AviSave.h"
 #include "platform/avi/AviSource.h"
+#include "platform/app/Error.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -56,66 +58,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
-    PSourceFile file;
-    if (AVIFileOpen(&file, path.c_str(), OF_READ, nullptr) != AVIERR_OK) {
-        if (file)
-            std::abort();
+    std::optional<SourceFile> file;
+    try {
+        file = openSource(path);
+    } catch (const platform::Error& e) {
+        if (std::string(e.what()).empty())
+            std::abort();  // a refusal always says why
         ::close(fd);
         return 0;
     }
-    AviFileInfo info;
-    AVIFileInfo(file, &info, sizeof info);
-    PSourceStream streams[2];
+    (void)file->info();
     CompressOptions video;
     CompressOptions audio;
     CompressOptions* options[2] = {};
     PSourceStream present[2];
     int count = 0;
-    if (AVIFileGetStream(file, &streams[0], streamtypeVIDEO, 0) == AVIERR_OK) {
-        AviStreamInfo vi;
-        AVIStreamInfo(streams[0], &vi, sizeof vi);
-        int32_t formatSize = 0;
-        AVIStreamReadFormat(streams[0], 0, nullptr, &formatSize);
+    if (const PSourceStream stream = file->stream(streamtypeVIDEO)) {
+        (void)stream->info();
         video.fccType = streamtypeVIDEO;
-        present[count] = streams[0];
+        present[count] = stream;
         options[count++] = &video;
     }
-    if (AVIFileGetStream(file, &streams[1], streamtypeAUDIO, 0) == AVIERR_OK) {
-        AviStreamInfo ai;
-        AVIStreamInfo(streams[1], &ai, sizeof ai);
-        const int32_t start = AVIStreamStart(streams[1]);
-        int32_t formatSize = 0;
-        AVIStreamReadFormat(streams[1], start, nullptr, &formatSize);
-        if (formatSize < 0)
-            std::abort();
+    if (const PSourceStream stream = file->stream(streamtypeAUDIO)) {
+        (void)stream->info();
+        (void)stream->start();
         audio.fccType = streamtypeAUDIO;
-        audio.cbFormat = static_cast<uint32_t>(formatSize);
-        if (formatSize > 0)
-            audio.lpFormat = allocateBlock(static_cast<size_t>(formatSize));
-        if (audio.lpFormat) {
-            int32_t got = formatSize;
-            AVIStreamReadFormat(streams[1], start, audio.lpFormat, &got);
-            if (got != formatSize)
-                std::abort();
-        }
-        present[count] = streams[1];
+        audio.lpFormat = stream->format();
+        present[count] = stream;
         options[count++] = &audio;
     }
-    AVIFileRelease(file);  // the streams keep the source open
+    file.reset();  // the streams keep the source open
 
     if (count > 0) {
         const std::filesystem::path target = folder() / "copy.avi";
-        const SaveResult result = AVISaveV(target.c_str(), nullptr, [](int16_t) -> int16_t { return 0; }, count,
-                                           present, options);
-        if (result.outcome == SaveOutcome::Failed && (result.reason.empty() || std::filesystem::exists(target)))
-            std::abort();
+        try {
+            AVISaveV(target.c_str(), nullptr, [](int16_t) -> int16_t { return 0; }, count, present, options);
+        } catch (const platform::Error& e) {
+            if (std::string(e.what()).empty() || std::filesystem::exists(target))
+                std::abort();  // a failed copy says why and leaves no file
+        }
         std::error_code ignored;
         std::filesystem::remove(target, ignored);
         if (!std::filesystem::is_empty(folder()))
             std::abort();  // a temporary file was left behind
     }
-    CompressOptions* all[2] = {&video, &audio};
-    AVISaveOptionsFree(2, all);
     ::close(fd);
     return 0;
 }

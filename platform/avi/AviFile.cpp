@@ -4,7 +4,6 @@
 #include "platform/files/ReplacementFile.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -573,111 +572,5 @@ void AviFile::discard() noexcept
         m_file->discard();
     m_failed = true;
 }
-
-// ---------------------------------------------------------------------------------------------
-// The old calls
-
-namespace {
-
-thread_local std::string lastError;
-std::atomic<int> initCount{0};
-
-AviResult failWith(AviResult code, const std::string& text)
-{
-    lastError = text;
-    return code;
-}
-
-template <typename Body>
-AviResult call(AviResult fileErrorCode, AviResult misuseCode, Body&& body)
-{
-    try {
-        body();
-        return AVIERR_OK;
-    } catch (const Error& e) {
-        return failWith(e.kind() == ErrorKind::File ? fileErrorCode : misuseCode, e.what());
-    } catch (const std::bad_alloc&) {
-        return failWith(AVIERR_MEMORY, "Out of memory");
-    } catch (const std::exception& e) {
-        return failWith(AVIERR_ERROR, e.what());
-    }
-}
-
-}  // namespace
-
-void AVIFileInit() { ++initCount; }
-
-void AVIFileExit()
-{
-    if (initCount > 0)
-        --initCount;
-}
-
-AviResult AVIFileOpen(PAVIFILE* file, const char* path, unsigned mode, const void* handler, Limits limits)
-{
-    if (!file)
-        return failWith(AVIERR_BADPARAM, "No place for the movie file");
-    *file = nullptr;
-    if (initCount <= 0)
-        return failWith(AVIERR_ERROR, "The AVI library is not set up");
-    if (!path || handler || (mode & (OF_WRITE | OF_CREATE)) != (OF_WRITE | OF_CREATE))
-        return failWith(AVIERR_UNSUPPORTED, "Movies can only be opened for writing a new file");
-    return call(AVIERR_FILEOPEN, AVIERR_FILEOPEN, [&] { *file = new AviFile(path, limits); });
-}
-
-AviResult AVIFileCreateStream(PAVIFILE file, PAVISTREAM* stream, const StreamInfo* info)
-{
-    if (!stream)
-        return failWith(AVIERR_BADPARAM, "No place for the movie's stream");
-    *stream = nullptr;
-    if (!file || !info)
-        return failWith(AVIERR_BADPARAM, "No movie file or stream description");
-    return call(AVIERR_FILEWRITE, AVIERR_BADPARAM, [&] { *stream = &file->createStream(*info); });
-}
-
-AviResult AVIStreamSetFormat(PAVISTREAM stream, long position, const void* format, long size)
-{
-    if (!stream || !format || size <= 0 || position < 0 || position > std::numeric_limits<std::int32_t>::max())
-        return failWith(AVIERR_BADPARAM, "No movie stream or no format");
-    return call(AVIERR_FILEWRITE, AVIERR_BADFORMAT, [&] {
-        stream->setFormat(std::int32_t(position), {static_cast<const std::byte*>(format), std::size_t(size)});
-    });
-}
-
-AviResult AVIStreamWrite(PAVISTREAM stream, long start, long samples, const void* buffer, long size,
-                         unsigned flags, long* samplesWritten, long* bytesWritten)
-{
-    if (samplesWritten)
-        *samplesWritten = 0;
-    if (bytesWritten)
-        *bytesWritten = 0;
-    if (!stream || samples != 1 || size < 0 || (size > 0 && !buffer) || start < 0 ||
-        start > std::numeric_limits<std::int32_t>::max())
-        return failWith(AVIERR_BADPARAM, "A movie frame is one frame of data at the stream's end");
-    const AviResult result = call(AVIERR_FILEWRITE, AVIERR_BADPARAM, [&] {
-        stream->write(std::int32_t(start), {static_cast<const std::byte*>(buffer), std::size_t(size)}, flags);
-    });
-    if (result == AVIERR_OK) {
-        if (samplesWritten)
-            *samplesWritten = 1;
-        if (bytesWritten)
-            *bytesWritten = size;
-    }
-    return result;
-}
-
-AviResult AVIStreamRelease(PAVISTREAM) { return AVIERR_OK; }
-
-AviResult AVIFileRelease(PAVIFILE file)
-{
-    if (!file)
-        return failWith(AVIERR_BADPARAM, "No movie file");
-    std::unique_ptr<AviFile> owned(file);
-    return call(AVIERR_FILEWRITE, AVIERR_FILEWRITE, [&] { owned->commit(); });
-}
-
-void AVIFileAbandon(PAVIFILE file) { delete file; }
-
-std::string lastErrorText() { return lastError; }
 
 }  // namespace platform::avi

@@ -8,9 +8,8 @@
 // the file is complete; a movie that fails or is abandoned leaves the target as it was and no
 // partial file behind.
 //
-// Two faces: the RAII classes `AviFile`/`AviStream`, which throw `platform::Error`, and thin
-// functions with the old AVIFile library's names and meaning (result 0 for success) for callers
-// written against that library.
+// Every failure is thrown as `platform::Error`: File for what the system refused (naming the
+// file and the reason), Avi for a call out of order.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -183,48 +182,5 @@ private:
     std::uint32_t m_firstRiffSize = 0;
     std::uint32_t m_maxChunk = 0;
 };
-
-// ---- The old AVIFile calls, same meaning: result 0 for success. ----
-
-using AviResult = long;
-constexpr AviResult AVIERR_OK = 0;
-// Error codes as the old library numbered them.
-constexpr AviResult AVIERR_UNSUPPORTED = static_cast<AviResult>(0x80044065);
-constexpr AviResult AVIERR_BADFORMAT = static_cast<AviResult>(0x80044066);
-constexpr AviResult AVIERR_MEMORY = static_cast<AviResult>(0x80044067);
-constexpr AviResult AVIERR_BADPARAM = static_cast<AviResult>(0x80044069);
-constexpr AviResult AVIERR_FILEWRITE = static_cast<AviResult>(0x8004406D);
-constexpr AviResult AVIERR_FILEOPEN = static_cast<AviResult>(0x8004406E);
-constexpr AviResult AVIERR_ERROR = static_cast<AviResult>(0x800440C7);
-
-constexpr unsigned OF_WRITE = 0x0001;
-constexpr unsigned OF_CREATE = 0x1000;
-
-using PAVIFILE = AviFile*;
-using PAVISTREAM = AviStream*;
-
-// Sets up and ends the library; AVIFileOpen works only between the two.
-void AVIFileInit();
-void AVIFileExit();
-
-// Opens `path` for writing, creating it or emptying an existing file (mode OF_WRITE | OF_CREATE;
-// reading is not offered). `handler` must be null. `limits` is ours: tests make it small.
-AviResult AVIFileOpen(PAVIFILE* file, const char* path, unsigned mode, const void* handler,
-                      Limits limits = {});
-AviResult AVIFileCreateStream(PAVIFILE file, PAVISTREAM* stream, const StreamInfo* info);
-AviResult AVIStreamSetFormat(PAVISTREAM stream, long position, const void* format, long size);
-AviResult AVIStreamWrite(PAVISTREAM stream, long start, long samples, const void* buffer, long size,
-                         unsigned flags, long* samplesWritten, long* bytesWritten);
-// Ends the caller's use of the stream; the file keeps it until it is released.
-AviResult AVIStreamRelease(PAVISTREAM stream);
-// Finishes the file and puts it in place (AVIERR_OK), or, when a call on it failed or finishing
-// fails, throws it away and reports the error. The file object is gone either way.
-AviResult AVIFileRelease(PAVIFILE file);
-// Throws the file away without finishing it (for a build that stops early).
-void AVIFileAbandon(PAVIFILE file);
-
-// The text of the last failure reported by one of the calls above on this thread: what failed,
-// the file and the system's reason ("Cannot write /x/movie.avi: No space left on device").
-std::string lastErrorText();
 
 }  // namespace platform::avi

@@ -10,29 +10,6 @@
 
 namespace platform::avi {
 
-void* allocateBlock(size_t size)
-{
-    return size ? std::calloc(1, size) : nullptr;
-}
-
-AviResult AVISaveOptionsFree(int count, CompressOptions* const* options)
-{
-    if (count < 0 || (count > 0 && !options))
-        return AVIERR_BADPARAM;
-    for (int i = 0; i < count; ++i) {
-        CompressOptions* record = options[i];
-        if (!record)
-            continue;
-        std::free(record->lpFormat);
-        record->lpFormat = nullptr;
-        record->cbFormat = 0;
-        std::free(record->lpParms);
-        record->lpParms = nullptr;
-        record->cbParms = 0;
-    }
-    return AVIERR_OK;
-}
-
 int qscaleForQuality(uint32_t quality)
 {
     const double q = std::min<uint32_t>(quality, 10000);

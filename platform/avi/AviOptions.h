@@ -1,7 +1,7 @@
 #pragma once
-// The compression option records' buffers and what can be chosen for them: the video
-// compressors and sound formats FFmpeg can write into a container, how a record's quality maps
-// onto an encoder's scale, and building the WAVEFORMATEX a sound choice is stored as.
+// What can be chosen for the compression option records: the video compressors and sound
+// formats FFmpeg can write into a container, how a record's quality maps onto an encoder's
+// scale, and building the WAVEFORMATEX a sound choice is stored as.
 #include "AviTypes.h"
 
 #include <cstddef>
@@ -10,13 +10,6 @@
 #include <vector>
 
 namespace platform::avi {
-
-// A zero-filled block for a record's lpFormat or lpParms; AVISaveOptionsFree releases it.
-// Returns null when the block cannot be had.
-void* allocateBlock(size_t size);
-
-// Releases the format and parameter blocks of `count` records and clears those fields.
-AviResult AVISaveOptionsFree(int count, CompressOptions* const* options);
 
 // How an encoder reads the record's dwQuality.
 enum class QualityScale {

@@ -28,14 +28,10 @@ extern "C" {
 namespace platform::avi {
 namespace {
 
-// A reason for the user why the copy cannot be written; caught at the top of the save.
-struct SaveFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
+// A reason for the user why the copy cannot be written.
 [[noreturn]] void fail(const std::string& reason)
 {
-    throw SaveFailure(reason);
+    throw Error(ErrorKind::Avi, reason);
 }
 
 void check(int code, const std::string& what)
@@ -106,9 +102,9 @@ struct Parameters {
 
 void readParameters(const CompressOptions& record, Parameters& out)
 {
-    if (!record.lpParms || !record.cbParms)
+    if (record.lpParms.empty())
         return;
-    std::string text(static_cast<const char*>(record.lpParms), record.cbParms);
+    std::string text = record.lpParms;
     text.resize(std::strlen(text.c_str()));
     if (av_dict_parse_string(&out.options, text.c_str(), "=", ":", 0) < 0)
         fail("The compressor parameters \"" + text + "\" cannot be read.");
@@ -195,7 +191,7 @@ class Saver {
 public:
     Saver(std::string target, const SaveCallback& callback) : m_target(std::move(target)), m_callback(callback) {}
     ~Saver();
-    SaveResult run(int count, const PSourceStream* streams, CompressOptions* const* options);
+    SaveOutcome run(int count, const PSourceStream* streams, CompressOptions* const* options);
 
 private:
     void makeTemporary();
@@ -253,12 +249,12 @@ void Saver::makeTemporary()
     m_temporary = m_file->temporaryPath().string();
 }
 
-SaveResult Saver::run(int count, const PSourceStream* streams, CompressOptions* const* options)
+SaveOutcome Saver::run(int count, const PSourceStream* streams, CompressOptions* const* options)
 {
     std::string error;
-    const std::string source = sourcePath(*streams[0]);
+    const std::string source = streams[0]->path();
     for (int i = 1; i < count; ++i)
-        if (sourcePath(*streams[i]) != source)
+        if (streams[i]->path() != source)
             fail("The streams to save come from different files.");
     m_input = ff::openInput(source, &error);
     if (!m_input)
@@ -318,17 +314,13 @@ SaveResult Saver::run(int count, const PSourceStream* streams, CompressOptions* 
     check(closed, "Cannot write " + m_target);
     if (!m_stopped && m_callback)
         m_callback(100);
-    try {
-        m_file->commit();
-    } catch (const Error& e) {
-        fail(e.what());
-    }
-    return {m_stopped ? SaveOutcome::Stopped : SaveOutcome::Written, {}};
+    m_file->commit();
+    return m_stopped ? SaveOutcome::Stopped : SaveOutcome::Written;
 }
 
 void Saver::addLane(const SourceStream& source, const CompressOptions& record)
 {
-    const int index = sourceIndex(source);
+    const int index = source.index();
     if (index < 0 || static_cast<unsigned>(index) >= m_input->nb_streams || m_laneOf[static_cast<size_t>(index)] >= 0)
         fail("A stream to save is not in the source.");
     Lane lane;
@@ -339,9 +331,7 @@ void Saver::addLane(const SourceStream& source, const CompressOptions& record)
     if (lane.video) {
         lane.copy = record.fccHandler == 0;
     } else {
-        const std::string& own = formatBlock(source);
-        lane.copy = !record.lpFormat || record.cbFormat == 0 ||
-                    (record.cbFormat == own.size() && std::memcmp(record.lpFormat, own.data(), own.size()) == 0);
+        lane.copy = record.lpFormat.empty() || record.lpFormat == source.format();
     }
     if (lane.video && isAviFormat(m_format)) {
         const AVRational tb = videoTimeBase(m_input.get(), lane.in, m_fromAvi);
@@ -432,10 +422,10 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
 
 void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceStream&)
 {
-    if (record.cbFormat < sizeof(WaveFormatEx))
+    if (record.lpFormat.size() < sizeof(WaveFormatEx))
         fail("The sound format chosen is incomplete.");
     WaveFormatEx wfx;
-    std::memcpy(&wfx, record.lpFormat, sizeof wfx);
+    std::memcpy(&wfx, record.lpFormat.data(), sizeof wfx);
     const AVCodecID id = ff::audioCodecFor(wfx.wFormatTag, wfx.wBitsPerSample);
     const AVCodec* encoder = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(id);
     if (!ff::usableEncoder(encoder))
@@ -702,37 +692,33 @@ void Saver::flush(Lane& lane)
 
 }  // namespace
 
-SaveResult AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
-                    const PSourceStream* streams, CompressOptions* const* options)
+SaveOutcome AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
+                     const PSourceStream* streams, CompressOptions* const* options)
 {
     if (!fileName || !*fileName || handler || count <= 0 || !streams || !options)
-        return {SaveOutcome::Failed, "Nothing to save."};
+        fail("Nothing to save.");
     for (int i = 0; i < count; ++i)
         if (!streams[i] || !options[i])
-            return {SaveOutcome::Failed, "Nothing to save."};
+            fail("Nothing to save.");
     try {
         Saver saver(fileName, callback);
         return saver.run(count, streams, options);
-    } catch (const SaveFailure& e) {
-        return {SaveOutcome::Failed, e.what()};
     } catch (const std::bad_alloc&) {
-        return {SaveOutcome::Failed, "Out of memory"};
+        throw Error(ErrorKind::Memory, "Out of memory");
     }
 }
 
 PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOptions& options)
 {
     PreviewFrame preview;
-    if (!stream) {
-        preview.error = "No video stream.";
-        return preview;
-    }
-    try {
+    if (!stream)
+        fail("No video stream.");
+    {
         std::string error;
-        ff::Input input = ff::openInput(sourcePath(*stream), &error);
+        ff::Input input = ff::openInput(stream->path(), &error);
         if (!input)
             fail(error);
-        AVStream* st = input->streams[sourceIndex(*stream)];
+        AVStream* st = input->streams[stream->index()];
         ff::Codec dec = openDecoder(st, "video");
         ff::Packet packet = ff::makePacket();
         ff::Frame frame = ff::makeFrame();
@@ -820,9 +806,6 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
         uint8_t* planes[4] = {preview.rgb.data(), nullptr, nullptr, nullptr};
         int strides[4] = {preview.width * 3, 0, 0, 0};
         sws_scale(toRgb.get(), shown->data, shown->linesize, 0, shown->height, planes, strides);
-    } catch (const SaveFailure& e) {
-        preview = PreviewFrame{};
-        preview.error = e.what();
     }
     return preview;
 }

@@ -17,20 +17,15 @@ using SaveCallback = std::function<int16_t(int16_t percent)>;
 enum class SaveOutcome {
     Written,  // the whole copy is in the target
     Stopped,  // the callback stopped it; the target holds the part written, finalised and playable
-    Failed,   // nothing was written to the target (an existing file of that name is untouched)
-};
-
-struct SaveResult {
-    SaveOutcome outcome = SaveOutcome::Failed;
-    std::string reason;  // why it failed, for the user
 };
 
 // Writes `streams` into `fileName` as `options` say, in one pass over their source. The container
 // is picked from the name (AVI when the name says nothing FFmpeg knows); `handler` must be null.
 // The copy is written beside the target under a temporary name that keeps its extension and is
-// renamed over the target only when finished or stopped, so a failed write leaves any existing
-// file of that name as it was. All streams must come from the same source file.
-SaveResult AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
+// renamed over the target only when finished or stopped. All streams must come from the same
+// source file. A copy that cannot be written throws platform::Error with the reason for the
+// user; then nothing was written to the target (an existing file of that name is untouched).
+SaveOutcome AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
                     const PSourceStream* streams, CompressOptions* const* options);
 
 // The first frame of a video stream as the given settings compress it, decoded back for display.
@@ -39,8 +34,8 @@ struct PreviewFrame {
     int height = 0;
     std::vector<uint8_t> rgb;    // width * height * 3 bytes, top row first
     size_t compressedBytes = 0;  // size of the compressed frame
-    std::string error;           // set when no preview could be made
 };
+// Throws platform::Error with the reason when no preview can be made.
 PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOptions& options);
 
 }  // namespace platform::avi

@@ -1,6 +1,7 @@
 #include "AviSource.h"
 
 #include "FfmpegHandles.h"
+#include "platform/app/Error.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,34 +9,19 @@
 
 namespace platform::avi {
 
+namespace detail {
+
 // One open source: the demuxer context with its stream information. Streams keep it alive.
-class SourceFile {
-public:
-    SourceFile(std::string path, ff::Input input) : m_path(std::move(path)), m_input(std::move(input)) {}
-    const std::string& path() const { return m_path; }
-    AVFormatContext* input() const { return m_input.get(); }
-    bool isAvi() const { return std::strcmp(m_input->iformat->name, "avi") == 0; }
+struct OpenedSource {
+    OpenedSource(std::string name, ff::Input opened) : path(std::move(name)), input(std::move(opened)) {}
+    bool isAvi() const { return std::strcmp(input->iformat->name, "avi") == 0; }
+    const AVStream* stream(int index) const { return input->streams[index]; }
 
-private:
-    std::string m_path;
-    ff::Input m_input;
+    std::string path;
+    ff::Input input;
 };
 
-class SourceStream {
-public:
-    SourceStream(PSourceFile file, int index, uint32_t type);
-    const PSourceFile& file() const { return m_file; }
-    int index() const { return m_index; }
-    uint32_t type() const { return m_type; }
-    const AVStream* stream() const { return m_file->input()->streams[m_index]; }
-    const std::string& format() const { return m_format; }
-
-private:
-    PSourceFile m_file;
-    int m_index;
-    uint32_t m_type;
-    std::string m_format;
-};
+}  // namespace detail
 
 namespace {
 
@@ -104,11 +90,11 @@ std::string audioFormat(const AVStream* st, bool fromAvi)
 
 }  // namespace
 
-SourceStream::SourceStream(PSourceFile file, int index, uint32_t type)
-    : m_file(std::move(file)), m_index(index), m_type(type)
+SourceStream::SourceStream(std::shared_ptr<const detail::OpenedSource> opened, int index, uint32_t type)
+    : m_opened(std::move(opened)), m_index(index), m_type(type)
 {
-    m_format = type == streamtypeVIDEO ? videoFormat(stream(), m_file->isAvi())
-                                       : audioFormat(stream(), m_file->isAvi());
+    const AVStream* st = m_opened->stream(m_index);
+    m_format = type == streamtypeVIDEO ? videoFormat(st, m_opened->isAvi()) : audioFormat(st, m_opened->isAvi());
 }
 
 namespace ff {
@@ -148,26 +134,24 @@ int findStream(const AVFormatContext* input, AVMediaType type, int nth)
 
 }  // namespace ff
 
-AviResult AVIFileOpen(PSourceFile* file, const char* fileName, uint32_t mode, const void* handler)
+SourceFile openSource(const std::string& fileName)
 {
-    if (!file)
-        return AVIERR_BADPARAM;
-    file->reset();
-    if (!fileName || mode != OF_READ || handler)
-        return AVIERR_BADPARAM;
-    ff::Input input = ff::openInput(fileName, nullptr);
+    std::string error;
+    ff::Input input = ff::openInput(fileName, &error);
     if (!input)
-        return AVIERR_FILEOPEN;
-    *file = std::make_shared<SourceFile>(fileName, std::move(input));
-    return AVIERR_OK;
+        throw Error(ErrorKind::File, "Cannot open " + fileName + ": " + error);
+    return SourceFile(std::make_shared<const detail::OpenedSource>(fileName, std::move(input)));
 }
 
-AviResult AVIFileInfo(const PSourceFile& file, AviFileInfo* info, int32_t size)
+const std::string& SourceFile::path() const
 {
-    if (!file || !info || size <= 0)
-        return AVIERR_BADPARAM;
+    return m_opened->path;
+}
+
+AviFileInfo SourceFile::info() const
+{
     AviFileInfo out;
-    const AVFormatContext* in = file->input();
+    const AVFormatContext* in = m_opened->input.get();
     out.dwStreams = in->nb_streams;
     out.dwMaxBytesPerSec = static_cast<uint32_t>(std::max<int64_t>(in->bit_rate / 8, 0));
     std::snprintf(out.szFileType, sizeof out.szFileType, "%s", in->iformat->long_name ? in->iformat->long_name : in->iformat->name);
@@ -180,45 +164,38 @@ AviResult AVIFileInfo(const PSourceFile& file, AviFileInfo* info, int32_t size)
         out.dwRate = static_cast<uint32_t>(st->time_base.den);
         out.dwLength = static_cast<uint32_t>(std::max<int64_t>(st->nb_frames, 0));
     }
-    std::memcpy(info, &out, std::min<size_t>(sizeof out, static_cast<size_t>(size)));
-    return AVIERR_OK;
+    return out;
 }
 
-AviResult AVIFileGetStream(const PSourceFile& file, PSourceStream* stream, uint32_t fccType, int32_t index)
+PSourceStream SourceFile::stream(uint32_t fccType, int index) const
 {
-    if (!stream)
-        return AVIERR_BADPARAM;
-    stream->reset();
-    if (!file || index < 0)
-        return AVIERR_BADPARAM;
+    if (index < 0)
+        return nullptr;
     AVMediaType type;
     if (fccType == streamtypeVIDEO)
         type = AVMEDIA_TYPE_VIDEO;
     else if (fccType == streamtypeAUDIO)
         type = AVMEDIA_TYPE_AUDIO;
     else
-        return AVIERR_NODATA;
-    const int found = ff::findStream(file->input(), type, index);
+        return nullptr;
+    const int found = ff::findStream(m_opened->input.get(), type, index);
     if (found < 0)
-        return AVIERR_NODATA;
-    *stream = std::make_shared<SourceStream>(file, found, fccType);
-    return AVIERR_OK;
+        return nullptr;
+    return std::make_shared<const SourceStream>(m_opened, found, fccType);
 }
 
-AviResult AVIStreamInfo(const PSourceStream& stream, AviStreamInfo* info, int32_t size)
+AviStreamInfo SourceStream::info() const
 {
-    if (!stream || !info || size <= 0)
-        return AVIERR_BADPARAM;
-    const AVStream* st = stream->stream();
+    const AVStream* st = m_opened->stream(m_index);
     const AVCodecParameters* par = st->codecpar;
     AviStreamInfo out;
-    out.fccType = stream->type();
+    out.fccType = m_type;
     out.fccHandler = par->codec_tag;
     out.dwScale = static_cast<uint32_t>(st->time_base.num);
     out.dwRate = static_cast<uint32_t>(st->time_base.den);
-    out.dwStart = static_cast<uint32_t>(std::max(AVIStreamStart(stream), 0));
+    out.dwStart = static_cast<uint32_t>(std::max(start(), 0));
     out.dwLength = static_cast<uint32_t>(std::max<int64_t>(st->nb_frames, 0));
-    if (stream->type() == streamtypeVIDEO) {
+    if (m_type == streamtypeVIDEO) {
         out.rcFrame.right = par->width;
         out.rcFrame.bottom = par->height;
     } else {
@@ -226,56 +203,18 @@ AviResult AVIStreamInfo(const PSourceStream& stream, AviStreamInfo* info, int32_
     }
     const AVDictionaryEntry* title = av_dict_get(st->metadata, "title", nullptr, 0);
     std::snprintf(out.szName, sizeof out.szName, "%s", title ? title->value : "");
-    std::memcpy(info, &out, std::min<size_t>(sizeof out, static_cast<size_t>(size)));
-    return AVIERR_OK;
+    return out;
 }
 
-int32_t AVIStreamStart(const PSourceStream& stream)
+int32_t SourceStream::start() const
 {
-    if (!stream)
-        return -1;
-    const AVStream* st = stream->stream();
+    const AVStream* st = m_opened->stream(m_index);
     return st->start_time == AV_NOPTS_VALUE ? 0 : static_cast<int32_t>(std::max<int64_t>(st->start_time, 0));
 }
 
-AviResult AVIStreamReadFormat(const PSourceStream& stream, int32_t /*position*/, void* format, int32_t* size)
+const std::string& SourceStream::path() const
 {
-    if (!stream || !size)
-        return AVIERR_BADPARAM;
-    const std::string& block = stream->format();
-    if (!format) {
-        *size = static_cast<int32_t>(block.size());
-        return AVIERR_OK;
-    }
-    const size_t copied = std::min(block.size(), static_cast<size_t>(std::max(*size, 0)));
-    std::memcpy(format, block.data(), copied);
-    *size = static_cast<int32_t>(copied);
-    return AVIERR_OK;
-}
-
-void AVIStreamRelease(PSourceStream& stream)
-{
-    stream.reset();
-}
-
-void AVIFileRelease(PSourceFile& file)
-{
-    file.reset();
-}
-
-std::string sourcePath(const SourceStream& stream)
-{
-    return stream.file()->path();
-}
-
-int sourceIndex(const SourceStream& stream)
-{
-    return stream.index();
-}
-
-const std::string& formatBlock(const SourceStream& stream)
-{
-    return stream.format();
+    return m_opened->path;
 }
 
 }  // namespace platform::avi

@@ -1,8 +1,8 @@
 #pragma once
 // Reading movies: a source file opened read-only through FFmpeg (AVI first, then anything FFmpeg
 // can demux), its streams, their information and their formats in the RIFF AVI forms.
-// A file and its streams are shared handles: releasing one gives up that reference only, so a
-// stream stays readable after its file was released and the other way round.
+// `openSource` returns the file; the file hands out its streams. A stream keeps the opened file
+// alive, so it stays readable after the file object is gone, and the other way round.
 #include "AviTypes.h"
 
 #include <cstdint>
@@ -11,42 +11,56 @@
 
 namespace platform::avi {
 
-class SourceFile;
 class SourceStream;
-using PSourceFile = std::shared_ptr<SourceFile>;
-using PSourceStream = std::shared_ptr<SourceStream>;
+using PSourceStream = std::shared_ptr<const SourceStream>;
 
-// Open mode: read only.
-constexpr uint32_t OF_READ = 0;
+namespace detail {
+struct OpenedSource;  // the demuxer with its stream information
+}
 
-// Opens `fileName` read-only. Returns AVIERR_OK and sets `file`, or an error code and leaves
-// `file` empty. `handler` must be null (the reader is picked from the file's contents).
-AviResult AVIFileOpen(PSourceFile* file, const char* fileName, uint32_t mode, const void* handler);
+// One source file, open for reading.
+class SourceFile {
+public:
+    const std::string& path() const;
 
-// Fills `info` (up to `size` bytes of it); dwStreams counts every stream of the file.
-AviResult AVIFileInfo(const PSourceFile& file, AviFileInfo* info, int32_t size);
+    // What is known of the whole file; dwStreams counts every stream of the file, of any kind.
+    AviFileInfo info() const;
 
-// Sets `stream` to stream number `index` among the file's streams of type `fccType`
-// (streamtypeVIDEO or streamtypeAUDIO). AVIERR_NODATA when there is no such stream.
-AviResult AVIFileGetStream(const PSourceFile& file, PSourceStream* stream, uint32_t fccType,
-                         int32_t index);
+    // Stream number `index` among the file's streams of type `fccType` (streamtypeVIDEO or
+    // streamtypeAUDIO), or null when there is no such stream.
+    PSourceStream stream(uint32_t fccType, int index = 0) const;
 
-AviResult AVIStreamInfo(const PSourceStream& stream, AviStreamInfo* info, int32_t size);
+private:
+    friend SourceFile openSource(const std::string& fileName);
+    explicit SourceFile(std::shared_ptr<const detail::OpenedSource> opened) : m_opened(std::move(opened)) {}
+    std::shared_ptr<const detail::OpenedSource> m_opened;
+};
 
-// The stream's first position in its own units (frames for video, blocks for sound).
-int32_t AVIStreamStart(const PSourceStream& stream);
+// Opens `fileName` read-only. Throws platform::Error (File) naming the file and FFmpeg's reason
+// when it cannot be opened or read as a movie.
+SourceFile openSource(const std::string& fileName);
 
-// With a null `format`, stores the byte size of the stream's format in `size`; otherwise copies
-// at most `*size` bytes of it into `format` and stores the number copied.
-AviResult AVIStreamReadFormat(const PSourceStream& stream, int32_t position, void* format, int32_t* size);
+// One stream of a source file.
+class SourceStream {
+public:
+    SourceStream(std::shared_ptr<const detail::OpenedSource> opened, int index, uint32_t type);
 
-void AVIStreamRelease(PSourceStream& stream);
-void AVIFileRelease(PSourceFile& file);
+    uint32_t type() const { return m_type; }  // streamtypeVIDEO or streamtypeAUDIO
+    AviStreamInfo info() const;
+    // The stream's first position in its own units (frames for video, blocks for sound).
+    int32_t start() const;
+    // The stream's format block: a BITMAPINFOHEADER or a WAVEFORMATEX, with its extra bytes.
+    const std::string& format() const { return m_format; }
 
-// What the saver needs of a stream: the file it reads and the stream's index there.
-std::string sourcePath(const SourceStream& stream);
-int sourceIndex(const SourceStream& stream);
-// The stream's format block as AVIStreamReadFormat gives it.
-const std::string& formatBlock(const SourceStream& stream);
+    // What the saver needs of a stream: the file it reads and the stream's index there.
+    const std::string& path() const;
+    int index() const { return m_index; }
+
+private:
+    std::shared_ptr<const detail::OpenedSource> m_opened;
+    int m_index;
+    uint32_t m_type;
+    std::string m_format;
+};
 
 }  // namespace platform::avi

@@ -2,10 +2,11 @@
 // The records the re-compressor exchanges with the AVI layer: the compression option record, the
 // file and stream information records, and the stream formats in their RIFF AVI forms (a
 // BITMAPINFOHEADER for video, a WAVEFORMATEX for sound). Display-free; no FFmpeg types here.
-// The result codes, streamtypeVIDEO and AVIFileInit/AVIFileExit are the writer's (AviFile.h).
+// streamtypeVIDEO is the writer's (AviFile.h).
 #include "AviFile.h"
 
 #include <cstdint>
+#include <string>
 
 namespace platform::avi {
 
@@ -34,14 +35,11 @@ constexpr uint32_t ICMF_CHOOSE_KEYFRAME = 0x1;
 constexpr uint32_t ICMF_CHOOSE_DATARATE = 0x2;
 constexpr uint32_t ICMF_CHOOSE_PREVIEW = 0x4;
 
-// No stream of the asked type (the other result codes are in AviFile.h).
-constexpr AviResult AVIERR_NODATA = static_cast<AviResult>(0x80044073);
-
 // The compression settings of one stream, in the order the settings dialog and the writer use
 // them. Video: fccHandler is the compressor's FourCC (0: copy the stream as it is,
 // fccFullFrames: uncompressed), dwQuality 0..10000 or -1 for the compressor's default.
-// Sound: lpFormat holds the WAVEFORMATEX to write (the source's own format copies the stream).
-// lpFormat and lpParms are blocks from allocateBlock(); AVISaveOptionsFree releases them.
+// Sound: lpFormat holds the WAVEFORMATEX to write (the source's own format, or none, copies the
+// stream). lpFormat and lpParms are the record's own bytes; copying the record copies them.
 struct CompressOptions {
     uint32_t fccType = 0;
     uint32_t fccHandler = 0;
@@ -49,10 +47,8 @@ struct CompressOptions {
     uint32_t dwQuality = 0;
     uint32_t dwBytesPerSecond = 0;
     uint32_t dwFlags = 0;
-    void* lpFormat = nullptr;
-    uint32_t cbFormat = 0;
-    void* lpParms = nullptr;
-    uint32_t cbParms = 0;
+    std::string lpFormat;  // the format block, empty for none
+    std::string lpParms;   // the compressor's parameters, empty for none
     uint32_t dwInterleaveEvery = 0;
 };
 

@@ -31,18 +31,6 @@ namespace {
 constexpr uint32_t defaultQuality = 0xFFFFFFFFu;
 constexpr int previewSide = 160;
 
-// Replaces a record's format block with a copy of `bytes`.
-void setFormat(CompressOptions& record, const std::string& bytes)
-{
-    std::free(record.lpFormat);
-    record.lpFormat = allocateBlock(bytes.size());
-    record.cbFormat = 0;
-    if (record.lpFormat) {
-        std::memcpy(record.lpFormat, bytes.data(), bytes.size());
-        record.cbFormat = static_cast<uint32_t>(bytes.size());
-    }
-}
-
 // The video section.
 class VideoSection {
 public:
@@ -120,10 +108,8 @@ public:
     CompressOptions current() const
     {
         CompressOptions r = m_original;
-        r.lpFormat = nullptr;
-        r.cbFormat = 0;
-        r.lpParms = nullptr;
-        r.cbParms = 0;
+        r.lpFormat.clear();  // the preview compresses by the chosen settings alone
+        r.lpParms.clear();
         r.fccType = streamtypeVIDEO;
         r.fccHandler = compressor->currentData().toUInt();
         r.dwQuality = defaultQualityBox->isChecked() ? defaultQuality
@@ -209,11 +195,13 @@ private:
         enable();
         if (!(m_flags & ICMF_CHOOSE_PREVIEW))
             return;
-        const PreviewFrame frame = previewFirstFrame(m_stream, current());
-        if (!frame.error.empty()) {
+        PreviewFrame frame;
+        try {
+            frame = previewFirstFrame(m_stream, current());
+        } catch (const std::exception& e) {
             preview->setPixmap(QPixmap());
             preview->setText(QStringLiteral("No preview"));
-            previewInfo->setText(QString::fromStdString(frame.error));
+            previewInfo->setText(QString::fromStdString(e.what()));
             return;
         }
         const QImage image(frame.rgb.data(), frame.width, frame.height, frame.width * 3, QImage::Format_RGB888);
@@ -238,7 +226,7 @@ public:
     AudioSection(QWidget* parent, PSourceStream stream, const CompressOptions& record)
         : m_stream(std::move(stream))
     {
-        m_source = formatBlock(*m_stream);
+        m_source = m_stream->format();
         std::memcpy(&m_sourceFormat, m_source.data(), std::min(m_source.size(), sizeof m_sourceFormat));
         box = new QGroupBox(QStringLiteral("Sound"), parent);
         box->setObjectName(QStringLiteral("audioBox"));
@@ -279,10 +267,10 @@ public:
         record.fccType = streamtypeAUDIO;
         const AudioCompressor* choice = chosen();
         if (!choice)
-            setFormat(record, m_source);
+            record.lpFormat = m_source;
         else
-            setFormat(record, waveFormatFor(*choice, sampleRate->currentData().toInt(), channels->currentData().toInt(),
-                                            bitRate->currentData().toInt()));
+            record.lpFormat = waveFormatFor(*choice, sampleRate->currentData().toInt(),
+                                            channels->currentData().toInt(), bitRate->currentData().toInt());
         record.dwInterleaveEvery = static_cast<uint32_t>(interleaveEvery->value());
         record.dwFlags = (interleave->isChecked() ? record.dwFlags | AVICOMPRESSF_INTERLEAVE
                                                   : record.dwFlags & ~AVICOMPRESSF_INTERLEAVE) |
@@ -309,10 +297,9 @@ private:
         const bool valid = record.dwFlags & AVICOMPRESSF_VALID;
         WaveFormatEx wanted = m_sourceFormat;
         int index = 0;
-        const bool own = !record.lpFormat || record.cbFormat < sizeof(WaveFormatEx) ||
-                         (record.cbFormat == m_source.size() && std::memcmp(record.lpFormat, m_source.data(), m_source.size()) == 0);
+        const bool own = record.lpFormat.size() < sizeof(WaveFormatEx) || record.lpFormat == m_source;
         if (valid && !own) {
-            std::memcpy(&wanted, record.lpFormat, sizeof wanted);
+            std::memcpy(&wanted, record.lpFormat.data(), sizeof wanted);
             for (size_t i = 0; i < m_choices.size(); ++i) {
                 const AudioCompressor& c = m_choices[i];
                 if (c.formatTag == wanted.wFormatTag &&
@@ -396,9 +383,7 @@ int AVISaveOptions(QWidget* window, uint32_t flags, int count, const PSourceStre
     for (int i = 0; i < count; ++i) {
         if (!streams[i] || !options[i])
             return 0;
-        AviStreamInfo info;
-        AVIStreamInfo(streams[i], &info, sizeof info);
-        if (info.fccType == streamtypeVIDEO) {
+        if (streams[i]->type() == streamtypeVIDEO) {
             videos.push_back(std::make_unique<VideoSection>(&dialog, flags, streams[i], *options[i]));
             layout->addWidget(videos.back()->box);
             kind.push_back(static_cast<int>(videos.size()) - 1);

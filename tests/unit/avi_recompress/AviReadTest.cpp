@@ -1,5 +1,6 @@
 // Opening sources made by the ffmpeg command line: stream counts, the first stream of each
 // kind, and the formats as BITMAPINFOHEADER and WAVEFORMATEX.
+#include "platform/app/Error.h"
 #include "platform/avi/AviSource.h"
 #include "tests/support/MovieTools.h"
 
@@ -49,33 +50,24 @@ TEST_P(ReadSources, FirstStreamOfEachKindAndItsFormat)
     const std::string path = folder / (std::string(c.name) + ".avi");
     ASSERT_TRUE(movietools::ffmpeg(c.args, path));
 
-    AVIFileInit();
-    PSourceFile file;
-    ASSERT_EQ(AVIFileOpen(&file, path.c_str(), OF_READ, nullptr), AVIERR_OK);
-    ASSERT_TRUE(file);
-    AviFileInfo info;
-    ASSERT_EQ(AVIFileInfo(file, &info, sizeof info), AVIERR_OK);
-    EXPECT_EQ(info.dwStreams, c.streams);
-
     PSourceStream video, audio;
-    EXPECT_EQ(AVIFileGetStream(file, &video, streamtypeVIDEO, 0) == AVIERR_OK, c.video);
-    EXPECT_EQ(AVIFileGetStream(file, &audio, streamtypeAUDIO, 0) == AVIERR_OK, c.audio);
-    EXPECT_EQ(static_cast<bool>(video), c.video);
-    EXPECT_EQ(static_cast<bool>(audio), c.audio);
-    // The file may be given up before its streams.
-    AVIFileRelease(file);
+    {
+        const SourceFile file = openSource(path);
+        const AviFileInfo info = file.info();
+        EXPECT_EQ(info.dwStreams, c.streams);
+        video = file.stream(streamtypeVIDEO);
+        audio = file.stream(streamtypeAUDIO);
+        EXPECT_EQ(static_cast<bool>(video), c.video);
+        EXPECT_EQ(static_cast<bool>(audio), c.audio);
+    }  // the file may be given up before its streams
 
     if (video) {
-        AviStreamInfo si;
-        ASSERT_EQ(AVIStreamInfo(video, &si, sizeof si), AVIERR_OK);
+        const AviStreamInfo si = video->info();
         EXPECT_EQ(si.fccType, streamtypeVIDEO);
         EXPECT_EQ(si.dwRate / si.dwScale, 25u);
         EXPECT_NEAR(si.dwLength, 25u, 1);  // ffmpeg may repeat a frame to line up four inputs
-        int32_t size = 0;
-        ASSERT_EQ(AVIStreamReadFormat(video, AVIStreamStart(video), nullptr, &size), AVIERR_OK);
-        ASSERT_GE(size, 40);
-        std::vector<char> block(static_cast<size_t>(size));
-        ASSERT_EQ(AVIStreamReadFormat(video, 0, block.data(), &size), AVIERR_OK);
+        const std::string& block = video->format();
+        ASSERT_GE(block.size(), 40u);
         BitmapInfoHeader bih;
         std::memcpy(&bih, block.data(), sizeof bih);
         EXPECT_EQ(bih.biSize, 40u);
@@ -84,31 +76,17 @@ TEST_P(ReadSources, FirstStreamOfEachKindAndItsFormat)
         EXPECT_EQ(bih.biCompression, c.videoTag);
     }
     if (audio) {
-        AviStreamInfo si;
-        ASSERT_EQ(AVIStreamInfo(audio, &si, sizeof si), AVIERR_OK);
+        const AviStreamInfo si = audio->info();
         EXPECT_EQ(si.fccType, streamtypeAUDIO);
-        int32_t size = 0;
-        ASSERT_EQ(AVIStreamReadFormat(audio, AVIStreamStart(audio), nullptr, &size), AVIERR_OK);
-        ASSERT_GE(size, 18);
-        std::vector<char> block(static_cast<size_t>(size));
-        ASSERT_EQ(AVIStreamReadFormat(audio, 0, block.data(), &size), AVIERR_OK);
-        EXPECT_EQ(size, static_cast<int32_t>(block.size()));
+        const std::string& block = audio->format();
+        ASSERT_GE(block.size(), 18u);
         WaveFormatEx wfx;
         std::memcpy(&wfx, block.data(), sizeof wfx);
         EXPECT_EQ(wfx.wFormatTag, c.audioTag);
-        EXPECT_EQ(static_cast<int32_t>(sizeof wfx + wfx.cbSize), size);
+        EXPECT_EQ(sizeof wfx + wfx.cbSize, block.size());
         EXPECT_GT(wfx.nSamplesPerSec, 0u);
         EXPECT_GT(wfx.nChannels, 0u);
-        // A short buffer gets only what fits.
-        int32_t small = 4;
-        char four[4];
-        ASSERT_EQ(AVIStreamReadFormat(audio, 0, four, &small), AVIERR_OK);
-        EXPECT_EQ(small, 4);
-        EXPECT_EQ(std::memcmp(four, block.data(), 4), 0);
     }
-    AVIStreamRelease(video);
-    AVIStreamRelease(audio);
-    AVIFileExit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ReadSources, ::testing::Range(0, 4));
@@ -118,18 +96,13 @@ TEST(ReadSource, FileWithNeitherVideoNorSoundOpensButHasNoStreamOfEitherKind)
     Folder folder;
     const std::string path = folder / "text.avi";
     std::ofstream(path, std::ios::binary) << movietools::textOnlyAvi();
-    PSourceFile file;
-    ASSERT_EQ(AVIFileOpen(&file, path.c_str(), OF_READ, nullptr), AVIERR_OK);
-    AviFileInfo info;
-    AVIFileInfo(file, &info, sizeof info);
-    EXPECT_EQ(info.dwStreams, 1u);
-    PSourceStream stream;
-    EXPECT_EQ(AVIFileGetStream(file, &stream, streamtypeVIDEO, 0), AVIERR_NODATA);
-    EXPECT_EQ(AVIFileGetStream(file, &stream, streamtypeAUDIO, 0), AVIERR_NODATA);
-    EXPECT_FALSE(stream);
+    const SourceFile file = openSource(path);
+    EXPECT_EQ(file.info().dwStreams, 1u);
+    EXPECT_FALSE(file.stream(streamtypeVIDEO));
+    EXPECT_FALSE(file.stream(streamtypeAUDIO));
 }
 
-TEST(ReadSource, UnreadableMissingAndMisusedOpensFailAndSetNothing)
+TEST(ReadSource, UnreadableAndMissingOpensFailNamingTheFile)
 {
     Folder folder;
     const std::string junk = folder / "junk.avi";
@@ -137,11 +110,12 @@ TEST(ReadSource, UnreadableMissingAndMisusedOpensFailAndSetNothing)
     const std::string folderItself = folder.path().string();
     for (const std::string& path : {junk, folder / "missing.avi", folderItself}) {
         SCOPED_TRACE(path);
-        PSourceFile file;
-        EXPECT_EQ(AVIFileOpen(&file, path.c_str(), OF_READ, nullptr), AVIERR_FILEOPEN);
-        EXPECT_FALSE(file);
+        try {
+            openSource(path);
+            ADD_FAILURE() << "opened";
+        } catch (const platform::Error& e) {
+            EXPECT_EQ(e.kind(), platform::ErrorKind::File);
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
     }
-    PSourceFile file;
-    EXPECT_EQ(AVIFileOpen(&file, nullptr, OF_READ, nullptr), AVIERR_BADPARAM);
-    EXPECT_EQ(AVIFileOpen(&file, junk.c_str(), 0x1001, nullptr), AVIERR_BADPARAM);
 }

@@ -5,6 +5,7 @@
 #include "platform/avi/AviSave.h"
 #include "platform/avi/AviSource.h"
 #include "tests/support/MovieTools.h"
+#include "tests/support/SaveAttempt.h"
 
 #include <gtest/gtest.h>
 
@@ -16,32 +17,22 @@
 
 using namespace platform::avi;
 using movietools::Folder;
+using movietools::SaveAttempt;
 
 namespace {
 
 // An opened source with its first video and sound stream (either may be absent).
 struct Source {
-    PSourceFile file;
     PSourceStream video, audio;
     explicit Source(const std::string& path)
     {
-        if (AVIFileOpen(&file, path.c_str(), OF_READ, nullptr) != AVIERR_OK)
-            return;
-        AVIFileGetStream(file, &video, streamtypeVIDEO, 0);
-        AVIFileGetStream(file, &audio, streamtypeAUDIO, 0);
+        const SourceFile file = openSource(path);
+        video = file.stream(streamtypeVIDEO);
+        audio = file.stream(streamtypeAUDIO);
     }
 };
 
-// An option record that owns its blocks.
-struct Record : CompressOptions {
-    Record() = default;
-    Record(const Record&) = delete;
-    ~Record()
-    {
-        CompressOptions* self = this;
-        AVISaveOptionsFree(1, &self);
-    }
-};
+using Record = CompressOptions;
 
 void videoRecord(Record& r, uint32_t fcc, uint32_t quality = 0xFFFFFFFFu, uint32_t flags = AVICOMPRESSF_VALID,
                  uint32_t keyEvery = 0, uint32_t bytesPerSecond = 0)
@@ -68,12 +59,9 @@ bool audioRecord(Record& r, uint16_t tag, uint16_t bits, int rate, int channels,
     const AudioCompressor* choice = audioChoice(tag, bits);
     if (!choice)
         return false;
-    const std::string block = waveFormatFor(*choice, rate, channels, bitRate);
     r.fccType = streamtypeAUDIO;
     r.dwFlags = AVICOMPRESSF_VALID;
-    r.lpFormat = allocateBlock(block.size());
-    std::memcpy(r.lpFormat, block.data(), block.size());
-    r.cbFormat = static_cast<uint32_t>(block.size());
+    r.lpFormat = waveFormatFor(*choice, rate, channels, bitRate);
     return true;
 }
 
@@ -105,7 +93,7 @@ struct Progress {
     }
 };
 
-SaveResult save(const std::string& target, Source& source, Record* video, Record* audio, const SaveCallback& cb = {})
+SaveAttempt save(const std::string& target, Source& source, Record* video, Record* audio, const SaveCallback& cb = {})
 {
     std::vector<PSourceStream> streams;
     std::vector<CompressOptions*> options;
@@ -117,7 +105,9 @@ SaveResult save(const std::string& target, Source& source, Record* video, Record
         streams.push_back(source.audio);
         options.push_back(audio);
     }
-    return AVISaveV(target.c_str(), nullptr, cb, static_cast<int>(streams.size()), streams.data(), options.data());
+    return movietools::attemptSave([&] {
+        return AVISaveV(target.c_str(), nullptr, cb, static_cast<int>(streams.size()), streams.data(), options.data());
+    });
 }
 
 // Two seconds of RGB pictures at 25 fps and stereo sound at 44100 Hz.
@@ -154,13 +144,10 @@ TEST(SaveCopy, NoRecompressionCopiesEveryPacketAsItIs)
         audio.fccType = streamtypeAUDIO;
         audio.dwFlags = AVICOMPRESSF_VALID;
         // The source's own format, as the settings dialog leaves it for "No Recompression".
-        const std::string own = formatBlock(*source.audio);
-        audio.lpFormat = allocateBlock(own.size());
-        std::memcpy(audio.lpFormat, own.data(), own.size());
-        audio.cbFormat = static_cast<uint32_t>(own.size());
+        audio.lpFormat = source.audio->format();
         Progress progress;
         const std::string target = folder / "copy.avi";
-        const SaveResult result = save(target, source, &video, &audio, progress.callback());
+        const SaveAttempt result = save(target, source, &video, &audio, progress.callback());
         ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
         const std::string before = movietools::packetHashes(path);
         ASSERT_FALSE(before.empty());
@@ -223,7 +210,7 @@ TEST(SaveRecompressed, EachStreamIsWrittenWithTheChosenCodecAndKeepsItsLength)
         videoRecord(video, c.fcc, c.quality, c.flags, c.keyEvery, 60000);
         ASSERT_TRUE(audioRecord(audio, c.audioTag, c.bits, c.rate, c.channels, c.bitRate));
         const std::string target = folder / (std::string(c.name) + ".avi");
-        const SaveResult result = save(target, source, &video, &audio);
+        const SaveAttempt result = save(target, source, &video, &audio);
         ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
 
         const QJsonObject probed = movietools::probe(target);
@@ -262,7 +249,7 @@ TEST(SaveRecompressed, QualityAndDataRateChangeTheSize)
         Record video;
         videoRecord(video, fcc, quality, flags, 0, bytesPerSecond);
         const std::string target = folder / "sized.avi";
-        const SaveResult result = save(target, source, &video, nullptr);
+        const SaveAttempt result = save(target, source, &video, nullptr);
         EXPECT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
         return std::filesystem::file_size(target);
     };
@@ -286,7 +273,7 @@ TEST(SaveStopped, StopAtHalfGivesAShorterPlayableFile)
         Progress progress;
         progress.stopAt = 50;
         const std::string target = folder / "half.avi";
-        const SaveResult result = save(target, source, &video, &audio, progress.callback());
+        const SaveAttempt result = save(target, source, &video, &audio, progress.callback());
         ASSERT_EQ(result.outcome, SaveOutcome::Stopped) << result.reason;
         EXPECT_EQ(progress.seen.back(), 50);
         const QJsonObject probed = movietools::probe(target);
@@ -307,8 +294,8 @@ TEST(SaveFailed, AFailedWriteLeavesAnExistingTargetAsItWasAndNoTemporaryBehind)
     Source source(path);
     Record video;
     videoRecord(video, fourCC('N', 'O', 'N', 'E'));
-    const SaveResult result = save(target, source, &video, nullptr);
-    EXPECT_EQ(result.outcome, SaveOutcome::Failed);
+    const SaveAttempt result = save(target, source, &video, nullptr);
+    EXPECT_FALSE(result.outcome);
     EXPECT_NE(result.reason.find("NONE"), std::string::npos) << result.reason;
     std::ifstream in(target);
     std::stringstream content;
@@ -318,8 +305,8 @@ TEST(SaveFailed, AFailedWriteLeavesAnExistingTargetAsItWasAndNoTemporaryBehind)
 
     Record copy;
     videoRecord(copy, 0);
-    const SaveResult nowhere = save(folder / "no/such/folder/out.avi", source, &copy, nullptr);
-    EXPECT_EQ(nowhere.outcome, SaveOutcome::Failed);
+    const SaveAttempt nowhere = save(folder / "no/such/folder/out.avi", source, &copy, nullptr);
+    EXPECT_FALSE(nowhere.outcome);
     EXPECT_NE(nowhere.reason.find("No such file or directory"), std::string::npos) << nowhere.reason;
 }
 
@@ -331,7 +318,7 @@ TEST(SaveFailed, WhileWritingTheCopyIsATemporaryBesideTheTargetThatKeepsItsExten
     Record video;
     videoRecord(video, 0);
     std::vector<std::string> during;
-    const SaveResult result = save(folder / "new.avi", source, &video, nullptr, [&](int16_t) -> int16_t {
+    const SaveAttempt result = save(folder / "new.avi", source, &video, nullptr, [&](int16_t) -> int16_t {
         if (during.empty())
             during = folderNames(folder);
         return 0;
@@ -355,7 +342,7 @@ TEST(SaveContainer, TheTargetsNamePicksTheContainerAndAviWhenItSaysNothingKnown)
         SCOPED_TRACE(name);
         Record video;
         videoRecord(video, fourCC('F', 'M', 'P', '4'));
-        const SaveResult result = save(folder / name, source, &video, nullptr);
+        const SaveAttempt result = save(folder / name, source, &video, nullptr);
         ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
         const QJsonObject probed = movietools::probe(folder / name);
         EXPECT_EQ(probed.value("format").toObject().value("format_name").toString(), format);
@@ -371,12 +358,12 @@ TEST(SaveContainer, AVideoRateAboveWhatAviHoldsIsRefusedRatherThanSlowedDown)
     Source source(path);
     Record video;
     videoRecord(video, 0);
-    const SaveResult refused = save(folder / "fast.avi", source, &video, nullptr);
-    EXPECT_EQ(refused.outcome, SaveOutcome::Failed);
+    const SaveAttempt refused = save(folder / "fast.avi", source, &video, nullptr);
+    EXPECT_FALSE(refused.outcome);
     EXPECT_NE(refused.reason.find("2000 frames per second"), std::string::npos) << refused.reason;
     EXPECT_FALSE(std::filesystem::exists(folder / "fast.avi"));
 
-    const SaveResult kept = save(folder / "fast-copy.mov", source, &video, nullptr);
+    const SaveAttempt kept = save(folder / "fast-copy.mov", source, &video, nullptr);
     ASSERT_EQ(kept.outcome, SaveOutcome::Written) << kept.reason;
     const QJsonObject v = movietools::stream(movietools::probe(folder / "fast-copy.mov"), "video");
     EXPECT_EQ(v.value("r_frame_rate").toString(), "2000/1");
@@ -392,11 +379,11 @@ TEST(SavePreview, FirstFrameAsTheSettingsCompressIt)
     videoRecord(copy, 0);
     videoRecord(mjpegLow, fourCC('M', 'J', 'P', 'G'), 0);
     videoRecord(mjpegHigh, fourCC('M', 'J', 'P', 'G'), 10000);
-    const PreviewFrame raw = previewFirstFrame(source.video, copy);
-    const PreviewFrame low = previewFirstFrame(source.video, mjpegLow);
-    const PreviewFrame high = previewFirstFrame(source.video, mjpegHigh);
+    PreviewFrame raw, low, high;
+    ASSERT_NO_THROW(raw = previewFirstFrame(source.video, copy));
+    ASSERT_NO_THROW(low = previewFirstFrame(source.video, mjpegLow));
+    ASSERT_NO_THROW(high = previewFirstFrame(source.video, mjpegHigh));
     for (const PreviewFrame* p : {&raw, &low, &high}) {
-        EXPECT_TRUE(p->error.empty()) << p->error;
         EXPECT_EQ(p->width, 160);
         EXPECT_EQ(p->height, 120);
         EXPECT_EQ(p->rgb.size(), 160u * 120 * 3);

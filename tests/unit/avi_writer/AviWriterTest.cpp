@@ -1,6 +1,7 @@
 // Movies written by our AVI writer, read back by ffprobe/ffmpeg and walked chunk by chunk.
 #include "MovieSamples.h"
 #include "tests/support/RiffWalker.h"
+#include "platform/app/Error.h"
 #include "platform/avi/AviFile.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <csignal>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,8 +23,6 @@ namespace {
 
 class AviLibrary : public ::testing::Test {
 protected:
-    void SetUp() override { avi::AVIFileInit(); }
-    void TearDown() override { avi::AVIFileExit(); }
     samples::ScratchFolder folder;
 };
 
@@ -37,26 +38,40 @@ avi::StreamInfo movieStreamInfo(const Series& s, std::uint32_t fps)
     return info;
 }
 
-// Writes the series through the old calls the way the movie builder does; the result of the
-// first failing call, or of the release.
-avi::AviResult writeSeries(const std::filesystem::path& path, const Series& s, std::uint32_t fps,
-                           avi::Limits limits = {})
+// What writing a series came to: nothing failed, or the kind and text of the failure.
+struct Written {
+    std::optional<platform::ErrorKind> failure;
+    std::string text;
+    bool ok() const { return !failure; }
+};
+
+// Writes the series the way the movie builder does: the file, its stream, the format, every
+// frame, then the commit that puts the movie in place.
+Written writeSeries(const std::filesystem::path& path, const Series& s, std::uint32_t fps, avi::Limits limits = {})
 {
-    avi::PAVIFILE file = nullptr;
-    avi::PAVISTREAM stream = nullptr;
-    avi::AviResult r = avi::AVIFileOpen(&file, path.c_str(), avi::OF_WRITE | avi::OF_CREATE, nullptr, limits);
-    if (r != avi::AVIERR_OK)
-        return r;
-    const avi::StreamInfo info = movieStreamInfo(s, fps);
-    r = avi::AVIFileCreateStream(file, &stream, &info);
-    if (r == avi::AVIERR_OK)
-        r = avi::AVIStreamSetFormat(stream, 0, s.format.data(), long(s.format.size()));
-    for (std::size_t i = 0; r == avi::AVIERR_OK && i < s.frames.size(); ++i)
-        r = avi::AVIStreamWrite(stream, long(i), 1, s.frames[i].data(), long(s.frames[i].size()),
-                                avi::AVIIF_KEYFRAME, nullptr, nullptr);
-    avi::AVIStreamRelease(stream);
-    const avi::AviResult released = avi::AVIFileRelease(file);
-    return r != avi::AVIERR_OK ? r : released;
+    try {
+        avi::AviFile file(path, limits);
+        avi::AviStream& stream = file.createStream(movieStreamInfo(s, fps));
+        stream.setFormat(0, std::as_bytes(std::span(s.format)));
+        for (std::size_t i = 0; i < s.frames.size(); ++i)
+            stream.write(std::int32_t(i), std::as_bytes(std::span(s.frames[i])), avi::AVIIF_KEYFRAME);
+        file.commit();
+        return {};
+    } catch (const platform::Error& e) {
+        return {e.kind(), e.what()};
+    }
+}
+
+// The failure `body` throws, or none.
+template <typename Body>
+Written failureOf(Body&& body)
+{
+    try {
+        body();
+        return {};
+    } catch (const platform::Error& e) {
+        return {e.kind(), e.what()};
+    }
 }
 
 std::vector<std::uint8_t> allRgb(const Series& s)
@@ -261,7 +276,7 @@ TEST_P(MovieRoundTrip, OtherToolsReadEveryFrameAndOurWalkerEveryField)
     const MovieCase c = GetParam();
     const Series s = samples::makeSeries(c.width, c.height, c.bits, c.frames, 7);
     const auto path = folder / "movie.avi";
-    ASSERT_EQ(writeSeries(path, s, c.fps), avi::AVIERR_OK) << avi::lastErrorText();
+    ASSERT_TRUE(writeSeries(path, s, c.fps).ok());
 
     const riff::File f(path);
     checkMovie(f, s, c.fps, {});
@@ -292,7 +307,7 @@ TEST_P(OpenDml, PastTheRiffLimitEveryFrameStaysReachable)
     const avi::Limits limits{4096, 16};
     const Series s = samples::makeSeries(c.width, c.height, c.bits, c.frames, 11);
     const auto path = folder / "long.avi";
-    ASSERT_EQ(writeSeries(path, s, c.fps, limits), avi::AVIERR_OK) << avi::lastErrorText();
+    ASSERT_TRUE(writeSeries(path, s, c.fps, limits).ok());
 
     const riff::File f(path);
     const Layout layout = checkMovie(f, s, c.fps, limits);
@@ -324,9 +339,9 @@ TEST_F(AviLibrary, MovieTooLongForTheSuperIndexFailsAndLeavesNothing)
 {
     const Series s = samples::makeSeries(8, 6, 24, 200, 3);
     const auto path = folder / "long.avi";
-    const avi::AviResult r = writeSeries(path, s, 15, {4096, 3});
-    EXPECT_EQ(r, avi::AVIERR_FILEWRITE);
-    EXPECT_NE(avi::lastErrorText().find("too long"), std::string::npos) << avi::lastErrorText();
+    const Written r = writeSeries(path, s, 15, {4096, 3});
+    EXPECT_EQ(r.failure, platform::ErrorKind::File);
+    EXPECT_NE(r.text.find("too long"), std::string::npos) << r.text;
     EXPECT_TRUE(folder.names().empty());
 }
 
@@ -342,11 +357,9 @@ TEST_F(AviLibrary, TargetThatCannotBeCreatedIsNamedWithTheReason)
         {"/dev/null", "not a regular file"},
     };
     for (const Case& c : cases) {
-        avi::PAVIFILE file = reinterpret_cast<avi::PAVIFILE>(1);
-        EXPECT_EQ(avi::AVIFileOpen(&file, c.path.c_str(), avi::OF_WRITE | avi::OF_CREATE, nullptr),
-                  avi::AVIERR_FILEOPEN);
-        EXPECT_EQ(file, nullptr);
-        const std::string text = avi::lastErrorText();
+        const Written r = failureOf([&] { avi::AviFile file(c.path); });
+        EXPECT_EQ(r.failure, platform::ErrorKind::File);
+        const std::string& text = r.text;
         EXPECT_NE(text.find(c.path.string()), std::string::npos) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
     }
@@ -397,32 +410,29 @@ TEST_F(AviLibrary, FailedWriteLeavesTheOldFileAsItWasAndNoPartialFile)
     const auto path = folder / "movie.avi";
     writeText(path, "an older movie");
     const Series s = samples::makeSeries(128, 64, 24, 12, 5);  // 24 KiB per frame
-    avi::AviResult r;
-    std::string text;
+    Written r;
     {
         const FileSizeLimit limit(100 * 1024);
         r = writeSeries(path, s, 15);
-        text = avi::lastErrorText();
     }
-    EXPECT_EQ(r, avi::AVIERR_FILEWRITE);
-    EXPECT_NE(text.find(path.string()), std::string::npos) << text;
-    EXPECT_NE(text.find("File too large"), std::string::npos) << text;
+    EXPECT_EQ(r.failure, platform::ErrorKind::File);
+    EXPECT_NE(r.text.find(path.string()), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find("File too large"), std::string::npos) << r.text;
     EXPECT_EQ(readText(path), "an older movie");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"movie.avi"});
 
     // Failing while finishing (the index behind the last frame) is reported the same way.
     const Series small = samples::makeSeries(8, 8, 24, 40, 5);
     const auto probeMovie = folder / "probe.avi";
-    ASSERT_EQ(writeSeries(probeMovie, small, 15), avi::AVIERR_OK);
+    ASSERT_TRUE(writeSeries(probeMovie, small, 15).ok());
     const auto wholeSize = std::filesystem::file_size(probeMovie);
     std::filesystem::remove(probeMovie);
     {
         const FileSizeLimit limit(wholeSize - 16 * 20);  // the frames fit, the idx1 index does not
         r = writeSeries(path, small, 15);
-        text = avi::lastErrorText();
     }
-    EXPECT_EQ(r, avi::AVIERR_FILEWRITE);
-    EXPECT_NE(text.find("File too large"), std::string::npos) << text;
+    EXPECT_EQ(r.failure, platform::ErrorKind::File);
+    EXPECT_NE(r.text.find("File too large"), std::string::npos) << r.text;
     EXPECT_EQ(readText(path), "an older movie");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"movie.avi"});
 }
@@ -433,7 +443,7 @@ TEST_F(AviLibrary, CompletedMovieReplacesTheFileKeepingItsPermissions)
     writeText(path, "an older movie");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     const Series s = samples::makeSeries(4, 4, 24, 2, 9);
-    ASSERT_EQ(writeSeries(path, s, 15), avi::AVIERR_OK) << avi::lastErrorText();
+    ASSERT_TRUE(writeSeries(path, s, 15).ok());
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -443,7 +453,7 @@ TEST_F(AviLibrary, CompletedMovieReplacesTheFileKeepingItsPermissions)
     const auto link = folder / "link.avi";
     std::filesystem::create_symlink(path, link);
     writeText(path, "an older movie");
-    ASSERT_EQ(writeSeries(link, s, 15), avi::AVIERR_OK) << avi::lastErrorText();
+    ASSERT_TRUE(writeSeries(link, s, 15).ok());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(samples::probe(path).at("nb_frames"), "2");
 }
@@ -460,9 +470,11 @@ TEST_F(AviLibrary, AbandonedOrDestroyedMovieLeavesTheTargetAlone)
         stream.write(0, std::as_bytes(std::span(s.frames[0])), avi::AVIIF_KEYFRAME);
         EXPECT_EQ(folder.names().size(), 2u) << "a temporary file beside the target";
     }
-    avi::PAVIFILE file = nullptr;
-    ASSERT_EQ(avi::AVIFileOpen(&file, path.c_str(), avi::OF_WRITE | avi::OF_CREATE, nullptr), avi::AVIERR_OK);
-    avi::AVIFileAbandon(file);
+    {
+        avi::AviFile file(path);
+        file.discard();
+        file.discard();  // once more is harmless
+    }
     EXPECT_EQ(readText(path), "an older movie");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"movie.avi"});
 }
@@ -472,60 +484,36 @@ TEST_F(AviLibrary, CallsOutOfOrderAreRefusedAndNeverMakeAMovie)
     const Series s = samples::makeSeries(4, 4, 24, 2, 1);
     const auto path = folder / "movie.avi";
     const avi::StreamInfo info = movieStreamInfo(s, 15);
-    avi::PAVIFILE file = nullptr;
-    avi::PAVISTREAM stream = nullptr;
-
-    // Modes other than create-for-writing, and a handler class, are not offered.
-    EXPECT_EQ(avi::AVIFileOpen(&file, path.c_str(), 0, nullptr), avi::AVIERR_UNSUPPORTED);
-    EXPECT_EQ(avi::AVIFileOpen(&file, path.c_str(), avi::OF_WRITE | avi::OF_CREATE, &info), avi::AVIERR_UNSUPPORTED);
-
-    ASSERT_EQ(avi::AVIFileOpen(&file, path.c_str(), avi::OF_WRITE | avi::OF_CREATE, nullptr), avi::AVIERR_OK);
-    avi::StreamInfo noRate = info;
-    noRate.dwRate = 0;
-    EXPECT_NE(avi::AVIFileCreateStream(file, &stream, &noRate), avi::AVIERR_OK) << "a rate of 0";
-    EXPECT_EQ(stream, nullptr);
-    ASSERT_EQ(avi::AVIFileCreateStream(file, &stream, &info), avi::AVIERR_OK);
-    avi::PAVISTREAM second = nullptr;
-    EXPECT_NE(avi::AVIFileCreateStream(file, &second, &info), avi::AVIERR_OK) << "one stream per movie";
-    EXPECT_NE(avi::AVIStreamWrite(stream, 0, 1, s.frames[0].data(), long(s.frames[0].size()), avi::AVIIF_KEYFRAME,
-                                  nullptr, nullptr),
-              avi::AVIERR_OK)
-        << "a frame before the format";
-    ASSERT_EQ(avi::AVIStreamSetFormat(stream, 0, s.format.data(), long(s.format.size())), avi::AVIERR_OK);
-    long samplesWritten = -1, bytesWritten = -1;
-    EXPECT_EQ(avi::AVIStreamWrite(stream, 1, 1, s.frames[0].data(), long(s.frames[0].size()), avi::AVIIF_KEYFRAME,
-                                  &samplesWritten, &bytesWritten),
-              avi::AVIERR_BADPARAM)
-        << "a gap";
-    EXPECT_EQ(samplesWritten, 0);
-    EXPECT_EQ(avi::AVIStreamWrite(stream, 0, 1, s.frames[0].data(), long(s.frames[0].size()), avi::AVIIF_KEYFRAME,
-                                  &samplesWritten, &bytesWritten),
-              avi::AVIERR_OK);
-    EXPECT_EQ(samplesWritten, 1);
-    EXPECT_EQ(bytesWritten, long(s.frames[0].size()));
-    EXPECT_EQ(avi::AVIStreamSetFormat(stream, 0, s.format.data(), long(s.format.size())), avi::AVIERR_BADFORMAT)
-        << "the format is fixed by the first frame";
-    EXPECT_EQ(avi::AVIFileRelease(file), avi::AVIERR_OK) << "the refusals spoil nothing";
+    const auto format = std::as_bytes(std::span(s.format));
+    const auto frame = std::as_bytes(std::span(s.frames[0]));
+    {
+        avi::AviFile file(path);
+        avi::StreamInfo noRate = info;
+        noRate.dwRate = 0;
+        EXPECT_EQ(failureOf([&] { file.createStream(noRate); }).failure, platform::ErrorKind::Avi) << "a rate of 0";
+        avi::AviStream& stream = file.createStream(info);
+        EXPECT_EQ(failureOf([&] { file.createStream(info); }).failure, platform::ErrorKind::Avi)
+            << "one stream per movie";
+        EXPECT_EQ(failureOf([&] { stream.write(0, frame, avi::AVIIF_KEYFRAME); }).failure, platform::ErrorKind::Avi)
+            << "a frame before the format";
+        stream.setFormat(0, format);
+        EXPECT_EQ(failureOf([&] { stream.write(1, frame, avi::AVIIF_KEYFRAME); }).failure, platform::ErrorKind::Avi)
+            << "a gap";
+        EXPECT_EQ(stream.length(), 0u);
+        stream.write(0, frame, avi::AVIIF_KEYFRAME);
+        EXPECT_EQ(stream.length(), 1u);
+        EXPECT_EQ(failureOf([&] { stream.setFormat(0, format); }).failure, platform::ErrorKind::Avi)
+            << "the format is fixed by the first frame";
+        EXPECT_TRUE(failureOf([&] { file.commit(); }).ok()) << "the refusals spoil nothing";
+    }
     EXPECT_EQ(samples::probe(path).at("nb_frames"), "1");
 
     // A file whose stream never got a format is not completed.
     std::filesystem::remove(path);
-    ASSERT_EQ(avi::AVIFileOpen(&file, path.c_str(), avi::OF_WRITE | avi::OF_CREATE, nullptr), avi::AVIERR_OK);
-    ASSERT_EQ(avi::AVIFileCreateStream(file, &stream, &info), avi::AVIERR_OK);
-    EXPECT_NE(avi::AVIFileRelease(file), avi::AVIERR_OK);
-    EXPECT_TRUE(folder.names().empty());
-}
-
-TEST(AviLibraryUse, OpenNeedsTheLibrarySetUp)
-{
-    samples::ScratchFolder folder;
-    avi::PAVIFILE file = nullptr;
-    const auto path = folder / "movie.avi";
-    EXPECT_NE(avi::AVIFileOpen(&file, path.c_str(), avi::OF_WRITE | avi::OF_CREATE, nullptr), avi::AVIERR_OK);
-    EXPECT_EQ(file, nullptr);
-    avi::AVIFileInit();
-    EXPECT_EQ(avi::AVIFileOpen(&file, path.c_str(), avi::OF_WRITE | avi::OF_CREATE, nullptr), avi::AVIERR_OK);
-    avi::AVIFileAbandon(file);
-    avi::AVIFileExit();
+    {
+        avi::AviFile file(path);
+        file.createStream(info);
+        EXPECT_FALSE(failureOf([&] { file.commit(); }).ok());
+    }
     EXPECT_TRUE(folder.names().empty());
 }

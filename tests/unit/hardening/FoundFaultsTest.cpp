@@ -142,14 +142,11 @@ TEST(FoundFaults, AMovieStatingAnEnormousFrameOpensWithAnUnknownImageSize)
         stream.write(0, std::vector<std::byte>(64), avi::AVIIF_KEYFRAME);
         file.commit();
     }
-    avi::PSourceFile file;
-    ASSERT_EQ(avi::AVIFileOpen(&file, path.c_str(), avi::OF_READ, nullptr), avi::AVIERR_OK);
-    avi::PSourceStream video;
-    ASSERT_EQ(avi::AVIFileGetStream(file, &video, avi::streamtypeVIDEO, 0), avi::AVIERR_OK);
+    const avi::PSourceStream video = avi::openSource(path).stream(avi::streamtypeVIDEO);
+    ASSERT_TRUE(video);
     avi::BitmapInfoHeader format;
-    std::int32_t size = sizeof format;
-    ASSERT_EQ(avi::AVIStreamReadFormat(video, 0, &format, &size), avi::AVIERR_OK);
-    ASSERT_EQ(size, static_cast<std::int32_t>(sizeof format));
+    ASSERT_GE(video->format().size(), sizeof format);
+    std::memcpy(&format, video->format().data(), sizeof format);
     EXPECT_EQ(format.biWidth, 0x30000000);
     EXPECT_EQ(format.biSizeImage, 0u);
 }

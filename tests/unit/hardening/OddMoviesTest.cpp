@@ -9,17 +9,20 @@
 #include "platform/avi/AviSource.h"
 #include "tests/support/MovieTools.h"
 #include "tests/support/RiffWalker.h"
+#include "tests/support/SaveAttempt.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <vector>
 
 using namespace platform::avi;
 using movietools::Folder;
+using movietools::SaveAttempt;
 
 namespace {
 
@@ -153,51 +156,32 @@ std::vector<Odd> oddCopies(const std::string& source, const Bytes& movie)
     return all;
 }
 
-// An option record that owns its format block.
-struct Record : CompressOptions {
-    Record() = default;
-    Record(const Record&) = delete;
-    ~Record()
-    {
-        CompressOptions* self = this;
-        AVISaveOptionsFree(1, &self);
-    }
-};
+using Record = CompressOptions;
 
 // The re-compressor's open sequence; the number of streams found (video first).
 int openLikeTheRecompressor(const std::string& path, PSourceStream streams[2], Record records[2])
 {
-    PSourceFile file;
-    if (AVIFileOpen(&file, path.c_str(), OF_READ, nullptr) != AVIERR_OK) {
-        EXPECT_EQ(file, nullptr);
+    std::optional<SourceFile> file;
+    try {
+        file = openSource(path);
+    } catch (const platform::Error& e) {
+        EXPECT_NE(std::string(e.what()), "") << "a refusal says why";
         return 0;
     }
-    AviFileInfo info;
-    EXPECT_EQ(AVIFileInfo(file, &info, sizeof info), AVIERR_OK);
+    (void)file->info();
     int n = 0;
-    PSourceStream video;
-    PSourceStream audio;
-    if (AVIFileGetStream(file, &video, streamtypeVIDEO, 0) == AVIERR_OK) {
-        AviStreamInfo vi;
-        EXPECT_EQ(AVIStreamInfo(video, &vi, sizeof vi), AVIERR_OK);
+    if (const PSourceStream video = file->stream(streamtypeVIDEO)) {
+        (void)video->info();
         records[n].fccType = streamtypeVIDEO;
         records[n].dwFlags = AVICOMPRESSF_VALID;
         streams[n++] = video;
     }
-    if (AVIFileGetStream(file, &audio, streamtypeAUDIO, 0) == AVIERR_OK) {
-        AviStreamInfo ai;
-        EXPECT_EQ(AVIStreamInfo(audio, &ai, sizeof ai), AVIERR_OK);
-        const int32_t start = AVIStreamStart(audio);
-        int32_t size = 0;
-        EXPECT_EQ(AVIStreamReadFormat(audio, start, nullptr, &size), AVIERR_OK);
-        EXPECT_GE(size, 0);
+    if (const PSourceStream audio = file->stream(streamtypeAUDIO)) {
+        (void)audio->info();
+        (void)audio->start();
         records[n].fccType = streamtypeAUDIO;
         records[n].dwFlags = AVICOMPRESSF_VALID;
-        records[n].cbFormat = static_cast<uint32_t>(size);
-        if (size > 0) {
-            records[n].lpFormat = allocateBlock(static_cast<size_t>(size));
-            AVIStreamReadFormat(audio, start, records[n].lpFormat, &size);
-        }
+        records[n].lpFormat = audio->format();
         streams[n++] = audio;
     }
     return n;
@@ -260,12 +244,14 @@ TEST(OddMovies, EveryBrokenMovieOpensWithItsStreamsOrIsRefusedAndCopiesSoundlyOr
             writeAll(work / "out.avi", Bytes{'o', 'l', 'd'});
             CompressOptions* options[2] = {&records[0], &records[1]};
             int calls = 0;
-            const SaveResult result = AVISaveV((work / "out.avi").c_str(), nullptr, [&](int16_t percent) -> int16_t {
-                EXPECT_GE(percent, 0);
-                EXPECT_LE(percent, 100);
-                ++calls;
-                return 0;
-            }, n, streams, options);
+            const SaveAttempt result = movietools::attemptSave([&] {
+                return AVISaveV((work / "out.avi").c_str(), nullptr, [&](int16_t percent) -> int16_t {
+                    EXPECT_GE(percent, 0);
+                    EXPECT_LE(percent, 100);
+                    ++calls;
+                    return 0;
+                }, n, streams, options);
+            });
             EXPECT_NE(result.outcome, SaveOutcome::Stopped);
             if (result.outcome == SaveOutcome::Written) {
                 ++written;

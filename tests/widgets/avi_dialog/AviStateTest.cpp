@@ -1,6 +1,7 @@
 // The re-compression state: which streams a source hands over, the starting settings, and the
 // messages for files that cannot be used.
 #include "Modal.h"
+#include "platform/app/Error.h"
 #include "recompressor/AviState.h"
 #include "tests/support/MovieTools.h"
 
@@ -41,9 +42,8 @@ void expectStartingValues(const AviState& s)
         EXPECT_EQ(v.dwQuality, 0xFFFFFFFFu);
         EXPECT_EQ(v.dwBytesPerSecond, 60000u);
         EXPECT_EQ(v.dwFlags, 0xEu);
-        EXPECT_EQ(v.lpFormat, nullptr);
-        EXPECT_EQ(v.cbFormat, 0u);
-        EXPECT_EQ(v.lpParms, nullptr);
+        EXPECT_TRUE(v.lpFormat.empty());
+        EXPECT_TRUE(v.lpParms.empty());
         EXPECT_EQ(v.dwInterleaveEvery, 0u);
     }
     if (s.HasAudio) {
@@ -55,11 +55,10 @@ void expectStartingValues(const AviState& s)
         EXPECT_EQ(a.dwBytesPerSecond, 0u);
         EXPECT_EQ(a.dwFlags, 0x8u);
         EXPECT_EQ(a.dwInterleaveEvery, 5u);
-        EXPECT_EQ(a.cbFormat, static_cast<uint32_t>(s.AudioFormatSize));
-        const std::string& own = formatBlock(*s.Streams[1]);
+        EXPECT_EQ(a.lpFormat.size(), static_cast<size_t>(s.AudioFormatSize));
+        const std::string& own = s.Streams[1]->format();
         ASSERT_EQ(own.size(), static_cast<size_t>(s.AudioFormatSize));
-        ASSERT_NE(a.lpFormat, nullptr);
-        EXPECT_EQ(std::memcmp(a.lpFormat, own.data(), own.size()), 0);
+        EXPECT_EQ(a.lpFormat, own);
     }
 }
 
@@ -124,14 +123,13 @@ TEST(OpenAviFile, MoreThanTwoStreamsWarnsOnceAndUsesTheFirstOfEachKind)
     EXPECT_EQ(seen->caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     EXPECT_EQ(state.FileInfo.dwStreams, 4u);
     ASSERT_EQ(state.PresentCount(), 2);
-    EXPECT_EQ(sourceIndex(*state.Streams[0]), 0);
-    EXPECT_EQ(sourceIndex(*state.Streams[1]), 2);
+    EXPECT_EQ(state.Streams[0]->index(), 0);
+    EXPECT_EQ(state.Streams[1]->index(), 2);
     expectStartingValues(state);
 
     // Only those two are written.
     const std::string target = folder / "two.avi";
-    const SaveResult result = state.WriteCompressed(QString::fromStdString(target), {});
-    ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+    ASSERT_EQ(state.WriteCompressed(QString::fromStdString(target), {}), SaveOutcome::Written);
     const QJsonObject probed = movietools::probe(target);
     ASSERT_EQ(movietools::streams(probed).size(), 2);
     EXPECT_EQ(movietools::stream(probed, "video").value("width").toInt(), 160);
@@ -171,7 +169,7 @@ TEST(OpenAviFile, AnUnreadableFileSaysUnableToOpenAndThePreviousSourceIsGone)
         EXPECT_EQ(state.PresentCount(), 0);
         ASSERT_TRUE(state.SaveOptions[0] && state.SaveOptions[1]);
         EXPECT_EQ(state.SaveOptions[0]->dwFlags, 0u);
-        EXPECT_EQ(state.SaveOptions[1]->lpFormat, nullptr);
+        EXPECT_TRUE(state.SaveOptions[1]->lpFormat.empty());
     }
 }
 
@@ -194,15 +192,14 @@ TEST(CloseAviFile, ReleasesTheSourceAndTheRecords)
     const std::string path = bothKinds(folder);
     AviState state;
     ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(path)));
-    std::weak_ptr<SourceFile> file = state.SourceFile;
-    std::weak_ptr<SourceStream> audio = state.Streams[1];
+    std::weak_ptr<const SourceStream> audio = state.Streams[1];
     state.CloseAviFile();
-    EXPECT_TRUE(file.expired());
-    EXPECT_TRUE(audio.expired());
+    EXPECT_FALSE(state.SourceFile);
+    EXPECT_TRUE(audio.expired()) << "nothing holds the source open";
     EXPECT_FALSE(state.SaveOptions[0]);
     EXPECT_FALSE(state.SaveOptions[1]);
     EXPECT_EQ(state.PresentCount(), 0);
     // Nothing to choose and nothing to write without a source.
     EXPECT_FALSE(state.ChooseOptions(nullptr));
-    EXPECT_EQ(state.WriteCompressed(QString::fromStdString(folder / "x.avi"), {}).outcome, SaveOutcome::Failed);
+    EXPECT_THROW(state.WriteCompressed(QString::fromStdString(folder / "x.avi"), {}), platform::Error);
 }

@@ -71,8 +71,7 @@ bool sameRecord(const CompressOptions& a, const CompressOptions& b)
 {
     return a.fccType == b.fccType && a.fccHandler == b.fccHandler && a.dwKeyFrameEvery == b.dwKeyFrameEvery &&
            a.dwQuality == b.dwQuality && a.dwBytesPerSecond == b.dwBytesPerSecond && a.dwFlags == b.dwFlags &&
-           a.cbFormat == b.cbFormat && a.dwInterleaveEvery == b.dwInterleaveEvery &&
-           (a.cbFormat == 0 || std::memcmp(a.lpFormat, b.lpFormat, a.cbFormat) == 0);
+           a.lpFormat == b.lpFormat && a.dwInterleaveEvery == b.dwInterleaveEvery;
 }
 
 }  // namespace
@@ -129,17 +128,16 @@ TEST(SettingsDialog, ChoicesGoIntoTheRecordsOnOkAndTheCopyIsMadeWithThem)
     EXPECT_EQ(v.dwFlags, AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE);
     EXPECT_EQ(v.dwBytesPerSecond, 60000u) << "an untouched data rate stays as it was";
     const CompressOptions& a = *state.SaveOptions[1];
-    ASSERT_GE(a.cbFormat, sizeof(WaveFormatEx));
+    ASSERT_GE(a.lpFormat.size(), sizeof(WaveFormatEx));
     WaveFormatEx wfx;
-    std::memcpy(&wfx, a.lpFormat, sizeof wfx);
+    std::memcpy(&wfx, a.lpFormat.data(), sizeof wfx);
     EXPECT_EQ(wfx.wFormatTag, WAVE_FORMAT_IMA_ADPCM);
     EXPECT_EQ(wfx.nSamplesPerSec, 22050u);
     EXPECT_EQ(wfx.nChannels, 1u);
     EXPECT_EQ(a.dwFlags, AVICOMPRESSF_VALID | AVICOMPRESSF_INTERLEAVE);
 
     const std::string target = folder / "chosen.avi";
-    const SaveResult result = state.WriteCompressed(QString::fromStdString(target), {});
-    ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+    ASSERT_EQ(state.WriteCompressed(QString::fromStdString(target), {}), SaveOutcome::Written);
     const QJsonObject probed = movietools::probe(target);
     EXPECT_EQ(movietools::stream(probed, "video").value("codec_name").toString(), "mpeg4");
     EXPECT_EQ(movietools::number(movietools::stream(probed, "video"), "nb_read_frames"), 50);
@@ -161,7 +159,7 @@ TEST(SettingsDialog, StartsFromValidRecordsAndOkWithoutChangesKeepsThem)
     v.dwFlags = AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES;
     const CompressOptions videoBefore = v;
     const CompressOptions audioBefore = *state.SaveOptions[1];
-    const std::string audioFormat(static_cast<const char*>(audioBefore.lpFormat), audioBefore.cbFormat);
+    const std::string audioFormat = audioBefore.lpFormat;
     QString compressor, format;
     double quality = 0;
     bool keyFrames = false, dataRate = true, defaultQuality = true;
@@ -188,7 +186,7 @@ TEST(SettingsDialog, StartsFromValidRecordsAndOkWithoutChangesKeepsThem)
     const CompressOptions& a = *state.SaveOptions[1];
     EXPECT_EQ(a.dwFlags, audioBefore.dwFlags);
     EXPECT_EQ(a.dwInterleaveEvery, audioBefore.dwInterleaveEvery);
-    EXPECT_EQ(std::string(static_cast<const char*>(a.lpFormat), a.cbFormat), audioFormat);
+    EXPECT_EQ(a.lpFormat, audioFormat);
 }
 
 TEST(SettingsDialog, CancelLeavesTheRecordsAsTheyWere)
@@ -197,7 +195,7 @@ TEST(SettingsDialog, CancelLeavesTheRecordsAsTheyWere)
     AviState state;
     ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(source(folder))));
     const CompressOptions videoBefore = *state.SaveOptions[0];
-    const void* audioBlock = state.SaveOptions[1]->lpFormat;
+    const std::string audioBlock = state.SaveOptions[1]->lpFormat;
     modal::onNext([](QWidget* dialog) {
         choose(child<QComboBox>(dialog, "compressor"), "Full Frames");
         choose(child<QComboBox>(dialog, "format"), "PCM 8-bit");

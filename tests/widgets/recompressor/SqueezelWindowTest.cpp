@@ -284,7 +284,7 @@ TEST(SqueezelWindow, ADropOfThreeFilesOpensTheFirstAndGoesOnToTheSettings)
     EXPECT_EQ(form.windowTitle(), q(first));
     EXPECT_EQ(form.sourceName(), q(first));
     ASSERT_TRUE(form.Streams[0]);
-    EXPECT_EQ(platform::avi::sourcePath(*form.Streams[0]), first);
+    EXPECT_EQ(form.Streams[0]->path(), first);
 }
 
 #include "SqueezelWindowTest.moc"

@@ -1,0 +1,28 @@
+#pragma once
+// A compressed copy tried from a test: what it came to, or the reason it failed, so that a
+// failure can be checked like an outcome. Header-only.
+#include "platform/app/Error.h"
+#include "platform/avi/AviSave.h"
+
+#include <optional>
+#include <string>
+
+namespace movietools {
+
+struct SaveAttempt {
+    std::optional<platform::avi::SaveOutcome> outcome;  // none: the copy failed
+    std::string reason;                                 // why it failed
+};
+
+// Runs `save` (a callable returning a SaveOutcome) and keeps its outcome or its failure.
+template <typename Save>
+SaveAttempt attemptSave(Save&& save)
+{
+    try {
+        return {save(), {}};
+    } catch (const platform::Error& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+}  // namespace movietools
