@@ -51,6 +51,44 @@ std::string codecLabel(AVCodecID id)
     return d ? (d->long_name ? d->long_name : d->name) : "unknown";
 }
 
+// Sound whose packets vary in size while the file counts them one frame each (MPEG audio, AC-3,
+// AAC). A block size kept from the source's format would make the target's header count bytes.
+bool framedSound(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_MP1:
+    case AV_CODEC_ID_MP2:
+    case AV_CODEC_ID_MP3:
+    case AV_CODEC_ID_AC3:
+    case AV_CODEC_ID_EAC3:
+    case AV_CODEC_ID_AAC: return true;
+    default: return false;
+    }
+}
+
+bool isPcm(AVCodecID id)
+{
+    const AVCodecDescriptor* d = avcodec_descriptor_get(id);
+    return d && std::strncmp(d->name, "pcm_", 4) == 0;
+}
+
+// Samples per block of block-based sound (ADPCM, GSM and the like), 0 for any other sound.
+int samplesPerBlock(const AVCodecParameters* par)
+{
+    if (par->block_align <= 0 || framedSound(par->codec_id) || isPcm(par->codec_id))
+        return 0;
+    return av_get_audio_frame_duration2(const_cast<AVCodecParameters*>(par), par->block_align);
+}
+
+// The bitstream filter a copy of a video stream into an AVI file needs: H.264 from MP4, MOV or
+// Matroska carries length-prefixed units where AVI files hold a start-code stream. Other targets'
+// muxers insert the filters they need themselves as they write.
+const char* aviCopyFilter(const AVCodecParameters* par)
+{
+    const bool lengthPrefixed = par->extradata && par->extradata_size > 0 && par->extradata[0] == 1;
+    return par->codec_id == AV_CODEC_ID_H264 && lengthPrefixed ? "h264_mp4toannexb" : nullptr;
+}
+
 bool isRgb(AVPixelFormat format)
 {
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
@@ -185,6 +223,11 @@ struct Lane {
     int64_t nextPts = 0;     // sound: the next sample's position
     int64_t lastPts = -1;    // video: the last frame's position
     bool started = false;
+    // Copies.
+    ff::Bsf bsf;                                // the bitstream filter the target needs, if any
+    int64_t rescaleLast = AV_NOPTS_VALUE;       // sound: the rounding state of framed timing
+    int blockAlign = 0;                         // sound counted in blocks of this many bytes
+    int64_t nextBlock = AV_NOPTS_VALUE;         // the next block's position in the target
 };
 
 class Saver {
@@ -201,6 +244,7 @@ private:
     void setUpCopy(Lane& lane);
     bool report(const AVPacket* packet);
     void copyPacket(Lane& lane, AVPacket* packet);
+    void copyTiming(Lane& lane, AVPacket* packet);
     void decode(Lane& lane, AVPacket* packet);
     void videoFrame(Lane& lane, AVFrame* frame);
     void audioFrame(Lane& lane, AVFrame* frame);
@@ -366,9 +410,38 @@ void Saver::setUpCopy(Lane& lane)
     lane.out = avformat_new_stream(m_output.get(), nullptr);
     if (!lane.out)
         fail("Out of memory");
-    check(avcodec_parameters_copy(lane.out->codecpar, par), "Cannot copy a stream");
-    if (!(m_fromAvi && isAviFormat(m_format)))
-        lane.out->codecpar->codec_tag = 0;
+    const bool keepTag = m_fromAvi && isAviFormat(m_format);
+    const char* filter = lane.video && !keepTag && isAviFormat(m_format) ? aviCopyFilter(par) : nullptr;
+    if (filter) {
+        const AVBitStreamFilter* kind = av_bsf_get_by_name(filter);
+        if (!kind)
+            fail("This FFmpeg lacks the " + std::string(filter) + " filter a copy of the source's " +
+                 codecLabel(par->codec_id) + " into an AVI file needs; choose a compressor.");
+        AVBSFContext* raw = nullptr;
+        check(av_bsf_alloc(kind, &raw), "Cannot copy the video");
+        lane.bsf.reset(raw);
+        check(avcodec_parameters_copy(raw->par_in, par), "Cannot copy the video");
+        raw->time_base_in = lane.in->time_base;
+        check(av_bsf_init(raw), "Cannot copy the video");
+        check(avcodec_parameters_copy(lane.out->codecpar, raw->par_out), "Cannot copy the video");
+    } else {
+        check(avcodec_parameters_copy(lane.out->codecpar, par), "Cannot copy a stream");
+    }
+    AVCodecParameters* out = lane.out->codecpar;
+    if (!keepTag)
+        out->codec_tag = 0;
+    if (!lane.video) {
+        // The target's header must mean what the source's did: framed sound is counted in
+        // frames, block-based sound in blocks whose true rate follows from their length.
+        if (framedSound(out->codec_id))
+            out->block_align = 0;
+        const int perBlock = samplesPerBlock(out);
+        if (perBlock > 0 && out->sample_rate > 0) {
+            lane.blockAlign = out->block_align;
+            out->frame_size = perBlock;
+            out->bit_rate = int64_t{out->block_align} * 8 * out->sample_rate / perBlock;
+        }
+    }
     lane.out->time_base = lane.video ? videoTimeBase(m_input.get(), lane.in, m_fromAvi) : lane.in->time_base;
     lane.out->avg_frame_rate = lane.in->avg_frame_rate;
     lane.out->sample_aspect_ratio = lane.in->sample_aspect_ratio;
@@ -463,8 +536,9 @@ void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceSt
     if (opened < 0)
         fail(codecLabel(id) + " cannot compress this sound (" + std::to_string(enc->sample_rate) + " Hz, " +
              std::to_string(wfx.nChannels) + " channels): " + ff::errorText(opened));
-    // Block-based encoders leave the rate to be worked out, and the file's header needs it.
-    if (!enc->bit_rate && enc->block_align && enc->frame_size)
+    // Block-based encoders (ADPCM) keep the context's default bit rate, which is not theirs: the
+    // file's header needs the true rate, one block per frame_size samples.
+    if (enc->block_align > 0 && enc->frame_size > 0 && !isPcm(id) && !framedSound(id))
         enc->bit_rate = int64_t{enc->block_align} * 8 * enc->sample_rate / enc->frame_size;
     lane.copy = false;
     lane.frameSize = (encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : enc->frame_size;
@@ -505,13 +579,62 @@ bool Saver::report(const AVPacket* packet)
 
 void Saver::copyPacket(Lane& lane, AVPacket* packet)
 {
-    if (packet->pts != AV_NOPTS_VALUE)
+    if (packet && packet->pts != AV_NOPTS_VALUE)
         packet->pts -= lane.base;
-    if (packet->dts != AV_NOPTS_VALUE)
+    if (packet && packet->dts != AV_NOPTS_VALUE)
         packet->dts -= lane.base;
-    av_packet_rescale_ts(packet, lane.in->time_base, lane.out->time_base);
+    if (!lane.bsf) {
+        if (packet) {
+            copyTiming(lane, packet);
+            write(lane, packet);
+        }
+        return;
+    }
+    const int sent = av_bsf_send_packet(lane.bsf.get(), packet);
+    if (sent < 0)
+        check(sent, "Cannot copy the " + std::string(lane.video ? "video" : "sound"));
+    while (true) {
+        const int got = av_bsf_receive_packet(lane.bsf.get(), m_encoded.get());
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+            return;
+        check(got, "Cannot copy the " + std::string(lane.video ? "video" : "sound"));
+        copyTiming(lane, m_encoded.get());
+        write(lane, m_encoded.get());
+    }
+}
+
+// Moves a copied packet's times from the source's units into the target's.
+void Saver::copyTiming(Lane& lane, AVPacket* packet)
+{
+    const AVRational from = lane.bsf ? lane.bsf->time_base_out : lane.in->time_base;
     packet->pos = -1;
-    write(lane, packet);
+    if (lane.video || packet->dts == AV_NOPTS_VALUE) {
+        av_packet_rescale_ts(packet, from, lane.out->time_base);
+        return;
+    }
+    if (lane.blockAlign > 0) {
+        // Block-based sound: each block lasts its samples, whatever rate the source's header claims.
+        if (lane.nextBlock == AV_NOPTS_VALUE)
+            lane.nextBlock = av_rescale_q(packet->dts, from, lane.out->time_base);
+        packet->dts = packet->pts = lane.nextBlock;
+        packet->duration = (packet->size + lane.blockAlign - 1) / lane.blockAlign;
+        lane.nextBlock += packet->duration;
+        return;
+    }
+    // Framed sound: times carried over without the rounding drift that would give two frames
+    // one position, as the command line's copy does.
+    const AVCodecParameters* par = lane.in->codecpar;
+    int duration = av_get_audio_frame_duration2(const_cast<AVCodecParameters*>(par), packet->size);
+    if (duration <= 0)
+        duration = par->frame_size;
+    if (par->sample_rate <= 0 || duration <= 0) {
+        av_packet_rescale_ts(packet, from, lane.out->time_base);
+        return;
+    }
+    packet->dts = av_rescale_delta(from, packet->dts, AVRational{1, par->sample_rate}, duration, &lane.rescaleLast,
+                                   lane.out->time_base);
+    packet->pts = packet->dts;
+    packet->duration = av_rescale_q(duration, AVRational{1, par->sample_rate}, lane.out->time_base);
 }
 
 void Saver::write(Lane& lane, AVPacket* packet)
@@ -680,8 +803,11 @@ void Saver::encode(Lane& lane, AVFrame* frame)
 
 void Saver::flush(Lane& lane)
 {
-    if (lane.copy)
+    if (lane.copy) {
+        if (lane.bsf)
+            copyPacket(lane, nullptr);
         return;
+    }
     decode(lane, nullptr);
     if (!lane.video && lane.swr) {
         audioFrame(lane, nullptr);

@@ -3,6 +3,7 @@
 // function releases what it made. Only platform/avi includes this.
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/error.h>
@@ -44,6 +45,9 @@ struct SwrCloser {
 struct FifoCloser {
     void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
 };
+struct BsfCloser {
+    void operator()(AVBSFContext* b) const { av_bsf_free(&b); }
+};
 
 using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
@@ -53,6 +57,7 @@ using Packet = std::unique_ptr<AVPacket, PacketCloser>;
 using Sws = std::unique_ptr<SwsContext, SwsCloser>;
 using Swr = std::unique_ptr<SwrContext, SwrCloser>;
 using Fifo = std::unique_ptr<AVAudioFifo, FifoCloser>;
+using Bsf = std::unique_ptr<AVBSFContext, BsfCloser>;
 
 inline Frame makeFrame() { return Frame(av_frame_alloc()); }
 inline Packet makePacket() { return Packet(av_packet_alloc()); }

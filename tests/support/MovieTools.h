@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace movietools {
@@ -103,6 +104,65 @@ inline std::string packetHashes(const std::string& path, const std::string& maps
 {
     const Run r = run("ffmpeg -nostdin -v error -i " + quoted(path) + " " + maps + " -c copy -f framemd5 - | grep -v '^#'");
     return r.status == 0 ? r.out : std::string();
+}
+
+// The messages ffmpeg gives while decoding every stream of a file (empty when it decodes clean).
+inline std::string decodeMessages(const std::string& path)
+{
+    const Run r = run("ffmpeg -nostdin -hide_banner -v error -i " + quoted(path) + " -map 0 -f null - 2>&1");
+    return r.status == 0 ? r.out : "exit status " + std::to_string(r.status) + ": " + r.out;
+}
+
+// A sync source's inputs: a white flash and a 1 kHz beep of 40 ms at every whole second, on black
+// and silence, for ffmpeg's arguments before the codec choices. A length just past a whole second
+// ends the source inside its last beep.
+inline std::string syncInputs(double seconds, int audioRate = 44100, int channels = 1, int fps = 25,
+                              const std::string& size = "64x48")
+{
+    const std::string beep = "if(lt(mod(t\\,1)\\,0.04)\\,0.8*sin(2*PI*1000*t)\\,0)";
+    std::string beeps = beep;
+    for (int c = 1; c < channels; ++c)
+        beeps += "|" + beep;
+    return "-f lavfi -i \"color=c=black:s=" + size + ":r=" + std::to_string(fps) + ":d=" + std::to_string(seconds) +
+           ",drawbox=c=white:t=fill:enable='lt(mod(t\\,1)\\,0.04)'\" -f lavfi -i \"aevalsrc='" + beeps +
+           "':s=" + std::to_string(audioRate) + ":d=" + std::to_string(seconds) + "\"";
+}
+
+// Times (seconds) at which the first sound stream goes from silence to sound, as silencedetect
+// measures them. A source that ends inside a beep has no closing silence to count.
+inline std::vector<double> beepOnsets(const std::string& path)
+{
+    const Run r = run("ffmpeg -nostdin -hide_banner -nostats -i " + quoted(path) +
+                      " -map 0:a:0 -af silencedetect=n=-30dB:d=0.2 -f null - 2>&1");
+    std::vector<double> onsets;
+    for (size_t at = r.out.find("silence_end: "); at != std::string::npos; at = r.out.find("silence_end: ", at + 1))
+        onsets.push_back(std::atof(r.out.c_str() + at + 13));
+    return onsets;
+}
+
+// Times (seconds) of the frames of the first video stream that turn bright after a dark one,
+// from signalstats' average luma.
+inline std::vector<double> flashOnsets(const std::string& path)
+{
+    const Run r = run("ffmpeg -nostdin -hide_banner -v error -i " + quoted(path) +
+                      " -map 0:v:0 -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=- -f null - 2>/dev/null");
+    std::vector<double> onsets;
+    double time = 0;
+    bool bright = false;
+    for (size_t at = 0; at < r.out.size();) {
+        const size_t end = r.out.find('\n', at);
+        const std::string line = r.out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? r.out.size() : end + 1;
+        if (const size_t p = line.find("pts_time:"); p != std::string::npos)
+            time = std::atof(line.c_str() + p + 9);
+        else if (const size_t y = line.find("YAVG="); y != std::string::npos) {
+            const bool now = std::atof(line.c_str() + y + 5) > 128;
+            if (now && !bright)
+                onsets.push_back(time);
+            bright = now;
+        }
+    }
+    return onsets;
 }
 
 inline void put32(std::string& s, uint32_t v)

@@ -1,0 +1,173 @@
+// "No Recompression" copies of sources made by the ffmpeg command line: the sound keeps its timing
+// and its header's meaning, video from other containers gets the bitstream filters an AVI file
+// needs, and our own block-based sound copies again. A sync source (a flash and a beep on every
+// whole second) shows the timing; ffmpeg decodes every copy and must say nothing.
+#include "SaveFixtures.h"
+#include "tests/support/MovieTools.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform::avi;
+using namespace savefixtures;
+using movietools::Folder;
+
+namespace {
+
+// Both lists hold as many entries and each entry is within `tolerance` seconds of the other's.
+void expectSameTimes(const std::vector<double>& got, const std::vector<double>& want, double tolerance,
+                     const char* what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], tolerance) << "onset " << i;
+}
+
+bool haveEncoder(const std::string& name)
+{
+    return movietools::run("ffmpeg -hide_banner -v error -h encoder=" + name + " 2>&1 | grep -q '^Encoder '").status == 0;
+}
+
+struct SoundCopyCase {
+    const char* name;
+    const char* soundArgs;
+    bool framed;  // counted one packet per frame (dwSampleSize 0); else in blocks
+};
+
+const SoundCopyCase soundCopyCases[] = {
+    {"ac3", "-c:a ac3", true},
+    {"mp3", "-c:a libmp3lame", true},
+    {"aac", "-c:a aac", true},
+    // ffmpeg writes these with a wrong average byte rate in the format.
+    {"ima_adpcm", "-c:a adpcm_ima_wav", false},
+    {"ms_adpcm", "-c:a adpcm_ms", false},
+};
+
+}  // namespace
+
+TEST(CopySound, KeepsItsTimingAndTheMeaningOfItsHeader)
+{
+    Folder folder;
+    for (const SoundCopyCase& c : soundCopyCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / (std::string(c.name) + "-source.avi");
+        ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(3.02, 44100, 2) + " -c:v mpeg4 " + c.soundArgs, path));
+        Source source(path);
+        ASSERT_TRUE(source.video && source.audio);
+        Record video, audio;
+        videoRecord(video, 0);
+        audioRecord(audio, formatBlock(*source.audio));
+        const std::string target = folder / (std::string(c.name) + ".avi");
+        const SaveResult result = save(target, source, &video, &audio);
+        ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+
+        EXPECT_EQ(movietools::decodeMessages(target), "");
+        const std::vector<double> beeps = movietools::beepOnsets(path);
+        ASSERT_EQ(beeps.size(), 3u);
+        expectSameTimes(movietools::beepOnsets(target), beeps, 0.002, "beeps");
+        expectSameTimes(movietools::flashOnsets(target), movietools::flashOnsets(path), 0.002, "flashes");
+        EXPECT_EQ(movietools::packetHashes(target), movietools::packetHashes(path));
+
+        const SoundHeader was = soundHeader(path);
+        const SoundHeader now = soundHeader(target);
+        EXPECT_EQ(now.sampleSize, was.sampleSize);
+        EXPECT_EQ(now.length, was.length);
+        EXPECT_EQ(now.scale * uint64_t{was.rate}, was.scale * uint64_t{now.rate}) << "units per second changed";
+        if (c.framed) {
+            EXPECT_EQ(now.sampleSize, 0u);
+        } else {
+            // The true rate of blocks of blockAlign bytes lasting scale/rate seconds each.
+            ASSERT_NE(now.scale, 0u);
+            EXPECT_EQ(now.avgBytesPerSec, uint64_t{now.blockAlign} * now.rate / now.scale);
+            EXPECT_NE(now.avgBytesPerSec, was.avgBytesPerSec) << "the source's header was expected to be wrong";
+        }
+    }
+}
+
+TEST(CopySound, OurOwnImaAdpcmStatesItsTrueRateAndCopiesAgain)
+{
+    Folder folder;
+    const std::string path = folder / "pcm.avi";
+    ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(3.02, 44100, 1) + " -map 1 -c:a pcm_s16le", path));
+    const AudioCompressor* ima = nullptr;
+    static const std::vector<AudioCompressor> choices = audioCompressors();
+    for (const AudioCompressor& c : choices)
+        if (c.formatTag == WAVE_FORMAT_IMA_ADPCM)
+            ima = &c;
+    ASSERT_TRUE(ima);
+    const double block = 2041.0 / 44100;  // one IMA block of 1024 bytes, mono
+
+    Source source(path);
+    Record toIma;
+    audioRecord(toIma, waveFormatFor(*ima, 44100, 1, 0));
+    const std::string first = folder / "ima.avi";
+    SaveResult result = save(first, source, nullptr, &toIma);
+    ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+    EXPECT_EQ(soundHeader(first).avgBytesPerSec, 22125u);  // 44100 * 1024 / 2041
+    // A sound-only AVI file's length is estimated from its size and that rate: within its few
+    // kilobytes of headers of the truth (the rate ffmpeg's own encoder states makes it 4.3 s).
+    const QJsonObject probed = movietools::probe(first);
+    EXPECT_NEAR(movietools::real(probed.value("format").toObject(), "duration"), 3.02, 0.25);
+    const std::vector<double> beeps = movietools::beepOnsets(path);
+    expectSameTimes(movietools::beepOnsets(first), beeps, block, "beeps of the compressed copy");
+
+    Source again(first);
+    Record copy;
+    audioRecord(copy, formatBlock(*again.audio));
+    const std::string second = folder / "ima-copy.avi";
+    result = save(second, again, nullptr, &copy);
+    ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+    EXPECT_EQ(movietools::decodeMessages(second), "");
+    EXPECT_EQ(movietools::packetHashes(second), movietools::packetHashes(first));
+    expectSameTimes(movietools::beepOnsets(second), movietools::beepOnsets(first), 0.002, "beeps of the copy");
+    EXPECT_EQ(soundHeader(second).avgBytesPerSec, 22125u);
+}
+
+TEST(CopyVideo, H264FromOtherContainersIsWrittenTheWayAviFilesHoldIt)
+{
+    Folder folder;
+    struct Case {
+        const char* name;
+        const char* encoder;
+        const char* container;
+    };
+    const Case cases[] = {
+        {"h264-mp4", "libx264", "mp4"},
+        {"h264-mkv", "libx264", "mkv"},
+        {"h264-mov", "libx264", "mov"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!haveEncoder(c.encoder)) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": no " << c.encoder << " in this ffmpeg\n";
+            continue;
+        }
+        const std::string path = folder / (std::string(c.name) + "." + c.container);
+        ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(2.02, 44100, 2) + " -c:v " + c.encoder +
+                                           " -bf 2 -c:a aac",
+                                       path));
+        Source source(path);
+        Record video, audio;
+        videoRecord(video, 0);
+        audioRecord(audio, formatBlock(*source.audio));
+        const std::string target = folder / (std::string(c.name) + ".avi");
+        const SaveResult result = save(target, source, &video, &audio);
+        ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+        EXPECT_EQ(movietools::decodeMessages(target), "");
+        const QJsonObject v = movietools::stream(movietools::probe(target), "video");
+        EXPECT_EQ(movietools::number(v, "nb_read_frames"),
+                  movietools::number(movietools::stream(movietools::probe(path), "video"), "nb_read_frames"));
+        // An AVI file, which has no presentation times, shows H.264 with B-frames later by its
+        // reordering depth (two frames here) and plays the 1024 samples of AAC's start-up that MP4
+        // and Matroska skip; sound and pictures stay within a frame and a sound packet of each other.
+        const std::vector<double> flashes = movietools::flashOnsets(target);
+        const std::vector<double> beeps = movietools::beepOnsets(target);
+        expectSameTimes(flashes, movietools::flashOnsets(path), 2.5 / 25, "flashes");
+        ASSERT_EQ(beeps.size(), 2u);
+        ASSERT_EQ(flashes.size(), 3u);
+        for (size_t i = 0; i < beeps.size(); ++i)
+            EXPECT_NEAR(beeps[i], flashes[i + 1], 1.0 / 25 + 1024.0 / 44100) << "beep " << i << " out of sync";
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+// What the saving tests share: an opened source with its first streams, option records that own
+// their blocks, a save of any of the streams, and the sound stream header of an AVI file as the
+// tests' own RIFF reader finds it.
+#include "platform/avi/AviOptions.h"
+#include "platform/avi/AviSave.h"
+#include "platform/avi/AviSource.h"
+#include "tests/support/RiffWalker.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace savefixtures {
+
+using namespace platform::avi;
+
+// An opened source with its first video and sound stream (either may be absent).
+struct Source {
+    PSourceFile file;
+    PSourceStream video, audio;
+    explicit Source(const std::string& path)
+    {
+        if (AVIFileOpen(&file, path.c_str(), OF_READ, nullptr) != AVIERR_OK)
+            return;
+        AVIFileGetStream(file, &video, streamtypeVIDEO, 0);
+        AVIFileGetStream(file, &audio, streamtypeAUDIO, 0);
+    }
+};
+
+// An option record that owns its blocks.
+struct Record : CompressOptions {
+    Record() = default;
+    Record(const Record&) = delete;
+    ~Record()
+    {
+        CompressOptions* self = this;
+        AVISaveOptionsFree(1, &self);
+    }
+    void setFormat(const std::string& block)
+    {
+        std::free(lpFormat);
+        lpFormat = allocateBlock(block.size());
+        std::memcpy(lpFormat, block.data(), block.size());
+        cbFormat = static_cast<uint32_t>(block.size());
+    }
+};
+
+// A video record for `fcc` (0: no recompression) with the compressor's default quality.
+inline void videoRecord(Record& r, uint32_t fcc, uint32_t quality = 0xFFFFFFFFu, uint32_t flags = AVICOMPRESSF_VALID)
+{
+    r.fccType = streamtypeVIDEO;
+    r.fccHandler = fcc;
+    r.dwQuality = quality;
+    r.dwFlags = flags;
+}
+
+// A sound record holding `block` as its format (the source's own block: no recompression).
+inline void audioRecord(Record& r, const std::string& block, uint32_t flags = AVICOMPRESSF_VALID)
+{
+    r.fccType = streamtypeAUDIO;
+    r.dwFlags = flags;
+    r.setFormat(block);
+}
+
+// Saves the streams that have a record, video first.
+inline SaveResult save(const std::string& target, Source& source, CompressOptions* video, CompressOptions* audio,
+                       const SaveCallback& callback = {})
+{
+    std::vector<PSourceStream> streams;
+    std::vector<CompressOptions*> options;
+    if (video) {
+        streams.push_back(source.video);
+        options.push_back(video);
+    }
+    if (audio) {
+        streams.push_back(source.audio);
+        options.push_back(audio);
+    }
+    return AVISaveV(target.c_str(), nullptr, callback, static_cast<int>(streams.size()), streams.data(),
+                    options.data());
+}
+
+// The first sound stream's header and format in an AVI file, all zero when there is none.
+struct SoundHeader {
+    uint32_t scale = 0, rate = 0, length = 0, sampleSize = 0;
+    uint16_t formatTag = 0, blockAlign = 0;
+    uint32_t avgBytesPerSec = 0;
+};
+
+inline SoundHeader soundHeader(const std::string& path)
+{
+    SoundHeader h;
+    const riff::File file{std::filesystem::path(path)};
+    if (file.top().empty())
+        return h;
+    const riff::Chunk* hdrl = file.top().front().findList(riff::fcc("hdrl"));
+    if (!hdrl)
+        return h;
+    for (const riff::Chunk* strl : hdrl->all(riff::fcc("LIST"))) {
+        const riff::Chunk* strh = strl->find(riff::fcc("strh"));
+        const riff::Chunk* strf = strl->find(riff::fcc("strf"));
+        if (!strh || !strf || file.u32(strh->dataOffset()) != riff::fcc("auds"))
+            continue;
+        const uint64_t at = strh->dataOffset();
+        h.scale = file.u32(at + 20);
+        h.rate = file.u32(at + 24);
+        h.length = file.u32(at + 32);
+        h.sampleSize = file.u32(at + 44);
+        h.formatTag = file.u16(strf->dataOffset());
+        h.avgBytesPerSec = file.u32(strf->dataOffset() + 8);
+        h.blockAlign = file.u16(strf->dataOffset() + 12);
+        return h;
+    }
+    return h;
+}
+
+}  // namespace savefixtures
