@@ -58,9 +58,9 @@ TEST(CopySound, KeepsItsTimingAndTheMeaningOfItsHeader)
         ASSERT_TRUE(source.video && source.audio);
         Record video, audio;
         videoRecord(video, 0);
-        audioRecord(audio, formatBlock(*source.audio));
+        audioRecord(audio, source.audio->format());
         const std::string target = folder / (std::string(c.name) + ".avi");
-        const SaveResult result = save(target, source, &video, &audio);
+        const movietools::SaveAttempt result = save(target, source, &video, &audio);
         ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
 
         EXPECT_EQ(movietools::decodeMessages(target), "");
@@ -103,7 +103,7 @@ TEST(CopySound, OurOwnImaAdpcmStatesItsTrueRateAndCopiesAgain)
     Record toIma;
     audioRecord(toIma, waveFormatFor(*ima, 44100, 1, 0));
     const std::string first = folder / "ima.avi";
-    SaveResult result = save(first, source, nullptr, &toIma);
+    movietools::SaveAttempt result = save(first, source, nullptr, &toIma);
     ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
     EXPECT_EQ(soundHeader(first).avgBytesPerSec, 22125u);  // 44100 * 1024 / 2041
     // A sound-only AVI file's length is estimated from its size and that rate: within its few
@@ -115,7 +115,7 @@ TEST(CopySound, OurOwnImaAdpcmStatesItsTrueRateAndCopiesAgain)
 
     Source again(first);
     Record copy;
-    audioRecord(copy, formatBlock(*again.audio));
+    audioRecord(copy, again.audio->format());
     const std::string second = folder / "ima-copy.avi";
     result = save(second, again, nullptr, &copy);
     ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
@@ -151,9 +151,9 @@ TEST(CopyVideo, H264FromOtherContainersIsWrittenTheWayAviFilesHoldIt)
         Source source(path);
         Record video, audio;
         videoRecord(video, 0);
-        audioRecord(audio, formatBlock(*source.audio));
+        audioRecord(audio, source.audio->format());
         const std::string target = folder / (std::string(c.name) + ".avi");
-        const SaveResult result = save(target, source, &video, &audio);
+        const movietools::SaveAttempt result = save(target, source, &video, &audio);
         ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
         EXPECT_EQ(movietools::decodeMessages(target), "");
         const QJsonObject v = movietools::stream(movietools::probe(target), "video");

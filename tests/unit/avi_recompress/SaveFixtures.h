@@ -6,6 +6,7 @@
 #include "platform/avi/AviSave.h"
 #include "platform/avi/AviSource.h"
 #include "tests/support/RiffWalker.h"
+#include "tests/support/SaveAttempt.h"
 
 #include <cstring>
 #include <string>
@@ -17,34 +18,16 @@ using namespace platform::avi;
 
 // An opened source with its first video and sound stream (either may be absent).
 struct Source {
-    PSourceFile file;
     PSourceStream video, audio;
     explicit Source(const std::string& path)
     {
-        if (AVIFileOpen(&file, path.c_str(), OF_READ, nullptr) != AVIERR_OK)
-            return;
-        AVIFileGetStream(file, &video, streamtypeVIDEO, 0);
-        AVIFileGetStream(file, &audio, streamtypeAUDIO, 0);
+        const SourceFile file = openSource(path);
+        video = file.stream(streamtypeVIDEO);
+        audio = file.stream(streamtypeAUDIO);
     }
 };
 
-// An option record that owns its blocks.
-struct Record : CompressOptions {
-    Record() = default;
-    Record(const Record&) = delete;
-    ~Record()
-    {
-        CompressOptions* self = this;
-        AVISaveOptionsFree(1, &self);
-    }
-    void setFormat(const std::string& block)
-    {
-        std::free(lpFormat);
-        lpFormat = allocateBlock(block.size());
-        std::memcpy(lpFormat, block.data(), block.size());
-        cbFormat = static_cast<uint32_t>(block.size());
-    }
-};
+using Record = CompressOptions;
 
 // A video record for `fcc` (0: no recompression) with the compressor's default quality.
 inline void videoRecord(Record& r, uint32_t fcc, uint32_t quality = 0xFFFFFFFFu, uint32_t flags = AVICOMPRESSF_VALID)
@@ -60,12 +43,12 @@ inline void audioRecord(Record& r, const std::string& block, uint32_t flags = AV
 {
     r.fccType = streamtypeAUDIO;
     r.dwFlags = flags;
-    r.setFormat(block);
+    r.lpFormat = block;
 }
 
 // Saves the streams that have a record, video first.
-inline SaveResult save(const std::string& target, Source& source, CompressOptions* video, CompressOptions* audio,
-                       const SaveCallback& callback = {})
+inline movietools::SaveAttempt save(const std::string& target, Source& source, CompressOptions* video,
+                                    CompressOptions* audio, const SaveCallback& callback = {})
 {
     std::vector<PSourceStream> streams;
     std::vector<CompressOptions*> options;
@@ -77,8 +60,10 @@ inline SaveResult save(const std::string& target, Source& source, CompressOption
         streams.push_back(source.audio);
         options.push_back(audio);
     }
-    return AVISaveV(target.c_str(), nullptr, callback, static_cast<int>(streams.size()), streams.data(),
-                    options.data());
+    return movietools::attemptSave([&] {
+        return AVISaveV(target.c_str(), nullptr, callback, static_cast<int>(streams.size()), streams.data(),
+                        options.data());
+    });
 }
 
 // The first sound stream's header and format in an AVI file, all zero when there is none.
