@@ -2,7 +2,7 @@
 // TBuildWnd: the small borderless progress window of a movie build, centred on the screen, that
 // says which image is being written ("Working On k of n"). It carries the build itself
 // (MovieBuild.h): created for one build, closed and freed after it.
-#include "capture/MovieBuild.h"
+#include "capture/core/MovieBuild.h"
 
 #include "platform/forms/Align.h"
 

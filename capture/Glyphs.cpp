@@ -1,4 +1,4 @@
-#include "Glyphs.h"
+#include "capture/Glyphs.h"
 
 #include <QPainter>
 #include <array>

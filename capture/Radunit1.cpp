@@ -1,7 +1,7 @@
-#include "Radunit1.h"
+#include "capture/Radunit1.h"
 
-#include "Glyphs.h"
-#include "Unit2.h"
+#include "capture/Glyphs.h"
+#include "capture/Unit2.h"
 #include "platform/app/Application.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/FileDialogs.h"

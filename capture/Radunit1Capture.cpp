@@ -1,14 +1,14 @@
 // Picking a window with the tool window's pickers, the capture buttons, and delivering a grab to
 // the destination the rolling list shows.
-#include "Radunit1.h"
+#include "capture/Radunit1.h"
 
-#include "Unit2.h"
+#include "capture/Unit2.h"
 
 #include "bitmap/Bitmap.h"
 #include "bitmap/Grab.h"
 #include "bitmap/Print.h"
-#include "capture/PickState.h"
-#include "capture/QuickSave.h"
+#include "capture/core/PickState.h"
+#include "capture/core/QuickSave.h"
 #include "platform/app/Application.h"
 #include "platform/shell/Shell.h"
 #include "platform/x11/Outline.h"

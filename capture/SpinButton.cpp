@@ -1,4 +1,4 @@
-#include "SpinButton.h"
+#include "capture/SpinButton.h"
 
 #include "platform/app/Application.h"
 

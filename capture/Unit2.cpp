@@ -1,4 +1,4 @@
-#include "Unit2.h"
+#include "capture/Unit2.h"
 
 #include "bitmap/Print.h"
 #include "capture/Radunit1.h"

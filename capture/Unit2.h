@@ -3,7 +3,7 @@
 // on its black display, steps through them, saves and prints the current image and edits the
 // series through the clipboard. Created hidden at start; closing it only hides it.
 #include "bitmap/Bitmap.h"
-#include "capture/HolderSeries.h"
+#include "capture/core/HolderSeries.h"
 #include "platform/forms/Align.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The Holder's Make Movie commands: the series written as an AVI movie, forwards or backwards,
 // while the progress window reports each image.
-#include "Unit2.h"
+#include "capture/Unit2.h"
 
 #include "capture/Fbwnd.h"
 #include "capture/Radunit1.h"

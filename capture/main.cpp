@@ -1,7 +1,7 @@
 // Grabwell's main block: the application, its title, the tool window (the main window) and the
 // Holder (hidden until asked for), and the message loop until the tool window closes.
-#include "Radunit1.h"
-#include "Unit2.h"
+#include "capture/Radunit1.h"
+#include "capture/Unit2.h"
 #include "platform/app/Application.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
-# Warnings for every target of ours, errors in CI, sanitizers on request.
+# Warnings for every target of ours, errors in CI, sanitizers on request, and the one include
+# root: every header of ours is named from the top of the tree ("bitmap/Grab.h").
 add_library(gw_options INTERFACE)
+target_include_directories(gw_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(gw_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
   -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2)
 if(GW_WERROR)
@@ -11,10 +13,13 @@ if(GW_SANITIZE)
   target_link_options(gw_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# gw_library(name SOURCES... [LIBS ...]): a library of ours from the listed sources.
+# gw_library(name SOURCES... [LIBS ...] [PRIVATE ...]): a library of ours from the listed sources.
+# LIBS are what its headers expose to its users; PRIVATE what only its sources use.
 function(gw_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC gw_options ${ARG_LIBS})
+  if(ARG_PRIVATE)
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
+  endif()
 endfunction()

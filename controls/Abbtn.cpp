@@ -1,4 +1,4 @@
-#include "Abbtn.h"
+#include "controls/Abbtn.h"
 
 #include "platform/app/Application.h"
 

@@ -1,4 +1,4 @@
-#include "Aspedit.h"
+#include "controls/Aspedit.h"
 
 #include "platform/app/Application.h"
 

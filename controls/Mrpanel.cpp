@@ -1,4 +1,4 @@
-#include "Mrpanel.h"
+#include "controls/Mrpanel.h"
 
 #include "platform/app/Application.h"
 

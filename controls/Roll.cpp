@@ -1,4 +1,4 @@
-#include "Roll.h"
+#include "controls/Roll.h"
 
 #include "platform/app/Application.h"
 

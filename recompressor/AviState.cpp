@@ -1,4 +1,4 @@
-#include "AviState.h"
+#include "recompressor/AviState.h"
 
 #include "platform/app/Application.h"
 #include "platform/app/Error.h"

@@ -1,4 +1,4 @@
-#include "Gauge.h"
+#include "recompressor/Gauge.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "recompressor/Unit1.h"
 
 #include "platform/app/Application.h"
 #include "platform/forms/FileDialogs.h"

@@ -3,8 +3,8 @@
 // window), chooses compression settings, names a new file and watches the gauge while the copy
 // is written; Cancel stops the copy, and the new file can be opened with its associated program
 // afterwards. The re-compression state (AviState) is the window's own.
-#include "AviState.h"
-#include "Gauge.h"
+#include "recompressor/AviState.h"
+#include "recompressor/Gauge.h"
 #include "controls/Abbtn.h"
 #include "controls/Mrpanel.h"
 

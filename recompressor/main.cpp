@@ -1,5 +1,5 @@
 // Squeezel: the AVI re-compressor.
-#include "Unit1.h"
+#include "recompressor/Unit1.h"
 #include "platform/app/Application.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Saving a 1920 x 1080 24-bit bitmap file and loading it into TDIB, against ImageMagick's
 // `convert` writing the same file from raw pixels and reading it.
-#include "PeerProcess.h"
-#include "RatioReporter.h"
+#include "bench/bitmap/PeerProcess.h"
+#include "bench/bitmap/RatioReporter.h"
 #include "bitmap/BmpFormat.h"
 #include "bitmap/Dib.h"
 

@@ -1,8 +1,8 @@
 // A full-screen grab written as a bitmap file, against ImageMagick's `import -window root` and
 // `xwd -root`, which do the same work from the command line. Run under an X server of the size
 // wanted (scripts/bench.sh gives 1920x1080x24).
-#include "PeerProcess.h"
-#include "RatioReporter.h"
+#include "bench/bitmap/PeerProcess.h"
+#include "bench/bitmap/RatioReporter.h"
 #include "bitmap/Grab.h"
 #include "platform/x11/Grab.h"
 

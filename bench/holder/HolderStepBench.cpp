@@ -1,9 +1,9 @@
 // Stepping onto a 3840 × 2160 24-bit image: the Holder tests, loads and renders the file into its
 // picture, as one step through the series does. The goal is under 50 ms per step. Qt's own BMP
 // reader does the same work as the peer; the ratio of the two is printed at the end.
-#include "BmpBytes.h"
+#include "tests/unit/holder/BmpBytes.h"
 #include "bench/bitmap/RatioReporter.h"
-#include "capture/HolderSeries.h"
+#include "capture/core/HolderSeries.h"
 
 #include <QImage>
 #include <QTemporaryDir>

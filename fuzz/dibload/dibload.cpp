@@ -5,7 +5,7 @@
 // valid picture.
 #include "bitmap/BmpFormat.h"
 #include "bitmap/Dib.h"
-#include "capture/MovieFrames.h"
+#include "capture/core/MovieFrames.h"
 #include "platform/app/Error.h"
 
 #include <vector>

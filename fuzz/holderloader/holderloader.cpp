@@ -1,6 +1,6 @@
 // The Holder's loader and rendering over arbitrary file contents: a file is either refused or
 // loaded and drawn, never read or drawn beyond its data.
-#include "capture/HolderSeries.h"
+#include "capture/core/HolderSeries.h"
 
 #include <QString>
 #include <cstdint>

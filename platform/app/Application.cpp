@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "platform/app/Application.h"
 
-#include "Error.h"
+#include "platform/app/Error.h"
 
 #include <QApplication>
 #include <QEvent>

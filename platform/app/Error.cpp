@@ -1,4 +1,4 @@
-#include "Error.h"
+#include "platform/app/Error.h"
 
 #include <cstring>
 

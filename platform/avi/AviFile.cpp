@@ -1,4 +1,4 @@
-#include "AviFile.h"
+#include "platform/avi/AviFile.h"
 
 #include "platform/app/Error.h"
 #include "platform/files/ReplacementFile.h"

@@ -1,6 +1,6 @@
-#include "AviOptions.h"
+#include "platform/avi/AviOptions.h"
 
-#include "EncoderChoice.h"
+#include "platform/avi/EncoderChoice.h"
 
 #include <algorithm>
 #include <cmath>

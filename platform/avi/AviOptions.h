@@ -2,7 +2,7 @@
 // What can be chosen for the compression option records: the video compressors and sound
 // formats FFmpeg can write into a container, how a record's quality maps onto an encoder's
 // scale, and building the WAVEFORMATEX a sound choice is stored as.
-#include "AviTypes.h"
+#include "platform/avi/AviTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "AviSave.h"
+#include "platform/avi/AviSave.h"
 
-#include "AviOptions.h"
-#include "EncoderChoice.h"
-#include "FfmpegHandles.h"
+#include "platform/avi/AviOptions.h"
+#include "platform/avi/EncoderChoice.h"
+#include "platform/avi/FfmpegHandles.h"
 #include "platform/app/Error.h"
 #include "platform/files/ReplacementFile.h"
 

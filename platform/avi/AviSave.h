@@ -1,8 +1,8 @@
 #pragma once
 // Writing a compressed copy of a source's streams (AVISaveV) and compressing one frame for the
 // settings dialog's preview. Display-free.
-#include "AviSource.h"
-#include "AviTypes.h"
+#include "platform/avi/AviSource.h"
+#include "platform/avi/AviTypes.h"
 
 #include <cstdint>
 #include <functional>

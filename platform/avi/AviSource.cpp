@@ -1,6 +1,6 @@
-#include "AviSource.h"
+#include "platform/avi/AviSource.h"
 
-#include "FfmpegHandles.h"
+#include "platform/avi/FfmpegHandles.h"
 #include "platform/app/Error.h"
 
 #include <algorithm>

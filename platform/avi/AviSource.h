@@ -3,7 +3,7 @@
 // can demux), its streams, their information and their formats in the RIFF AVI forms.
 // `openSource` returns the file; the file hands out its streams. A stream keeps the opened file
 // alive, so it stays readable after the file object is gone, and the other way round.
-#include "AviTypes.h"
+#include "platform/avi/AviTypes.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // file and stream information records, and the stream formats in their RIFF AVI forms (a
 // BITMAPINFOHEADER for video, a WAVEFORMATEX for sound). Display-free; no FFmpeg types here.
 // streamtypeVIDEO is the writer's (AviFile.h).
-#include "AviFile.h"
+#include "platform/avi/AviFile.h"
 
 #include <cstdint>
 #include <string>

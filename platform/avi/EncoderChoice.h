@@ -1,8 +1,8 @@
 #pragma once
 // How the option records name FFmpeg encoders: a video FourCC, a sound format tag with its
 // sample size. Shared by the catalogue, the saver and the preview; only platform/avi sees it.
-#include "AviOptions.h"
-#include "FfmpegHandles.h"
+#include "platform/avi/AviOptions.h"
+#include "platform/avi/FfmpegHandles.h"
 
 namespace platform::avi::ff {
 

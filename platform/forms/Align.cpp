@@ -1,4 +1,4 @@
-#include "Align.h"
+#include "platform/forms/Align.h"
 
 #include <QEvent>
 #include <QSet>

@@ -12,7 +12,7 @@
 //   parent gives its contentsRect().
 // Requests that arrive while a parent is being laid out (a child's resize handler re-aligning a
 // sibling) are dropped: the layout in progress places every child anyway.
-#include "AlignLayout.h"
+#include "platform/forms/AlignLayout.h"
 
 #include <QRect>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "AlignLayout.h"
+#include "platform/forms/AlignLayout.h"
 
 #include <algorithm>
 

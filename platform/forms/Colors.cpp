@@ -1,4 +1,4 @@
-#include "Colors.h"
+#include "platform/forms/Colors.h"
 
 namespace platform {
 

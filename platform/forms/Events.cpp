@@ -1,4 +1,4 @@
-#include "Events.h"
+#include "platform/forms/Events.h"
 
 #include <QMouseEvent>
 

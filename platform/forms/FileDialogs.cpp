@@ -1,4 +1,4 @@
-#include "FileDialogs.h"
+#include "platform/forms/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "Fonts.h"
+#include "platform/forms/Fonts.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Fonts as the old forms name them: a face name and a height, negative for the character height
 // in pixels. "System" (the old platform's bold screen font) maps to DejaVu Sans Bold, which every
 // machine running these programs has (fonts-dejavu-core).
-#include "Colors.h"
+#include "platform/forms/Colors.h"
 
 #include <QFont>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "HitTest.h"
+#include "platform/forms/HitTest.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -17,7 +17,7 @@
 // Popup menus. A right-button press opens the popup menu of the control under the pointer or of
 // its nearest parent that has one; the press then does not reach the control. Without a menu on
 // the way the press is delivered as usual.
-#include "Events.h"
+#include "platform/forms/Events.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "Image.h"
+#include "platform/forms/Image.h"
 
-#include "HitTest.h"
+#include "platform/forms/HitTest.h"
 #include "platform/app/Application.h"
 
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 // The class library's picture control: an image drawn on its parent's surface, centred or at the
 // top-left corner, with the mouse events of a control.
-#include "Align.h"
-#include "Events.h"
+#include "platform/forms/Align.h"
+#include "platform/forms/Events.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "SpeedButton.h"
+#include "platform/forms/SpeedButton.h"
 
-#include "Colors.h"
-#include "HitTest.h"
+#include "platform/forms/Colors.h"
+#include "platform/forms/HitTest.h"
 #include "platform/app/Application.h"
 
 #include <QMouseEvent>

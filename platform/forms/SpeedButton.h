@@ -2,8 +2,8 @@
 // The class library's speed button: a flat push button drawn on its parent's surface, with a
 // glyph (a picture holding NumGlyphs images side by side: normal, disabled), a caption in the
 // parent's font, and OnClick when the left button is released over it after a press on it.
-#include "Align.h"
-#include "Events.h"
+#include "platform/forms/Align.h"
+#include "platform/forms/Events.h"
 
 #include <QImage>
 #include <QWidget>

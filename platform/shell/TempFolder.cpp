@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "platform/shell/TempFolder.h"
 
 #include "platform/app/Error.h"
 

@@ -1,4 +1,4 @@
-#include "AviSaveOptions.h"
+#include "platform/avi/dialog/AviSaveOptions.h"
 
 #include "platform/avi/AviOptions.h"
 #include "platform/avi/AviSave.h"

@@ -1,6 +1,6 @@
 // The Holder's Edit menu on the real X11 CLIPBOARD, with xclip as the other program that reads
 // and writes it, ImageMagick to look at the images, and the real tool window beside the Holder.
-#include "BmpBytes.h"
+#include "tests/unit/holder/BmpBytes.h"
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"
 #include "tests/support/ModalDialogs.h"

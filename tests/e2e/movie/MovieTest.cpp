@@ -3,7 +3,7 @@
 // real save dialog with xdotool and Return. The progress window is watched while it paints; the
 // movie is checked with ffprobe and ffmpeg against the bitmaps' pixels, and what the shell opened
 // is recorded by a handler of the test's own behind xdg-open.
-#include "MovieSamples.h"
+#include "tests/support/MovieSamples.h"
 #include "capture/Fbwnd.h"
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"

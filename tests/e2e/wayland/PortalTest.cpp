@@ -1,7 +1,7 @@
 // The screenshot portal client against the real desktop portal of a headless sway session: the
 // region the user chooses arrives pixel for pixel as grim sees it, the portal's temporary file is
 // gone afterwards, a cancel delivers nothing, and a bus without a usable portal gives the message.
-#include "WaylandSession.h"
+#include "tests/e2e/wayland/WaylandSession.h"
 #include "platform/portal/ScreenshotPortal.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // Movies written by our AVI writer, read back by ffprobe/ffmpeg and walked chunk by chunk.
-#include "MovieSamples.h"
+#include "tests/support/MovieSamples.h"
 #include "tests/support/RiffWalker.h"
 #include "platform/app/Error.h"
 #include "platform/avi/AviFile.h"

@@ -1,5 +1,5 @@
 // TDIB: loading the files the program writes and the files it must survive.
-#include "BmpBuilder.h"
+#include "tests/unit/bitmap/BmpBuilder.h"
 #include "bitmap/BmpFormat.h"
 #include "bitmap/Dib.h"
 #include "platform/app/Error.h"

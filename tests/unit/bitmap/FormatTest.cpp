@@ -1,5 +1,5 @@
 // The reader's accept and refuse rules and the decoding of the file forms people have.
-#include "BmpBuilder.h"
+#include "tests/unit/bitmap/BmpBuilder.h"
 #include "bitmap/BmpFormat.h"
 #include "platform/app/Error.h"
 

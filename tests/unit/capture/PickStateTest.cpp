@@ -1,7 +1,7 @@
 // The pick's state table against a scripted screen: what each pass of the tracking loop sees
 // (the pointer over some window, a release, a second press, a close) is a step of the script,
 // run where the loop processes its messages.
-#include "capture/PickState.h"
+#include "capture/core/PickState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Quick-save names in a real folder: the lowest free number, exclusive creation, the bound.
-#include "capture/QuickSave.h"
+#include "capture/core/QuickSave.h"
 
 #include "platform/app/Error.h"
 

@@ -2,7 +2,7 @@
 // showed it. The sanitizer build runs these too, where a read outside a buffer or an overflow
 // ends the test.
 #include "bitmap/BmpFormat.h"
-#include "capture/HolderSeries.h"
+#include "capture/core/HolderSeries.h"
 #include "platform/avi/AviFile.h"
 #include "platform/avi/AviSource.h"
 #include "platform/avi/AviTypes.h"

@@ -1,5 +1,5 @@
-#include "BmpBytes.h"
-#include "capture/HolderSeries.h"
+#include "tests/unit/holder/BmpBytes.h"
+#include "capture/core/HolderSeries.h"
 #include "platform/app/Error.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "capture/HolderSeries.h"
+#include "capture/core/HolderSeries.h"
 
 #include "platform/app/Error.h"
 

@@ -1,6 +1,6 @@
 // Movies built from series of real bitmap files, checked with ffprobe and ffmpeg.
-#include "MovieSamples.h"
-#include "capture/MovieBuild.h"
+#include "tests/support/MovieSamples.h"
+#include "capture/core/MovieBuild.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The stream format rules of the movie frames, and conversion into packed pixel formats.
-#include "MovieSamples.h"
-#include "capture/MovieFrames.h"
+#include "tests/support/MovieSamples.h"
+#include "capture/core/MovieFrames.h"
 
 #include <gtest/gtest.h>
 

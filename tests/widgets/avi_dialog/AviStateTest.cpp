@@ -1,6 +1,6 @@
 // The re-compression state: which streams a source hands over, the starting settings, and the
 // messages for files that cannot be used.
-#include "Modal.h"
+#include "tests/widgets/avi_dialog/Modal.h"
 #include "platform/app/Error.h"
 #include "recompressor/AviState.h"
 #include "tests/support/MovieTools.h"

@@ -1,6 +1,6 @@
 // The compression settings dialog, driven as a user would: it offers real compressors, starts
 // from the records, writes the choices back only on OK, and what it writes is what the copy gets.
-#include "Modal.h"
+#include "tests/widgets/avi_dialog/Modal.h"
 #include "platform/avi/AviOptions.h"
 #include "platform/avi/dialog/AviSaveOptions.h"
 #include "recompressor/AviState.h"

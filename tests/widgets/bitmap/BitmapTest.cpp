@@ -1,6 +1,6 @@
 // The bitmap object: sizing, saving in the one written form (checked with Qt's reader and with
 // ImageMagick), reading with its accept and refuse rules, and the device-independent form.
-#include "../../unit/bitmap/BmpBuilder.h"
+#include "tests/unit/bitmap/BmpBuilder.h"
 #include "bitmap/Bitmap.h"
 #include "platform/app/Error.h"
 

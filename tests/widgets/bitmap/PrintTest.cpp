@@ -1,6 +1,6 @@
 // Printing through the real print dialog to PDF, rasterised with pdftoppm: the image lands at
 // the computed place, portrait and landscape, with its colours exact (embedded losslessly).
-#include "../../unit/bitmap/BmpBuilder.h"
+#include "tests/unit/bitmap/BmpBuilder.h"
 #include "bitmap/Print.h"
 #include "platform/app/Error.h"
 #include "tests/support/ModalDialogs.h"

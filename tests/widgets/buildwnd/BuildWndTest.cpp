@@ -1,6 +1,6 @@
 // The movie's progress window offscreen: its look, what it shows while a build runs, the real
 // message boxes of a build, and that it does not close in the middle of one.
-#include "MovieSamples.h"
+#include "tests/support/MovieSamples.h"
 #include "capture/Fbwnd.h"
 #include "controls/Mrpanel.h"
 #include "tests/support/ModalDialogs.h"

@@ -1,6 +1,6 @@
 // The Holder window on the offscreen platform: its layout, the display of the series, stepping,
 // the File menu with its real dialogs, and the Edit captions.
-#include "BmpBytes.h"
+#include "tests/unit/holder/BmpBytes.h"
 #include "capture/Radunit1.h"
 #include "capture/SpinButton.h"
 #include "capture/Unit2.h"

@@ -1,4 +1,4 @@
-#include "capture/QuickSave.h"
+#include "capture/core/QuickSave.h"
 
 #include "platform/app/Error.h"
 

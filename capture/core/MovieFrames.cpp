@@ -1,4 +1,4 @@
-#include "capture/MovieFrames.h"
+#include "capture/core/MovieFrames.h"
 
 #include "bitmap/BmpFormat.h"
 

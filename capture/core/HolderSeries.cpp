@@ -1,4 +1,4 @@
-#include "HolderSeries.h"
+#include "capture/core/HolderSeries.h"
 
 #include "bitmap/BmpFormat.h"
 #include "bitmap/FileBytes.h"

@@ -1,4 +1,4 @@
-#include "MovieSamples.h"
+#include "tests/support/MovieSamples.h"
 
 #include <algorithm>
 #include <cstdio>

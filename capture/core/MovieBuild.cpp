@@ -1,6 +1,6 @@
-#include "capture/MovieBuild.h"
+#include "capture/core/MovieBuild.h"
 
-#include "capture/MovieFrames.h"
+#include "capture/core/MovieFrames.h"
 #include "platform/app/Error.h"
 
 #include <QFile>
