@@ -1,23 +1,37 @@
 #include "bitmap/Grab.h"
 
 #include "platform/app/Application.h"
-#include "platform/x11/Grab.h"
-#include "platform/x11/Windows.h"
+#include "platform/capture/X11CaptureSource.h"
 
 #include <QElapsedTimer>
 
 namespace bitmap {
 
-LogPalette CopySystemPalette()
+namespace {
+
+CaptureSource& x11Screen()
+{
+    static platform::capture::X11CaptureSource source;
+    return source;
+}
+
+}  // namespace
+
+LogPalette CopySystemPalette(CaptureSource& source)
 {
     LogPalette palette;
-    for (const platform::x11::ColormapEntry& e : platform::x11::systemPaletteEntries(kMaxPaletteEntries)) {
+    for (const platform::capture::PaletteEntry& e : source.paletteEntries(kMaxPaletteEntries)) {
         palette.palPalEntry.push_back({e.red, e.green, e.blue, e.flags});
     }
     return palette;
 }
 
-bool GrabScreenRect(const QRect& rect, TBitmap& bitmap)
+LogPalette CopySystemPalette()
+{
+    return CopySystemPalette(x11Screen());
+}
+
+bool GrabScreenRect(CaptureSource& source, const QRect& rect, TBitmap& bitmap)
 {
     if (rect.width() <= 0 || rect.height() <= 0) {
         return false;
@@ -25,25 +39,34 @@ bool GrabScreenRect(const QRect& rect, TBitmap& bitmap)
     // The grab is made into a bitmap of its own, so a failed read leaves the caller's untouched.
     TBitmap grabbed;
     grabbed.SetSizeForOverwrite(rect.width(), rect.height());
-    grabbed.SetPalette(CopySystemPalette());
-    if (!platform::x11::grabRootRect(rect, grabbed.Canvas())) {
+    grabbed.SetPalette(CopySystemPalette(source));
+    if (!source.grabRect(rect, grabbed.Canvas())) {
         return false;
     }
     bitmap = std::move(grabbed);
     return true;
 }
 
-bool GrabWindow(WindowId wnd, TBitmap& bitmap, bool wholeWindow)
+bool GrabScreenRect(const QRect& rect, TBitmap& bitmap)
+{
+    return GrabScreenRect(x11Screen(), rect, bitmap);
+}
+
+bool GrabWindow(CaptureSource& source, WindowId wnd, TBitmap& bitmap, bool wholeWindow)
 {
     if (wnd == 0) {
         return false;
     }
-    const std::optional<platform::x11::Rect> rect =
-        wholeWindow ? platform::x11::windowRect(wnd) : platform::x11::clientRect(wnd);
+    const std::optional<QRect> rect = wholeWindow ? source.windowRect(wnd) : source.clientRect(wnd);
     if (!rect || rect->isEmpty()) {
         return false;
     }
-    return GrabScreenRect(QRect(rect->left, rect->top, rect->width(), rect->height()), bitmap);
+    return GrabScreenRect(source, *rect, bitmap);
+}
+
+bool GrabWindow(WindowId wnd, TBitmap& bitmap, bool wholeWindow)
+{
+    return GrabWindow(x11Screen(), wnd, bitmap, wholeWindow);
 }
 
 void Delay(std::int16_t milliseconds)

@@ -1,20 +1,23 @@
 #pragma once
 // Grabbing what the screen shows of a window into a TBitmap, with the screen's palette, and the
-// short wait with message handling that precedes a grab.
+// short wait with message handling that precedes a grab. Each grab reads through a capture
+// source; the forms without a source argument read the X server's screen.
 #include "bitmap/Bitmap.h"
 #include "bitmap/Palette.h"
+#include "platform/capture/CaptureSource.h"
 
 #include <QRect>
 #include <cstdint>
 
 namespace bitmap {
 
-// An X11 window id.
-using WindowId = std::uint32_t;
+using platform::capture::CaptureSource;
+using platform::capture::WindowId;
 
 // The screen's palette: on a PseudoColor display the default colormap's entries (at most 256),
 // on a true-colour display a palette of 0 entries.
 LogPalette CopySystemPalette();
+LogPalette CopySystemPalette(CaptureSource& source);
 
 // Fills `bitmap` with the pixels the screen shows of window `wnd`: with `wholeWindow` its window
 // rectangle (a top-level's window-manager frame), otherwise its client area. The bitmap takes the
@@ -22,9 +25,11 @@ LogPalette CopySystemPalette();
 // Returns false, leaving the bitmap untouched, when the window does not exist (any more) or its
 // rectangle is empty.
 bool GrabWindow(WindowId wnd, TBitmap& bitmap, bool wholeWindow);
+bool GrabWindow(CaptureSource& source, WindowId wnd, TBitmap& bitmap, bool wholeWindow);
 
 // The same for a rectangle of the screen in root coordinates.
 bool GrabScreenRect(const QRect& rect, TBitmap& bitmap);
+bool GrabScreenRect(CaptureSource& source, const QRect& rect, TBitmap& bitmap);
 
 // Handles pending messages at least once, then again and again until `milliseconds` have passed
 // by the monotonic clock. No sleep: the program keeps answering while it waits.

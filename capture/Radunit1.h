@@ -10,6 +10,7 @@
 // Radunit1Capture.cpp.
 #include "controls/Mrpanel.h"
 #include "controls/Roll.h"
+#include "platform/capture/CaptureSource.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/HitTest.h"
 #include "platform/forms/Image.h"
@@ -32,8 +33,7 @@ class TBitmap;
 
 namespace grabwell {
 
-// An X11 window id (32 bits; shown to the user in decimal).
-using WindowId = std::uint32_t;
+using platform::capture::WindowId;
 
 // Drawing over the whole display while a pick is tracked, and the display it draws on. Defined
 // with the picking code.
@@ -127,6 +127,10 @@ public:
     // that work ends early, and the window closes once it has (Radunit1Capture.cpp).
     bool closeRequested() const { return m_closeRequested; }
 
+    // What the pick and the destinations see of the screen: the source chosen for the session
+    // (GRABWELL_CAPTURE overrides it), made at first use (Radunit1Capture.cpp).
+    platform::capture::CaptureSource& captureSource();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -145,6 +149,7 @@ private:
     QString m_lastSaveName;         // the save dialog's last chosen name, offered again
 
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<platform::capture::CaptureSource> m_captureSource;
     bool m_shownOnce = false;
 };
 

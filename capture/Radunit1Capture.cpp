@@ -10,10 +10,8 @@
 #include "capture/core/PickState.h"
 #include "capture/core/QuickSave.h"
 #include "platform/app/Application.h"
+#include "platform/capture/MakeCaptureSource.h"
 #include "platform/shell/Shell.h"
-#include "platform/x11/Outline.h"
-#include "platform/x11/Repaint.h"
-#include "platform/x11/Windows.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,13 +24,12 @@
 
 namespace grabwell {
 
-namespace x11 = platform::x11;
-
-// The whole display as a drawing target, made once when the window is created: the outline's
-// drawing objects on the root window.
+// The whole display as a drawing target, made once when the window is created: the capture
+// source's outline.
 class DisplayContext {
 public:
-    x11::Outline outline;
+    explicit DisplayContext(platform::capture::CaptureSource& source) : outline(source.makeOutline()) {}
+    std::unique_ptr<platform::capture::ScreenOutline> outline;
 };
 
 // Draws outlines on the display while it is bound to its context (during a pick).
@@ -40,14 +37,14 @@ class DisplayCanvas {
 public:
     // Binds to `context` with the pick's pen (navy, 4 pixels, not-XOR), or unbinds for nullptr.
     void bind(DisplayContext* context) {
-        if (m_context != nullptr) m_context->outline.end();
+        if (m_context != nullptr) m_context->outline->end();
         m_context = context;
-        if (m_context != nullptr) m_context->outline.begin();
+        if (m_context != nullptr) m_context->outline->begin();
     }
     // The rectangle operation with a hollow brush: the outline of `r`.
     void rectangle(const QRect& r) {
         if (m_context == nullptr) return;
-        m_context->outline.draw(x11::Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+        m_context->outline->draw(r);
     }
 
 private:
@@ -64,10 +61,16 @@ void DisplayContextDeleter::operator()(DisplayContext* context) const
     delete context;
 }
 
+platform::capture::CaptureSource& TForm1::captureSource()
+{
+    if (!m_captureSource) m_captureSource = platform::capture::makeCaptureSource();
+    return *m_captureSource;
+}
+
 void TForm1::openScreenDrawing()
 {
     ScreenCanvas.reset(new DisplayCanvas);
-    ScreenDC.reset(new DisplayContext);
+    ScreenDC.reset(new DisplayContext(captureSource()));
 }
 
 void TForm1::releaseScreenDrawing()
@@ -96,21 +99,14 @@ private:
 
 namespace {
 
-// What a pick needs of the display and of the tool window.
+// What a pick needs of the display (the capture source) and of the tool window.
 class PickScreen {
 public:
-    explicit PickScreen(TForm1& form) : m_form(form) {}
+    explicit PickScreen(TForm1& form) : m_form(form), m_source(form.captureSource()) {}
 
-    QPoint cursorPos() {
-        const x11::Point p = x11::pointerPosition();
-        return {p.x, p.y};
-    }
-    WindowId windowFromPoint(QPoint p) { return x11::windowFromPoint({p.x(), p.y()}); }
-    std::optional<QRect> windowRect(WindowId w) {
-        const auto r = x11::windowRect(w);
-        if (!r) return std::nullopt;
-        return QRect(r->left, r->top, r->width(), r->height());
-    }
+    QPoint cursorPos() { return m_source.pointerPosition(); }
+    WindowId windowFromPoint(QPoint p) { return m_source.windowFromPoint(p); }
+    std::optional<QRect> windowRect(WindowId w) { return m_source.windowRect(w); }
     void beginOutline() {
         if (m_form.ScreenCanvas) m_form.ScreenCanvas->bind(m_form.ScreenDC.get());
     }
@@ -125,12 +121,13 @@ public:
     bool stopRequested() { return m_form.closeRequested(); }
     void delay(int milliseconds) { bitmap::Delay(static_cast<std::int16_t>(milliseconds)); }
     void sendToDestination(WindowId w) { m_form.SendToDestination(w); }
-    bool isWindow(WindowId w) { return x11::isWindow(w); }
+    bool isWindow(WindowId w) { return m_source.isWindow(w); }
     void beep() { platform::beep(); }
-    void repaint(WindowId w) { x11::requestRepaint(w); }
+    void repaint(WindowId w) { m_source.repaint(w); }
 
 private:
     TForm1& m_form;
+    platform::capture::CaptureSource& m_source;
 };
 
 MouseButton toButton(platform::TMouseButton button)
@@ -168,7 +165,8 @@ private:
 // window iconified by a request the window manager handled after the restore.
 class Minimised {
 public:
-    explicit Minimised(QWidget& window) : m_window(window), m_id(static_cast<WindowId>(window.winId())) {
+    Minimised(QWidget& window, platform::capture::CaptureSource& source)
+        : m_window(window), m_source(source), m_id(static_cast<WindowId>(window.winId())) {
         m_window.showMinimized();
         waitUntil(false);
     }
@@ -181,10 +179,10 @@ public:
 
 private:
     void waitUntil(bool viewable) {
-        if (!x11::isWindow(m_id)) return;  // not on an X server
+        if (!m_source.isWindow(m_id)) return;  // the source cannot see the window
         QElapsedTimer clock;
         clock.start();
-        while (x11::isViewable(m_id) != viewable && clock.elapsed() < kWindowManagerWaitMs) {
+        while (m_source.isViewable(m_id) != viewable && clock.elapsed() < kWindowManagerWaitMs) {
             platform::processMessages();
             QThread::msleep(1);
         }
@@ -192,6 +190,7 @@ private:
 
     static constexpr int kWindowManagerWaitMs = 1000;
     QWidget& m_window;
+    platform::capture::CaptureSource& m_source;
     WindowId m_id;
 };
 
@@ -287,7 +286,7 @@ void TForm1::CaptureToClipboard(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
+        bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
         bitmap::PutToClipboard(delivery.bitmap);
     });
 }
@@ -296,8 +295,8 @@ void TForm1::CaptureToFile(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
-        Minimised minimised(*this);
+        bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
+        Minimised minimised(*this, captureSource());
         SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
         SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
         SaveDialog1->setDefaultSuffix(QString());
@@ -314,7 +313,7 @@ void TForm1::CaptureToQuickFile(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
+        bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
         const QString name = FindFreeFileName();
         if (name.isEmpty()) return;  // every name taken (said so) or the window closes
         FileBeingWritten file(name);
@@ -346,8 +345,8 @@ void TForm1::CaptureToPrinter(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
-        Minimised minimised(*this);
+        bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
+        Minimised minimised(*this, captureSource());
         bitmap::PrintActualSize(*PrintDialog1, delivery.bitmap);
     });
 }
@@ -356,8 +355,8 @@ void TForm1::CaptureToPrinterFit(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
-        Minimised minimised(*this);
+        bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
+        Minimised minimised(*this, captureSource());
         bitmap::PrintFitToPage(*PrintDialog1, delivery.bitmap);
     });
 }
@@ -368,7 +367,7 @@ void TForm1::CaptureToHolder(WindowId window)
     platform::guarded([&] {
         {
             Delivery delivery(*this);
-            bitmap::GrabWindow(window, delivery.bitmap, WholeWindow);
+            bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
             const QString name = Form2->NewImageFile();
             try {
                 delivery.bitmap.SaveToFile(name);

@@ -1,0 +1,87 @@
+#pragma once
+// What Grabwell needs of the screen, behind one interface: the pointer, the window under it, a
+// window's rectangles and whether it still exists, the pixels of a rectangle, the pick's outline
+// and asking windows to repaint. The X11 source answers from the X server; the null source has
+// no screen and answers "none" to everything, for display-free tests and sessions Grabwell cannot
+// capture. A source that cannot do some of this (one that grabs only what a desktop portal
+// hands it) says so in its capabilities and answers "none" to the rest.
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform::capture {
+
+// A window of the source. 0 means no window. Shown to the user in decimal.
+using WindowId = std::uint32_t;
+
+// What a source can do beyond grabbing.
+struct Capabilities {
+    bool pickWindows = false;      // windowFromPoint and the rectangles answer real windows
+    bool grabInsideFrame = false;  // clientRect differs from windowRect (a window manager's frame)
+    bool repaint = false;          // repaint reaches the windows
+    bool outline = false;          // the pick's outline is drawn on the screen
+};
+
+// One entry of the screen's palette: 8-bit red, green, blue and flags (always 0).
+struct PaletteEntry {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    std::uint8_t flags = 0;
+};
+
+// The outline that follows the window under the pointer during a pick. Drawing the same
+// rectangle twice removes it again, so a pick erases an outline by drawing it once more.
+class ScreenOutline {
+public:
+    virtual ~ScreenOutline() = default;
+    // Gets ready to draw; called at every press on a picker.
+    virtual void begin() = 0;
+    // Draws the outline of `r`, or removes it when it is already drawn there.
+    virtual void draw(const QRect& r) = 0;
+    // Ends drawing: whatever the source must take away is taken away.
+    virtual void end() = 0;
+};
+
+class CaptureSource {
+public:
+    virtual ~CaptureSource() = default;
+
+    // The source's name as GRABWELL_CAPTURE gives it ("x11", "null").
+    virtual const char* name() const = 0;
+    virtual Capabilities capabilities() const = 0;
+
+    // The pointer's position in screen coordinates; (0, 0) when the source cannot tell.
+    virtual QPoint pointerPosition() = 0;
+    // The client window under `p` (a window manager's frame counts as the window it frames); 0
+    // when there is none the source can name.
+    virtual WindowId windowFromPoint(QPoint p) = 0;
+    // The window's rectangle with its frame, and its inside without; nullopt once it is gone.
+    virtual std::optional<QRect> windowRect(WindowId w) = 0;
+    virtual std::optional<QRect> clientRect(WindowId w) = 0;
+    // True while `w` names an existing window; false for 0.
+    virtual bool isWindow(WindowId w) = 0;
+    // True while `w` can be seen on the screen (mapped, not iconified).
+    virtual bool isViewable(WindowId w) = 0;
+
+    // Fills `target` (RGB32 or Indexed8, its size the rectangle's) with the screen's pixels at
+    // `rect`; only the part on the screen is read, the rest is black. Returns false, leaving
+    // `target` as it was, when the source cannot read the screen.
+    virtual bool grabRect(const QRect& rect, QImage& target) = 0;
+    // The screen's palette on a palette screen (at most `maxEntries`); empty on any other.
+    virtual std::vector<PaletteEntry> paletteEntries(std::size_t maxEntries) = 0;
+
+    // The pick's outline, made when the tool window is created and released when it closes. It
+    // does not refer back to the source, so it may outlive it.
+    virtual std::unique_ptr<ScreenOutline> makeOutline() = 0;
+    // Asks `w` to repaint itself; for 0 every window on the screen repaints.
+    virtual void repaint(WindowId w) = 0;
+};
+
+}  // namespace platform::capture
