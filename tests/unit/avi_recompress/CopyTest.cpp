@@ -2,7 +2,7 @@
 // and its header's meaning, video from other containers gets the bitstream filters an AVI file
 // needs, and our own block-based sound copies again. A sync source (a flash and a beep on every
 // whole second) shows the timing; ffmpeg decodes every copy and must say nothing.
-#include "SaveFixtures.h"
+#include "tests/unit/avi_recompress/SaveFixtures.h"
 #include "tests/support/MovieTools.h"
 
 #include <gtest/gtest.h>
