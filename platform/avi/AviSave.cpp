@@ -23,6 +23,7 @@ extern "C" {
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace platform::avi {
@@ -848,7 +849,9 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
         ff::Codec dec = openDecoder(st, "video");
         ff::Packet packet = ff::makePacket();
         ff::Frame frame = ff::makeFrame();
-        size_t sourceBytes = 0;
+        // The packets sent until the first frame came out (a decoder that reorders frames gives
+        // it only after later ones): its own are those of its time, else the first one sent.
+        std::vector<std::pair<int64_t, size_t>> sent;
         bool have = false;
         bool drained = false;
         while (!have) {
@@ -860,7 +863,7 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
                 av_packet_unref(packet.get());
                 continue;
             } else {
-                sourceBytes = static_cast<size_t>(packet->size);
+                sent.emplace_back(packet->pts, static_cast<size_t>(packet->size));
                 avcodec_send_packet(dec.get(), packet.get());
                 av_packet_unref(packet.get());
             }
@@ -871,7 +874,12 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
                 fail("The first frame cannot be decoded.");
         }
         ff::Frame shown = std::move(frame);
-        preview.compressedBytes = sourceBytes;
+        size_t ownBytes = 0;
+        if (shown->pts != AV_NOPTS_VALUE)
+            for (const auto& [pts, size] : sent)
+                if (pts == shown->pts)
+                    ownBytes += size;
+        preview.compressedBytes = ownBytes ? ownBytes : sent.empty() ? 0 : sent.front().second;
         if (options.fccHandler != 0) {
             const AVCodec* encoder = ff::videoEncoderFor(options.fccHandler);
             if (!encoder)

@@ -171,3 +171,32 @@ TEST(CopyVideo, H264FromOtherContainersIsWrittenTheWayAviFilesHoldIt)
             EXPECT_NEAR(beeps[i], flashes[i + 1], 1.0 / 25 + 1024.0 / 44100) << "beep " << i << " out of sync";
     }
 }
+
+TEST(CopyPreview, CountsTheFirstFramesOwnPacketWhenTheDecoderNeedsMoreToShowIt)
+{
+    Folder folder;
+    struct Case {
+        const char* name;
+        const char* args;
+    };
+    const Case cases[] = {
+        {"h264.mp4", "-c:v libx264 -bf 2"},
+        {"h264.avi", "-c:v libx264 -bf 2"},
+        {"mpeg4.avi", "-c:v mpeg4 -bf 2"},
+        {"mjpeg.avi", "-c:v mjpeg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(movietools::ffmpeg("-f lavfi -i testsrc2=size=96x64:rate=25:duration=1 " + std::string(c.args), path));
+        const movietools::Run first = movietools::run(
+            "ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " + movietools::quoted(path) +
+            " | head -1");
+        ASSERT_EQ(first.status, 0);
+        Source source(path);
+        Record copy;
+        videoRecord(copy, 0);
+        const PreviewFrame preview = previewFirstFrame(source.video, copy);
+        EXPECT_EQ(preview.compressedBytes, std::stoul(first.out));
+    }
+}
