@@ -187,6 +187,24 @@ AVRational videoTimeBase(AVFormatContext* input, AVStream* st, bool fromAvi)
     return tb;
 }
 
+// The constant rate a compressor writes a source at, as a time base: the source's own rate when it
+// has one, else its average rate (a variable-rate source), else 25 frames per second; a rate with
+// an unwieldy fraction (as averages of irregular times have) is rounded to the nearest with a
+// denominator of at most 1001, which every compressor takes (MPEG-4 takes at most 65535).
+AVRational compressorTimeBase(AVFormatContext* input, AVStream* st, bool fromAvi)
+{
+    AVRational rate = av_inv_q(videoTimeBase(input, st, fromAvi));
+    const double perSecond = av_q2d(rate);
+    if (!(perSecond > 0 && perSecond <= 1000) || rate.num > 65535) {
+        rate = st->avg_frame_rate;
+        if (!(av_q2d(rate) > 0 && av_q2d(rate) <= 1000))
+            rate = AVRational{25, 1};
+    }
+    if (rate.num > 65535 || rate.den > 1001)
+        rate = av_d2q(av_q2d(rate), 1001);
+    return av_inv_q(rate);
+}
+
 ff::Codec openDecoder(const AVStream* st, const std::string& kind)
 {
     const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
@@ -218,6 +236,7 @@ struct Lane {
     ff::Swr swr;
     ff::Fifo fifo;
     ff::Frame encFrame;
+    ff::Frame held = ff::makeFrame();  // video: the last picture compressed, for repeating
     ff::Frame converted;
     int lambda = 0;
     int frameSize = 0;       // sound: samples per encoded frame, 0 when any count goes
@@ -466,7 +485,7 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
     enc->width = par->width;
     enc->height = par->height;
     enc->sample_aspect_ratio = par->sample_aspect_ratio;
-    enc->time_base = videoTimeBase(m_input.get(), lane.in, m_fromAvi);
+    enc->time_base = compressorTimeBase(m_input.get(), lane.in, m_fromAvi);
     enc->framerate = av_inv_q(enc->time_base);
     enc->pix_fmt = chooseFormat(encoder, static_cast<AVPixelFormat>(par->format), parameters.pixelFormat);
     if (enc->pix_fmt == AV_PIX_FMT_NONE)
@@ -669,16 +688,37 @@ void Saver::decode(Lane& lane, AVPacket* packet)
 void Saver::videoFrame(Lane& lane, AVFrame* frame)
 {
     AVCodecContext* enc = lane.enc.get();
+    // The compressor writes a constant rate: each picture takes the frame slot of its time; one
+    // that falls in a slot already written is dropped, and slots left empty by a variable-rate
+    // source repeat the picture before them.
     int64_t pts = frame->best_effort_timestamp;
-    pts = pts == AV_NOPTS_VALUE ? lane.lastPts + 1 : av_rescale_q(pts - lane.base, lane.in->time_base, enc->time_base);
+    pts = pts == AV_NOPTS_VALUE ? lane.lastPts + 1
+                                : av_rescale_q_rnd(pts - lane.base, lane.in->time_base, enc->time_base,
+                                                   static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     if (pts <= lane.lastPts)
-        pts = lane.lastPts + 1;
+        return;
+    if (lane.held->buf[0]) {
+        const int64_t gap = pts - lane.lastPts - 1;
+        if (gap > int64_t{enc->time_base.den} * 60 / std::max(enc->time_base.num, 1))
+            fail("The source's pictures jump ahead by more than a minute; it cannot be written at a constant rate.");
+        for (int64_t slot = lane.lastPts + 1; slot < pts; ++slot) {
+            lane.held->pts = slot;
+            encode(lane, lane.held.get());
+        }
+    }
     lane.lastPts = pts;
     const auto sourceFormat = static_cast<AVPixelFormat>(frame->format);
     AVFrame* out = frame;
     if (sourceFormat != enc->pix_fmt || frame->width != enc->width || frame->height != enc->height) {
         out = lane.encFrame.get();
-        check(av_frame_make_writable(out), "Out of memory");
+        if (!av_frame_is_writable(out)) {
+            // Still held by the compressor or kept for repeating: a fresh buffer, nothing copied.
+            av_frame_unref(out);
+            out->format = enc->pix_fmt;
+            out->width = enc->width;
+            out->height = enc->height;
+            check(av_frame_get_buffer(out, 0), "Out of memory");
+        }
         if (!lane.sws || lane.swsWidth != frame->width || lane.swsHeight != frame->height ||
             lane.swsFormat != sourceFormat) {
             // Sliced over the machine's cores, as FFmpeg's own scale filter does.
@@ -707,6 +747,8 @@ void Saver::videoFrame(Lane& lane, AVFrame* frame)
     out->key_frame = 0;
     out->quality = lane.lambda;
     encode(lane, out);
+    av_frame_unref(lane.held.get());
+    check(av_frame_ref(lane.held.get(), out), "Out of memory");
 }
 
 void Saver::audioFrame(Lane& lane, AVFrame* frame)
@@ -889,7 +931,7 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
             ff::Codec enc(avcodec_alloc_context3(encoder));
             enc->width = shown->width;
             enc->height = shown->height;
-            enc->time_base = videoTimeBase(input.get(), st, std::strcmp(input->iformat->name, "avi") == 0);
+            enc->time_base = compressorTimeBase(input.get(), st, std::strcmp(input->iformat->name, "avi") == 0);
             enc->framerate = av_inv_q(enc->time_base);
             enc->pix_fmt = chooseFormat(encoder, static_cast<AVPixelFormat>(shown->format), parameters.pixelFormat);
             const int lambda = applyVideoSettings(enc.get(), encoder, options);
