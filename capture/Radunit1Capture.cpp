@@ -2,23 +2,21 @@
 // the destination the rolling list shows.
 #include "capture/Radunit1.h"
 
-#include "capture/Unit2.h"
-
 #include "bitmap/Bitmap.h"
 #include "bitmap/Grab.h"
 #include "bitmap/Print.h"
+#include "capture/ToolWindowMinimised.h"
+#include "capture/Unit2.h"
 #include "capture/core/PickState.h"
 #include "capture/core/QuickSave.h"
 #include "platform/app/Application.h"
 #include "platform/capture/MakeCaptureSource.h"
 #include "platform/shell/Shell.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMetaObject>
 #include <QPrintDialog>
-#include <QThread>
 
 #include <optional>
 
@@ -159,41 +157,6 @@ private:
     bitmap::TBitmap* m_previous;
 };
 
-// The tool window minimised while a modal dialog of the delivery is open, restored afterwards,
-// whether the dialog was confirmed, cancelled or the delivery failed. Both wait (briefly) for
-// the window manager to carry the change out, so a dialog closed at once cannot leave the
-// window iconified by a request the window manager handled after the restore.
-class Minimised {
-public:
-    Minimised(QWidget& window, platform::capture::CaptureSource& source)
-        : m_window(window), m_source(source), m_id(static_cast<WindowId>(window.winId())) {
-        m_window.showMinimized();
-        waitUntil(false);
-    }
-    ~Minimised() {
-        m_window.showNormal();
-        waitUntil(true);
-    }
-    Minimised(const Minimised&) = delete;
-    Minimised& operator=(const Minimised&) = delete;
-
-private:
-    void waitUntil(bool viewable) {
-        if (!m_source.isWindow(m_id)) return;  // the source cannot see the window
-        QElapsedTimer clock;
-        clock.start();
-        while (m_source.isViewable(m_id) != viewable && clock.elapsed() < kWindowManagerWaitMs) {
-            platform::processMessages();
-            QThread::msleep(1);
-        }
-    }
-
-    static constexpr int kWindowManagerWaitMs = 1000;
-    QWidget& m_window;
-    platform::capture::CaptureSource& m_source;
-    WindowId m_id;
-};
-
 // A file the delivery created and is writing: removed again unless the write completed.
 class FileBeingWritten {
 public:
@@ -296,7 +259,7 @@ void TForm1::CaptureToFile(WindowId window)
     platform::guarded([&] {
         Delivery delivery(*this);
         bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
-        Minimised minimised(*this, captureSource());
+        ToolWindowMinimised minimised(this);
         SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
         SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
         SaveDialog1->setDefaultSuffix(QString());
@@ -346,7 +309,7 @@ void TForm1::CaptureToPrinter(WindowId window)
     platform::guarded([&] {
         Delivery delivery(*this);
         bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
-        Minimised minimised(*this, captureSource());
+        ToolWindowMinimised minimised(this);
         bitmap::PrintActualSize(*PrintDialog1, delivery.bitmap);
     });
 }
@@ -356,7 +319,7 @@ void TForm1::CaptureToPrinterFit(WindowId window)
     platform::guarded([&] {
         Delivery delivery(*this);
         bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
-        Minimised minimised(*this, captureSource());
+        ToolWindowMinimised minimised(this);
         bitmap::PrintFitToPage(*PrintDialog1, delivery.bitmap);
     });
 }

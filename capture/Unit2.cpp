@@ -3,6 +3,7 @@
 #include "bitmap/Print.h"
 #include "capture/Radunit1.h"
 #include "capture/SpinButton.h"
+#include "capture/ToolWindowMinimised.h"
 #include "controls/Aspedit.h"
 #include "controls/Mrpanel.h"
 #include "platform/app/Application.h"
@@ -29,24 +30,6 @@ namespace grabwell {
 TForm2* Form2 = nullptr;
 
 namespace {
-
-// The tool window is minimised while a dialog of the Holder is open, and restored afterwards
-// whether or not the dialog was confirmed.
-class ToolWindowMinimized {
-  public:
-    ToolWindowMinimized()
-    {
-        if (Form1)
-            Form1->showMinimized();
-    }
-    ~ToolWindowMinimized()
-    {
-        if (Form1)
-            Form1->showNormal();
-    }
-    ToolWindowMinimized(const ToolWindowMinimized&) = delete;
-    ToolWindowMinimized& operator=(const ToolWindowMinimized&) = delete;
-};
 
 QSize screenSize()
 {
@@ -404,7 +387,7 @@ void TForm2::Save1Click(QObject*)
 {
     if (!pictureReady(QStringLiteral("save")))
         return;
-    ToolWindowMinimized minimized;
+    ToolWindowMinimised minimised(Form1);
     const QString name = runSaveDialog(*SaveDialog);
     if (name.isEmpty())
         return;
@@ -416,7 +399,7 @@ void TForm2::Print1Click(QObject*)
 {
     if (!pictureReady(QStringLiteral("print")))
         return;
-    ToolWindowMinimized minimized;
+    ToolWindowMinimised minimised(Form1);
     FullImage.SetPalette(drawPalette());
     bitmap::PrintActualSize(*PrintDialog1, FullImage);
 }
@@ -425,7 +408,7 @@ void TForm2::PrinttoFit1Click(QObject*)
 {
     if (!pictureReady(QStringLiteral("print")))
         return;
-    ToolWindowMinimized minimized;
+    ToolWindowMinimised minimised(Form1);
     FullImage.SetPalette(drawPalette());
     bitmap::PrintFitToPage(*PrintDialog1, FullImage);
 }

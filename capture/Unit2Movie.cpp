@@ -4,6 +4,7 @@
 
 #include "capture/Fbwnd.h"
 #include "capture/Radunit1.h"
+#include "capture/ToolWindowMinimised.h"
 #include "controls/Aspedit.h"
 #include "platform/shell/Shell.h"
 
@@ -18,29 +19,6 @@
 namespace grabwell {
 
 namespace {
-
-// The tool window is minimised while the save dialog is open and the movie is built, and
-// restored afterwards whether or not the dialog was confirmed.
-class ToolWindowMinimized {
-public:
-    ToolWindowMinimized()
-    {
-        if (Form1)
-            Form1->showMinimized();
-    }
-    ~ToolWindowMinimized() { restore(); }
-    void restore()
-    {
-        if (Form1 && !m_restored)
-            Form1->showNormal();
-        m_restored = true;
-    }
-    ToolWindowMinimized(const ToolWindowMinimized&) = delete;
-    ToolWindowMinimized& operator=(const ToolWindowMinimized&) = delete;
-
-private:
-    bool m_restored = false;
-};
 
 // While a build runs, the series must not change under it and nothing it uses may go: the
 // Holder's Edit commands and Make Movie are disabled, and a close of the tool window or the
@@ -91,7 +69,7 @@ void makeMovie(TForm2& holder, MovieOrder order)
 {
     if (holder.isEmpty() || holder.movieBuildRunning())
         return;
-    ToolWindowMinimized minimized;
+    ToolWindowMinimised minimised(Form1);
     const QString movieFile = runSaveDialog(*holder.SaveAVIDialog);
     if (movieFile.isEmpty())
         return;
@@ -113,7 +91,7 @@ void makeMovie(TForm2& holder, MovieOrder order)
     }
     if (completed && QFileInfo::exists(movieFile))
         platform::openWithAssociatedProgram(movieFile);
-    minimized.restore();
+    minimised.restore();
     // A close asked for during the build is carried out now.
     for (const QPointer<QWidget>& w : closeRequests)
         if (w)

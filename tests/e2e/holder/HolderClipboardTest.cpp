@@ -272,6 +272,10 @@ TEST_F(HolderClipboard, TheToolWindowIsMinimisedWhileADialogIsOpen)
     Form2->Save1->trigger();
     EXPECT_TRUE(*minimisedDuring);
     EXPECT_TRUE(waitFor([] { return !Form1->isMinimized() && Form1->isVisible(); }));
+    // A dialog closed at once must not leave the window iconified by a minimise request the
+    // window manager carried out after the restore: the X server shows it again.
+    const auto id = static_cast<platform::capture::WindowId>(Form1->winId());
+    EXPECT_TRUE(waitFor([id] { return Form1->captureSource().isViewable(id); }));
 }
 
 namespace {

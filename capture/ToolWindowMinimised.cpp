@@ -1,0 +1,51 @@
+#include "capture/ToolWindowMinimised.h"
+
+#include "capture/Radunit1.h"
+#include "platform/app/Application.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace grabwell {
+
+namespace {
+
+constexpr int kWindowManagerWaitMs = 1000;
+
+}  // namespace
+
+ToolWindowMinimised::ToolWindowMinimised(TForm1* toolWindow) : m_window(toolWindow)
+{
+    if (!m_window) return;
+    m_window->showMinimized();
+    waitUntilViewable(false);
+}
+
+ToolWindowMinimised::~ToolWindowMinimised()
+{
+    restore();
+}
+
+void ToolWindowMinimised::restore()
+{
+    if (m_restored) return;
+    m_restored = true;
+    if (!m_window) return;
+    m_window->showNormal();
+    waitUntilViewable(true);
+}
+
+void ToolWindowMinimised::waitUntilViewable(bool viewable)
+{
+    platform::capture::CaptureSource& source = m_window->captureSource();
+    const auto id = static_cast<platform::capture::WindowId>(m_window->winId());
+    if (!source.isWindow(id)) return;  // the source cannot see the window
+    QElapsedTimer clock;
+    clock.start();
+    while (m_window && source.isViewable(id) != viewable && clock.elapsed() < kWindowManagerWaitMs) {
+        platform::processMessages();
+        QThread::msleep(1);
+    }
+}
+
+}  // namespace grabwell

@@ -1,0 +1,31 @@
+#pragma once
+// The tool window minimised while a modal dialog is open (a delivery's save or print dialog, the
+// Holder's file dialogs) or a movie is built, and restored at the end of the scope or at
+// restore(), whether the dialog was confirmed, cancelled or the work failed. Both wait (briefly)
+// for the window manager to carry the change out, so a dialog closed at once cannot leave the
+// window iconified by a request the window manager handled after the restore.
+#include <QPointer>
+
+namespace grabwell {
+
+class TForm1;
+
+class ToolWindowMinimised {
+public:
+    // Minimises `toolWindow`; nothing happens for nullptr.
+    explicit ToolWindowMinimised(TForm1* toolWindow);
+    ~ToolWindowMinimised();
+    ToolWindowMinimised(const ToolWindowMinimised&) = delete;
+    ToolWindowMinimised& operator=(const ToolWindowMinimised&) = delete;
+
+    // Restores the window now; the end of the scope then does nothing more.
+    void restore();
+
+private:
+    void waitUntilViewable(bool viewable);
+
+    QPointer<TForm1> m_window;
+    bool m_restored = false;
+};
+
+}  // namespace grabwell
