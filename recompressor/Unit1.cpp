@@ -11,12 +11,9 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
-#include <QPixmap>
 #include <QTimer>
 #include <QUrl>
 
@@ -30,26 +27,6 @@ bool CancelRequested = false;
 namespace {
 
 const QString movieFilter = QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*");
-
-// The program's icon: a film strip squeezed between two arrows.
-QIcon programIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(QRect(9, 4, 14, 24), QColor(40, 40, 40));
-    for (int y = 6; y < 28; y += 5) {
-        p.fillRect(QRect(10, y, 2, 2), Qt::white);
-        p.fillRect(QRect(20, y, 2, 2), Qt::white);
-    }
-    p.fillRect(QRect(13, 8, 6, 16), QColor(90, 160, 255));
-    p.setBrush(QColor(220, 0, 0));
-    p.setPen(Qt::NoPen);
-    p.drawPolygon(QPolygon({QPoint(0, 10), QPoint(8, 16), QPoint(0, 22)}));
-    p.drawPolygon(QPolygon({QPoint(32, 10), QPoint(24, 16), QPoint(32, 22)}));
-    return QIcon(pixmap);
-}
 
 QString firstFile(const QFileDialog* dialog)
 {
@@ -72,7 +49,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Squeezel"));
-    setWindowIcon(programIcon());
+    setWindowIcon(platform::programIcon(QStringLiteral("squeezel")));
     setFont(platform::makeFont(QStringLiteral("System"), -13));
 
     OpenDialog = platform::makeFileDialog(this, platform::FileDialogMode::Open, movieFilter);
@@ -222,6 +199,16 @@ void TForm1::Open1Click()
     if (OpenDialog->exec() != QDialog::Accepted)
         return;
     const QString name = firstFile(OpenDialog);
+    if (OpenAviFile(name))
+        setWindowTitle(name);
+}
+
+void TForm1::OpenNamedFile(const QString& name)
+{
+    if (m_saving)
+        return;
+    // The open dialog holds the source's name, as after File, Open: the save reads it back.
+    OpenDialog->selectFile(name);
     if (OpenAviFile(name))
         setWindowTitle(name);
 }

@@ -86,6 +86,14 @@ bool hintsEnabled()
     return g_hintBlocker == nullptr;
 }
 
+QIcon programIcon(const QString& name)
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/%2.png").arg(size).arg(name), QSize(size, size));
+    return icon;
+}
+
 void processMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -2,6 +2,7 @@
 // The application object of both programs: its title, the global hints switch, processing of
 // pending messages, the plain message box and the standard error box that every event handler
 // body runs through.
+#include <QIcon>
 #include <QString>
 #include <functional>
 
@@ -13,6 +14,10 @@ namespace platform {
 // append it to every window caption, and the captions are the programs' status lines.
 void setTitle(const QString& title);
 QString title();
+
+// The program's icon ("grabwell" or "squeezel"), in every size it is drawn at; the same drawing
+// the menu entries show.
+QIcon programIcon(const QString& name);
 
 // The global hints switch: while off, no control shows its tooltip. On at start.
 void setHintsEnabled(bool enabled);
