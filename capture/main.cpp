@@ -1,17 +1,26 @@
 // Grabwell's main block: the application, its title, the tool window (the main window) and the
-// Holder (hidden until asked for), and the message loop until the tool window closes.
+// Holder (hidden until asked for), and the message loop until the tool window closes. The
+// command line (--help, --version; no file) is read before the GUI exists, so it needs no display.
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"
 #include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    const platform::CommandLine args = platform::readCommandLine(
+        argc, argv, {QStringLiteral("grabwell"), QStringLiteral("Captures any window on the screen."), {}, {}});
+    if (!args.run)
+        return args.status;
     // The pickers are X windows of their own; their siblings need not be.
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
     platform::setTitle(QStringLiteral("Grabwell"));
+    QApplication::setApplicationVersion(platform::programVersion());
+    QApplication::setDesktopFileName(QStringLiteral("io.github.grabwell.Grabwell"));
+    QApplication::setWindowIcon(platform::programIcon(QStringLiteral("grabwell")));
     grabwell::Form1 = new grabwell::TForm1;
     grabwell::Form2 = new grabwell::TForm2;
     // Only the tool window's closing ends the program.

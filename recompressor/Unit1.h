@@ -50,6 +50,9 @@ public:
     void Exit1Click();
     void CancelBtnClick();
     void AboutSqueezel1Click();
+    // A file named on the command line: opened as File, Open opens the file chosen in its
+    // dialog (the caption becomes its name on success; a refusal shows the same messages).
+    void OpenNamedFile(const QString& name);
     // Files dropped from a file manager: only the first is used.
     void FormDropFiles(const QStringList& paths);
     void SaveCompressed();

@@ -3,6 +3,7 @@
 #include "platform/app/Error.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>

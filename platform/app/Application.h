@@ -2,10 +2,10 @@
 // The application object of both programs: its title, the global hints switch, processing of
 // pending messages, the plain message box and the standard error box that every event handler
 // body runs through.
-#include <QIcon>
 #include <QString>
 #include <functional>
 
+class QIcon;
 class QWidget;
 
 namespace platform {

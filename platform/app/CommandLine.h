@@ -1,0 +1,31 @@
+#pragma once
+// The programs' command line, read before the GUI application exists so that --help, --version
+// and a wrong option are answered without a display: --help prints the usage, --version the
+// program's name and version, both to standard output with status 0; an unknown option or a
+// surplus argument prints the complaint and the usage to standard error with status 2. Qt's own
+// options (-platform, -display, -style, ...) are left for the GUI application to take.
+#include <QString>
+
+namespace platform {
+
+struct ProgramInfo {
+    QString name;         // the executable's name, as in "squeezel 1.0"
+    QString description;  // one line for the help text
+    // The help text's words for the one file the program opens, empty when it takes none.
+    QString fileName;
+    QString fileHelp;
+};
+
+struct CommandLine {
+    bool run = false;  // false: the program ends at once with `status`
+    int status = 0;
+    QString file;  // the file named, as an absolute path; empty when none
+};
+
+// The version both programs answer with.
+QString programVersion();
+
+// Reads argv. When the program is not to run, the answer has been printed already.
+CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program);
+
+}  // namespace platform

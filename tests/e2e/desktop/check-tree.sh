@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Checks an installed tree as a packager would: ROOT is the prefix (an installed tree's or an
+# unpacked package's usr/). Each program answers --version; the menu entries pass
+# desktop-file-validate, the metainfo appstreamcli validate --no-net, the man pages render
+# under man's warnings; every icon the entries name is there as SVG and as PNG of each size, at
+# that size; and each entry's Exec line, run as a desktop runs it (field codes filled in), starts
+# its program from ROOT, Squeezel's with a movie it then shows in its caption. Needs a display
+# (run it under tests/e2e/with-x.sh).
+set -euo pipefail
+root=$(cd "${1:?usage: check-tree.sh ROOT}" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/gw-tree.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for program in grabwell squeezel; do
+  [ -x "$root/bin/$program" ] || fail "bin/$program is missing"
+  out=$(env -u DISPLAY "$root/bin/$program" --version) || fail "$program --version failed"
+  [ "$out" = "$program 1.0" ] || fail "$program --version said '$out'"
+  page="$root/share/man/man1/$program.1"
+  [ -f "$page" ] || [ -f "$page.gz" ] || fail "no man page for $program"
+  [ -f "$page" ] || page="$page.gz"
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man $program: $warnings"
+  man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man $program renders no NAME section"
+done
+
+entries=("$root"/share/applications/*.desktop)
+[ ${#entries[@]} = 2 ] && [ -f "${entries[0]}" ] || fail "expected two menu entries, found: ${entries[*]}"
+desktop-file-validate "${entries[@]}" || fail "desktop-file-validate"
+metainfo=("$root"/share/metainfo/*.metainfo.xml)
+[ ${#metainfo[@]} = 2 ] && [ -f "${metainfo[0]}" ] || fail "expected two metainfo files"
+appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli validate"
+for m in "${metainfo[@]}"; do
+  launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$m")
+  [ -f "$root/share/applications/$launchable" ] || fail "$(basename "$m") launches $launchable, which is not installed"
+done
+
+movie="$work/a movie.avi"
+ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=10:duration=1 -c:v mjpeg "$movie"
+for entry in "${entries[@]}"; do
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  [ -f "$root/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon"
+  for size in 16 24 32 48 64 128 256; do
+    png="$root/share/icons/hicolor/${size}x${size}/apps/$icon.png"
+    [ -f "$png" ] || fail "no ${size}px icon $icon"
+    [ "$(identify -format '%wx%h' "$png")" = "${size}x${size}" ] || fail "$png is not ${size}x${size}"
+  done
+
+  # The Exec line as a desktop runs it: split into words, %f filled with a file, %% kept as %,
+  # other field codes dropped.
+  exec_line=$(sed -n 's/^Exec=//p' "$entry")
+  read -r -a words <<<"$exec_line"
+  cmd=()
+  takes_file=0
+  for w in "${words[@]}"; do
+    case "$w" in
+      %f|%F|%u|%U) cmd+=("$movie"); takes_file=1 ;;
+      %%) cmd+=("%") ;;
+      %?) ;;
+      *) cmd+=("$w") ;;
+    esac
+  done
+  if [ "$takes_file" = 1 ]; then caption="^$(printf '%s' "$movie" | sed 's/[.]/\\./g')\$"; else caption="^$(sed -n 's/^Name=//p' "$entry")\$"; fi
+  PATH="$root/bin:$PATH" "${cmd[@]}" >"$work/run.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  timeout 30 xdotool search --sync --onlyvisible --name "$caption" >/dev/null \
+    || { cat "$work/run.log" >&2; fail "'$exec_line' showed no window named $caption"; }
+  # The program that showed it is the tree's own.
+  [ "$(readlink -f "/proc/$pid/exe")" = "$(readlink -f "$root/bin/${cmd[0]}")" ] \
+    || fail "'$exec_line' started $(readlink -f "/proc/$pid/exe"), not the tree's ${cmd[0]}"
+  kill -TERM "$pid"
+  wait "$pid" || fail "'$exec_line' did not end cleanly on SIGTERM"
+done
+echo "installed tree $root: ok"

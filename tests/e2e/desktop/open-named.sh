@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Squeezel opens the file named on its command line as File, Open does: an absolute and a
+# relative name give the file's full name as caption, and the source so opened is the one the
+# next Compress copies (packet-identical, checked with ffmpeg). Then as a desktop hands it over:
+# Squeezel's own menu entry, made the AVI handler in a private XDG_DATA_HOME, is what the real
+# xdg-open starts for a movie.
+set -euo pipefail
+build=${GW_BUILD_DIR:?}
+source_dir=${GW_SOURCE_DIR:?}
+work=$(mktemp -d "${TMPDIR:-/tmp}/squeezel-named.XXXXXX")
+app_pid=
+cleanup() { [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# wait_for SECONDS COMMAND...: polls until the command succeeds.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+# The window whose caption is exactly $1 (dots taken literally).
+window_named() { xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[.]/\\./g')\$" | head -1; }
+# close_app: ends the running Squeezel through SIGTERM and expects status 0.
+close_app() {
+  kill -TERM "$app_pid"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=
+  [ "$status" = 0 ] || fail "Squeezel ended with status $status"
+}
+
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir "$work/movies"
+source="$work/movies/source.avi"
+target="$work/movies/copy.avi"
+ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=1 -c:v mjpeg -c:a pcm_s16le "$source"
+
+# An absolute name; then Compress, the settings accepted as they start, a new name typed into
+# the real save dialog.
+"$build/recompressor/squeezel" "$source" &
+app_pid=$!
+wait_for 30 window_named "$source" || fail "squeezel FILE did not show the file's name as caption"
+win=$(window_named "$source")
+xdotool windowactivate --sync "$win" || true
+xdotool key alt+c
+sleep 0.3
+xdotool key Return
+wait_for 20 xdotool search --name '^Compression Options$' || fail "Compress did not offer the settings"
+xdotool key Return
+wait_for 20 xdotool search --name '^Save As$' || fail "the save dialog did not appear"
+xdotool type --delay 5 "$target"
+xdotool key Return
+wait_for 60 sh -c "[ -s '$target' ] && [ \"\$(xdotool getwindowname $win)\" = '$source' ]" \
+  || fail "the copy was not written"
+a=$(ffmpeg -nostdin -v error -i "$source" -map 0 -c copy -f framemd5 - | grep -v '^#')
+b=$(ffmpeg -nostdin -v error -i "$target" -map 0 -c copy -f framemd5 - | grep -v '^#')
+[ "$a" = "$b" ] || fail "the copy's packets differ from the source's"
+close_app
+
+# A relative name is the file in the current folder.
+(cd "$work/movies" && exec "$build/recompressor/squeezel" source.avi) &
+app_pid=$!
+wait_for 30 window_named "$source" || fail "squeezel with a relative name did not open $source"
+close_app
+
+# Squeezel's menu entry as the handler of AVI files; its Exec line finds squeezel on PATH.
+cp "$source_dir/data/io.github.grabwell.Squeezel.desktop" "$XDG_DATA_HOME/applications/"
+printf '[Default Applications]\nvideo/x-msvideo=io.github.grabwell.Squeezel.desktop\nvideo/avi=io.github.grabwell.Squeezel.desktop\nvideo/vnd.avi=io.github.grabwell.Squeezel.desktop\n' \
+  > "$XDG_CONFIG_HOME/mimeapps.list"
+[ "$(xdg-mime query default video/x-msvideo)" = io.github.grabwell.Squeezel.desktop ] \
+  || fail "xdg-mime does not see Squeezel as the AVI handler"
+PATH="$build/recompressor:$PATH" xdg-open "$source" &
+opener=$!
+wait_for 30 window_named "$source" || fail "xdg-open did not open the movie in Squeezel"
+app_pid=$(xdotool getwindowpid "$(window_named "$source")")
+kill -TERM "$app_pid"
+wait_for 20 sh -c "! kill -0 $app_pid" || fail "Squeezel started by xdg-open did not end"
+app_pid=
+wait "$opener" || true
+echo "squeezel opens named files: ok"

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The real programs' command line with no display at all: DISPLAY and WAYLAND_DISPLAY unset and
+# the X platform forced, so a program that created its GUI before answering would abort instead
+# of printing. Each case: program, expected status, the stream that must hold the pattern (the
+# other stream must stay empty), the pattern, then the arguments.
+set -uo pipefail
+build=${GW_BUILD_DIR:?}
+grabwell="$build/capture/grabwell"
+squeezel="$build/recompressor/squeezel"
+work=$(mktemp -d "${TMPDIR:-/tmp}/gw-cmdline.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+check() {
+  local program=$1 status=$2 stream=$3 pattern=$4; shift 4
+  local got=0
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" "$@" >"$work/out" 2>"$work/err" || got=$?
+  local where="$work/out" other="$work/err"
+  [ "$stream" = err ] && { where="$work/err"; other="$work/out"; }
+  local what
+  what="$(basename "$program") $*"
+  if [ "$got" != "$status" ]; then
+    echo "FAIL: $what: status $got, not $status"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+  elif ! grep -qE -- "$pattern" "$where"; then
+    echo "FAIL: $what: std$stream lacks /$pattern/"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+  elif [ -s "$other" ]; then
+    echo "FAIL: $what: wrote to the other stream:"; cat "$other"; failures=$((failures + 1))
+  fi
+}
+
+for p in "$grabwell" "$squeezel"; do
+  name=$(basename "$p")
+  check "$p" 0 out "^$name 1\.0\$" --version
+  check "$p" 0 out "^$name 1\.0\$" -v
+  for h in --help -h '-?'; do
+    check "$p" 0 out '^Usage: .*'"$name"' \[options\]' "$h"
+  done
+  check "$p" 0 out ' --version +Displays version' --help
+  # --version wins over --help, wherever it stands.
+  check "$p" 0 out "^$name 1\.0\$" --version --help
+  check "$p" 0 out "^$name 1\.0\$" --help --version
+  check "$p" 2 err "Unknown option 'bogus'" --bogus
+  check "$p" 2 err '^Usage: ' --bogus
+  check "$p" 2 err "Unknown option 'x'" -x
+  # --help-all would promise Qt's options, which the help does not list.
+  check "$p" 2 err "Unknown option 'help-all'" --help-all
+  # Qt's own options, with their values, are left for the GUI application.
+  check "$p" 0 out "^$name 1\.0\$" -platform offscreen --version
+  check "$p" 0 out "^$name 1\.0\$" --platform=offscreen -style Fusion -reverse --version
+done
+check "$squeezel" 0 out '^  file +The AVI file to open\.' --help
+check "$squeezel" 2 err "Unexpected argument 'b\.avi': only one file" a.avi b.avi
+check "$grabwell" 2 err "Unexpected argument 'movie\.avi': no file" movie.avi
+check "$grabwell" 2 err "Unexpected argument '--version': no file" -- --version
+
+[ "$failures" = 0 ] && echo "command line: ok"
+exit $((failures > 0))
