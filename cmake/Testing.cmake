@@ -1,4 +1,18 @@
-include(GoogleTest)
+if(BUILD_TESTING)
+  include(GoogleTest)
+endif()
+# The end-to-end tier needs an X server, its authority tool, the window manager and the X tools
+# the tests drive it with; without any of them it is left out, saying which.
+if(BUILD_TESTING AND GW_BUILD_E2E)
+  foreach(tool Xvfb xauth openbox xdotool xdpyinfo xprop)
+    find_program(GW_TOOL_${tool} ${tool})
+    if(NOT GW_TOOL_${tool})
+      message(STATUS "${tool} not found: the end-to-end tests are left out")
+      set(GW_BUILD_E2E OFF)
+      break()
+    endif()
+  endforeach()
+endif()
 
 # gw_test(name LABEL unit|widgets SOURCES... LIBS...): a GoogleTest binary, each case its own ctest
 # test carrying the tier's label. Widget tests link the offscreen main, unit tests gtest's own.

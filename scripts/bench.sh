@@ -5,7 +5,7 @@
 # are run as they are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run test bench
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 build="$PWD/build"

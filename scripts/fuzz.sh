@@ -6,7 +6,7 @@
 # finds a crash, a leak or a hang; the reproducer is left in build-fuzz/crashes/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run fuzz
 seconds=${GW_FUZZ_SECONDS:-60}
 cmake --preset fuzz >/dev/null
 # Only the fuzz targets (one per folder, named after it) and the seed makers beside them: the

@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the programs and the tests need, only those missing.
-# Uses sudo when not root.
+# Installs the Debian 12 packages of the named sets, only those missing. Uses sudo when not root.
+#   install-deps.sh [SET...]    (no set: run)
+# run      building the programs and running them
+# test     the test suite's tools and peers (with run, scripts/test.sh)
+# fuzz     clang and libFuzzer (scripts/fuzz.sh)
+# bench    Google Benchmark and the peers' timing (with run and test, scripts/bench.sh)
+# package  Debian's packaging tools (with run and test, scripts/package-test.sh)
 set -euo pipefail
-packages=(
-  build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libqt6svg6
-  libxcb1-dev libxcb-shm0-dev libxcb-image0-dev libx11-dev libx11-xcb-dev libxtst-dev
+declare -A sets
+sets[run]="
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev
+  libxcb1-dev libxcb-shm0-dev libx11-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils file
+  fonts-dejavu-core"
+sets[test]="
+  googletest libgtest-dev libgmock-dev
   xvfb xauth openbox xcompmgr xdotool xclip x11-utils x11-xserver-utils ffmpeg imagemagick poppler-utils xterm x11-apps
   sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim foot wtype
-  clang libfuzzer-14-dev libclang-rt-14-dev
-  fonts-dejavu-core
-  time
-)
+  desktop-file-utils appstream man-db"
+sets[fuzz]="clang libfuzzer-14-dev libclang-rt-14-dev"
+sets[bench]="libbenchmark-dev time"
+sets[package]="debhelper dpkg-dev lintian"
+[ $# -gt 0 ] || set -- run
+packages=()
+for set in "$@"; do
+  [ -n "${sets[$set]+x}" ] || { echo "unknown set: $set (run, test, fuzz, bench, package)" >&2; exit 2; }
+  read -r -a words <<<"$(echo ${sets[$set]})"
+  packages+=("${words[@]}")
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

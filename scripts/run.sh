@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-grabwell}
 case "$program" in grabwell|squeezel) ;; *) echo "usage: $0 [grabwell|squeezel]" >&2; exit 2;; esac
-scripts/install-deps.sh
+scripts/install-deps.sh run
 cmake --preset default >/dev/null
 cmake --build --preset default --target "$program"
 case "$program" in grabwell) exec build/capture/grabwell ;; squeezel) exec build/recompressor/squeezel ;; esac

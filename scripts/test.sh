@@ -5,7 +5,7 @@
 # sanitizers and runs them (CI does).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run test
 jobs=$(nproc)
 cmake --preset ci
 cmake --build --preset ci -j "$jobs"
