@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the Debian packages from the tree as a packager would (dpkg-buildpackage -us -uc -b, in
+# a copy of the tree so nothing lands beside it; nocheck, so no test suite), fails on any lintian
+# error, and checks the packages' contents unpacked with dpkg-deb -x: the programs answer
+# --version and the menu entries' Exec lines start them under Xvfb (tests/e2e/desktop/check-tree.sh).
+# GW_JOBS sets the build's parallelism (default: every core). GW_KEEP_DEBS=DIR keeps the packages.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh run test package
+jobs=${GW_JOBS:-$(nproc)}
+work=$(mktemp -d "${TMPDIR:-/tmp}/gw-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/src"
+# The tree as it stands (committed or not), without build folders or other ignored files.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
+    | tar --null -T - -cf - | tar -xf - -C "$work/src"
+else
+  tar --exclude='./build*' --exclude='./obj-*' -cf - . | tar -xf - -C "$work/src"
+fi
+start=$SECONDS
+if ! (cd "$work/src" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1; then
+  tail -60 "$work/build.log"; echo "!! dpkg-buildpackage failed" >&2; exit 1
+fi
+echo "dpkg-buildpackage: $((SECONDS - start)) s"
+ls "$work"/*.deb
+lintian --fail-on error --info "$work"/*.changes || { echo "!! lintian found errors" >&2; exit 1; }
+for deb in "$work"/*.deb; do dpkg-deb -x "$deb" "$work/root"; done
+tests/e2e/with-x.sh tests/e2e/desktop/check-tree.sh "$work/root/usr"
+if [ -n "${GW_KEEP_DEBS:-}" ]; then mkdir -p "$GW_KEEP_DEBS" && cp "$work"/*.deb "$GW_KEEP_DEBS"/; fi
+echo "package test: ok"
