@@ -53,6 +53,11 @@ bool AviState::OpenAviFile(const QString& FileName)
 
     try {
         SourceFile = openSource(name.toLocal8Bit().toStdString());
+    } catch (const SourceRefused& e) {
+        // Not a file to read a movie from: why, so that the refusal is not taken for damage.
+        platform::showMessage(QStringLiteral(" Unable to Open ") + name + QStringLiteral("\n") +
+                              QString::fromLocal8Bit(e.what()));
+        return false;
     } catch (const platform::Error&) {
         platform::showMessage(QStringLiteral(" Unable to Open ") + name);
         return false;
@@ -104,7 +109,7 @@ bool AviState::ChooseOptions(QWidget* window)
                           options) != 0;
 }
 
-SaveOutcome AviState::WriteCompressed(const QString& Target, const SaveCallback& Progress)
+SaveSummary AviState::WriteCompressed(const QString& Target, const SaveCallback& Progress)
 {
     PSourceStream streams[2];
     CompressOptions* options[2] = {};

@@ -28,9 +28,10 @@ public:
     bool OpenAviFile(const QString& FileName);
     // True when the user confirmed the settings dialog, run modally over `window`.
     bool ChooseOptions(QWidget* window);
-    // Writes the copy; says whether it was written or stopped by `Progress`. Throws
-    // platform::Error with the reason when it cannot be written.
-    platform::avi::SaveOutcome WriteCompressed(const QString& Target, const platform::avi::SaveCallback& Progress);
+    // Writes the copy; says whether it was written, stopped or abandoned by `Progress`, and how
+    // many damaged source packets were left out. Throws platform::Error with the reason when it
+    // cannot be written.
+    platform::avi::SaveSummary WriteCompressed(const QString& Target, const platform::avi::SaveCallback& Progress);
     void CloseAviFile();
 
     // The number of streams in use (0, 1 or 2).

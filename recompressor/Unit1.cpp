@@ -178,9 +178,9 @@ void TForm1::FormClose()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (m_saving) {
-        // The writer still reads the streams: stop it as Cancel does and close once it returned.
+        // The writer still reads the streams: it abandons the copy (the target stays as it was,
+        // nothing is started) and the window closes once it returned.
         m_closeAfterSave = true;
-        CancelRequested = true;
         event->ignore();
         return;
     }
@@ -327,9 +327,10 @@ void TForm1::SaveCompressed()
     CancelRequested = false;
     // A copy that cannot be written is shown once the window is back to its resting state.
     bool written = false;
+    platform::avi::SaveSummary summary;
     QString failure;
     try {
-        WriteCompressed(target, SaveProgress);
+        summary = WriteCompressed(target, SaveProgress);
         written = true;
     } catch (const std::exception& e) {
         failure = QString::fromStdString(e.what());
@@ -339,10 +340,19 @@ void TForm1::SaveCompressed()
     MRPanel1->hide();
     setCommandsEnabled(true);
     m_saving = false;
-    if (!written)
+    if (!written) {
         platform::showMessage(failure);
-    else if (QFileInfo::exists(target) && Spawn->isChecked())
-        platform::openWithAssociatedProgram(target);
+    } else if (summary.outcome != platform::avi::SaveOutcome::Abandoned) {
+        if (summary.skippedPackets == 1)
+            platform::showMessage(QStringLiteral("1 packet of the source could not be decoded and was left out of ") +
+                                  target + QStringLiteral("."));
+        else if (summary.skippedPackets > 1)
+            platform::showMessage(QString::number(summary.skippedPackets) +
+                                  QStringLiteral(" packets of the source could not be decoded and were left out of ") +
+                                  target + QStringLiteral("."));
+        if (QFileInfo::exists(target) && Spawn->isChecked() && !m_closeAfterSave)
+            platform::openWithAssociatedProgram(target);
+    }
     if (m_closeAfterSave)
         QTimer::singleShot(0, this, &QWidget::close);
 }
@@ -352,11 +362,13 @@ int16_t SaveProgress(int16_t percent)
     if (Form1)
         Form1->Gauge1->setProgress(percent);
     platform::processMessages();
+    if (Form1 && Form1->closeRequested())
+        return platform::avi::saveAbandon;
     if (CancelRequested) {
         CancelRequested = false;
-        return 1;
+        return platform::avi::saveStop;
     }
-    return 0;
+    return platform::avi::saveGoOn;
 }
 
 }  // namespace squeezel

@@ -59,6 +59,9 @@ public:
 
     // True while a copy is being written.
     bool saving() const { return m_saving; }
+    // True once the window was asked to close (its close box, Exit, a termination signal) while
+    // a copy was being written: the copy is then abandoned.
+    bool closeRequested() const { return m_closeAfterSave; }
     // The open dialog's file name: the source as the user named it.
     QString sourceName() const;
 
@@ -84,7 +87,8 @@ extern TForm1* Form1;
 extern bool CancelRequested;
 
 // The progress callback of the save: moves the gauge, lets pending messages run (so Cancel can
-// be pressed) and answers 1 to stop once Cancel was pressed, else 0.
+// be pressed) and answers saveAbandon once the window is to close, saveStop once Cancel was
+// pressed, else saveGoOn.
 int16_t SaveProgress(int16_t percent);
 
 }  // namespace squeezel

@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         return 2;
     CompressOptions* options[2] = {&video, &audio};
     try {
-        if (AVISaveV(argv[2], nullptr, {}, 2, streams, options) != SaveOutcome::Written)
+        if (AVISaveV(argv[2], nullptr, {}, 2, streams, options).outcome != SaveOutcome::Written)
             return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -254,7 +254,7 @@ class Saver {
 public:
     Saver(std::string target, const SaveCallback& callback) : m_target(std::move(target)), m_callback(callback) {}
     ~Saver();
-    SaveOutcome run(int count, const PSourceStream* streams, CompressOptions* const* options);
+    SaveSummary run(int count, const PSourceStream* streams, CompressOptions* const* options);
 
 private:
     void makeTemporary();
@@ -262,7 +262,7 @@ private:
     void setUpVideo(Lane& lane, const CompressOptions& record);
     void setUpAudio(Lane& lane, const CompressOptions& record, const SourceStream& source);
     void setUpCopy(Lane& lane);
-    bool report(const AVPacket* packet);
+    int16_t report(const AVPacket* packet);
     void copyPacket(Lane& lane, AVPacket* packet);
     void copyTiming(Lane& lane, AVPacket* packet);
     void decode(Lane& lane, AVPacket* packet);
@@ -293,6 +293,8 @@ private:
     int m_lastPercent = -1;
     std::chrono::steady_clock::time_point m_lastReport;
     bool m_stopped = false;
+    bool m_abandoned = false;
+    int64_t m_skipped = 0;  // source packets that did not decode
 };
 
 Saver::~Saver()
@@ -313,16 +315,13 @@ void Saver::makeTemporary()
     m_temporary = m_file->temporaryPath().string();
 }
 
-SaveOutcome Saver::run(int count, const PSourceStream* streams, CompressOptions* const* options)
+SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions* const* options)
 {
-    std::string error;
     const std::string source = streams[0]->path();
     for (int i = 1; i < count; ++i)
         if (streams[i]->path() != source)
             fail("The streams to save come from different files.");
-    m_input = ff::openInput(source, &error);
-    if (!m_input)
-        fail("Cannot read " + source + ": " + error);
+    m_input = ff::reopenInput(streams, count);
     m_fromAvi = std::strcmp(m_input->iformat->name, "avi") == 0;
 
     m_format = av_guess_format(nullptr, m_target.c_str(), nullptr);
@@ -342,8 +341,10 @@ SaveOutcome Saver::run(int count, const PSourceStream* streams, CompressOptions*
     check(avformat_write_header(m_output.get(), nullptr), "Cannot write " + m_target);
 
     m_lastReport = std::chrono::steady_clock::now();
-    if (m_callback && m_callback(0))
+    if (const int16_t answer = m_callback ? m_callback(0) : saveGoOn) {
         m_stopped = true;
+        m_abandoned = answer < 0;
+    }
     while (!m_stopped) {
         const int got = av_read_frame(m_input.get(), m_packet.get());
         if (got == AVERROR_EOF)
@@ -359,15 +360,21 @@ SaveOutcome Saver::run(int count, const PSourceStream* streams, CompressOptions*
             Lane& lane = m_lanes[static_cast<size_t>(laneIndex)];
             if (laneIndex == m_progressLane)
                 ++m_framesSeen;
-            const bool stop = report(m_packet.get());
+            const int16_t answer = report(m_packet.get());
+            if (answer < 0) {
+                m_stopped = m_abandoned = true;
+                break;
+            }
             if (lane.copy)
                 copyPacket(lane, m_packet.get());
             else
                 decode(lane, m_packet.get());
-            m_stopped = stop;
+            m_stopped = answer != saveGoOn;
         }
         av_packet_unref(m_packet.get());
     }
+    if (m_abandoned)
+        return {SaveOutcome::Abandoned, m_skipped};  // the temporary goes with the saver
     for (Lane& lane : m_lanes)
         flush(lane);
     check(av_write_trailer(m_output.get()), "Cannot write " + m_target);
@@ -376,10 +383,10 @@ SaveOutcome Saver::run(int count, const PSourceStream* streams, CompressOptions*
     if (broken)
         check(m_output->pb ? m_output->pb->error : AVERROR(EIO), "Cannot write " + m_target);
     check(closed, "Cannot write " + m_target);
-    if (!m_stopped && m_callback)
-        m_callback(100);
+    if (!m_stopped && m_callback && m_callback(100) < 0)
+        return {SaveOutcome::Abandoned, m_skipped};
     m_file->commit();
-    return m_stopped ? SaveOutcome::Stopped : SaveOutcome::Written;
+    return {m_stopped ? SaveOutcome::Stopped : SaveOutcome::Written, m_skipped};
 }
 
 void Saver::addLane(const SourceStream& source, const CompressOptions& record)
@@ -572,7 +579,7 @@ void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceSt
     lane.out->time_base = enc->time_base;
 }
 
-bool Saver::report(const AVPacket* packet)
+int16_t Saver::report(const AVPacket* packet)
 {
     int percent = -1;
     if (m_progressLane >= 0) {
@@ -591,10 +598,10 @@ bool Saver::report(const AVPacket* packet)
     percent = std::clamp(percent, 0, 99);
     const auto now = std::chrono::steady_clock::now();
     if (percent == m_lastPercent && now - m_lastReport < std::chrono::milliseconds(40))
-        return false;
+        return saveGoOn;
     m_lastPercent = percent;
     m_lastReport = now;
-    return m_callback && m_callback(static_cast<int16_t>(percent)) != 0;
+    return m_callback ? m_callback(static_cast<int16_t>(percent)) : saveGoOn;
 }
 
 void Saver::copyPacket(Lane& lane, AVPacket* packet)
@@ -665,17 +672,38 @@ void Saver::write(Lane& lane, AVPacket* packet)
         fail("Cannot write " + m_target + ": " + ff::errorText(written));
 }
 
+namespace {
+
+// A decoder's complaint about its input, as opposed to a lack of memory: such a packet is left
+// out and the copy goes on, as players do.
+bool isUndecodable(int code)
+{
+    return code < 0 && code != AVERROR(EAGAIN) && code != AVERROR_EOF && code != AVERROR(ENOMEM);
+}
+
+}  // namespace
+
 void Saver::decode(Lane& lane, AVPacket* packet)
 {
     const int sent = avcodec_send_packet(lane.dec.get(), packet);
-    if (sent < 0 && sent != AVERROR_EOF && sent != AVERROR_INVALIDDATA)
+    if (sent == AVERROR(ENOMEM))
         check(sent, "Cannot decode the source");
-    while (true) {
+    // A packet counts once however many of its frames fail; at the end (no packet) every failed
+    // frame the decoder still held counts. A decoder that keeps failing must not hold the copy
+    // up for ever.
+    bool packetSkipped = packet && isUndecodable(sent);
+    for (int failures = 0; failures < 64;) {
         const int got = avcodec_receive_frame(lane.dec.get(), m_frame.get());
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
-            return;
-        if (got == AVERROR_INVALIDDATA)
-            continue;  // a damaged frame is skipped, as players do
+            break;
+        if (isUndecodable(got)) {
+            ++failures;
+            if (packet)
+                packetSkipped = true;
+            else
+                ++m_skipped;
+            continue;
+        }
         check(got, "Cannot decode the source");
         if (lane.video)
             videoFrame(lane, m_frame.get());
@@ -683,6 +711,8 @@ void Saver::decode(Lane& lane, AVPacket* packet)
             audioFrame(lane, m_frame.get());
         av_frame_unref(m_frame.get());
     }
+    if (packetSkipped)
+        ++m_skipped;
 }
 
 void Saver::videoFrame(Lane& lane, AVFrame* frame)
@@ -861,7 +891,7 @@ void Saver::flush(Lane& lane)
 
 }  // namespace
 
-SaveOutcome AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
+SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
                      const PSourceStream* streams, CompressOptions* const* options)
 {
     if (!fileName || !*fileName || handler || count <= 0 || !streams || !options)
@@ -883,10 +913,7 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
     if (!stream)
         fail("No video stream.");
     {
-        std::string error;
-        ff::Input input = ff::openInput(stream->path(), &error);
-        if (!input)
-            fail(error);
+        ff::Input input = ff::reopenInput(&stream, 1);
         AVStream* st = input->streams[stream->index()];
         ff::Codec dec = openDecoder(st, "video");
         ff::Packet packet = ff::makePacket();

@@ -11,12 +11,25 @@
 
 namespace platform::avi {
 
-// Called with the percentage done (0..100); a non-zero answer stops the writing.
+// Called with the percentage done (0..100). A positive answer stops the writing and keeps what
+// was written (the user's Cancel); a negative one abandons it: the copy is thrown away and the
+// target left as it was (the program is closing).
 using SaveCallback = std::function<int16_t(int16_t percent)>;
+constexpr int16_t saveGoOn = 0;
+constexpr int16_t saveStop = 1;
+constexpr int16_t saveAbandon = -1;
 
 enum class SaveOutcome {
-    Written,  // the whole copy is in the target
-    Stopped,  // the callback stopped it; the target holds the part written, finalised and playable
+    Written,    // the whole copy is in the target
+    Stopped,    // the callback stopped it; the target holds the part written, finalised and playable
+    Abandoned,  // the callback abandoned it; nothing was written to the target
+};
+
+struct SaveSummary {
+    SaveOutcome outcome = SaveOutcome::Written;
+    // Source packets that did not decode (a frame cut short, damaged data) and were left out of
+    // a re-compressed stream; the rest was written.
+    int64_t skippedPackets = 0;
 };
 
 // Writes `streams` into `fileName` as `options` say, in one pass over their source. The container
@@ -25,8 +38,9 @@ enum class SaveOutcome {
 // renamed over the target only when finished or stopped. All streams must come from the same
 // source file. A copy that cannot be written throws platform::Error with the reason for the
 // user; then nothing was written to the target (an existing file of that name is untouched).
-SaveOutcome AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
-                    const PSourceStream* streams, CompressOptions* const* options);
+// A source whose streams are no longer those it had when it was opened is refused.
+SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
+                     const PSourceStream* streams, CompressOptions* const* options);
 
 // The first frame of a video stream as the given settings compress it, decoded back for display.
 struct PreviewFrame {

@@ -3,9 +3,19 @@
 #include "platform/avi/FfmpegHandles.h"
 #include "platform/app/Error.h"
 
+extern "C" {
+#include <libavutil/avstring.h>
+}
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::avi {
 
@@ -88,32 +98,195 @@ std::string audioFormat(const AVStream* st, bool fromAvi)
     return out;
 }
 
+std::string formatOf(const AVStream* st, uint32_t type, bool fromAvi)
+{
+    return type == streamtypeVIDEO ? videoFormat(st, fromAvi) : audioFormat(st, fromAvi);
+}
+
+std::string layoutOf(const AVFormatContext* input)
+{
+    std::string layout;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const char* kind = av_get_media_type_string(input->streams[i]->codecpar->codec_type);
+        layout += kind ? kind[0] : '?';
+    }
+    return layout;
+}
+
 }  // namespace
 
 SourceStream::SourceStream(std::shared_ptr<const detail::OpenedSource> opened, int index, uint32_t type)
     : m_opened(std::move(opened)), m_index(index), m_type(type)
 {
-    const AVStream* st = m_opened->stream(m_index);
-    m_format = type == streamtypeVIDEO ? videoFormat(st, m_opened->isAvi()) : audioFormat(st, m_opened->isAvi());
+    m_format = formatOf(m_opened->stream(m_index), type, m_opened->isAvi());
+    m_layout = layoutOf(m_opened->input.get());
 }
 
 namespace ff {
+
+namespace {
+
+// The containers sources are read from: AVI first, then these file containers. Playlists,
+// protocol and network readers, devices, raw streams and the many odd formats FFmpeg also
+// knows are not offered: they may read other files or the network, wait forever, or make
+// gigabytes of sound from a few bytes.
+constexpr const char* fileContainers[] = {
+    "matroska", "mov", "mpeg", "mpegts", "flv", "ogg", "wav", "asf", "mxf", "nut", "dv", "rm", "mp3", "flac", "aiff",
+};
+
+bool isFileContainer(const AVInputFormat* format)
+{
+    if (std::strcmp(format->name, "avi") == 0)
+        return true;
+    for (const char* name : fileContainers)
+        if (av_match_name(name, format->name))
+            return true;
+    return false;
+}
+
+// A source file read through its own descriptor: the demuxer sees bytes, never a name it could
+// open again, and no FFmpeg protocol is involved.
+struct FileIo {
+    int fd = -1;
+    AVIOContext* pb = nullptr;
+
+    explicit FileIo(int sourceFd) : fd(::dup(sourceFd))
+    {
+        if (fd < 0 || ::lseek(fd, 0, SEEK_SET) < 0)
+            return;
+        constexpr int bufferBytes = 64 * 1024;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(bufferBytes));
+        if (!buffer)
+            return;
+        pb = avio_alloc_context(buffer, bufferBytes, 0, this, &FileIo::read, nullptr, &FileIo::seek);
+        if (!pb)
+            av_free(buffer);
+    }
+    ~FileIo()
+    {
+        if (pb) {
+            av_freep(&pb->buffer);
+            avio_context_free(&pb);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FileIo(const FileIo&) = delete;
+    FileIo& operator=(const FileIo&) = delete;
+
+    static int read(void* opaque, uint8_t* buffer, int size)
+    {
+        const int fd = static_cast<FileIo*>(opaque)->fd;
+        ssize_t n;
+        do {
+            n = ::read(fd, buffer, static_cast<size_t>(size));
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return AVERROR(errno);
+        return n == 0 ? AVERROR_EOF : static_cast<int>(n);
+    }
+    static int64_t seek(void* opaque, int64_t offset, int whence)
+    {
+        const int fd = static_cast<FileIo*>(opaque)->fd;
+        if (whence & AVSEEK_SIZE) {
+            struct stat st {};
+            return ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : AVERROR(errno);
+        }
+        const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+    }
+};
+
+// The descriptor of the file to read, opened without waiting (a FIFO would block an ordinary
+// open until a writer comes) and refused unless it is a regular file.
+int openRegularFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw SourceRefused(path + " is not a regular file, so it is not opened as a movie.");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
+
+// Opens the file at `fd` with `format` and reads its stream information.
+Input openWith(int fd, const std::string& path, const AVInputFormat* format, int* code)
+{
+    auto io = std::make_unique<FileIo>(fd);
+    if (!io->pb) {
+        *code = AVERROR(ENOMEM);
+        return nullptr;
+    }
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        *code = AVERROR(ENOMEM);
+        return nullptr;
+    }
+    raw->pb = io->pb;
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "none", 0);  // a demuxer opens no other file
+    *code = avformat_open_input(&raw, path.c_str(), format, &options);
+    av_dict_free(&options);
+    if (*code < 0)
+        return nullptr;  // the context is freed; `io` goes with this scope
+    raw->opaque = io.release();
+    Input input(raw);
+    *code = avformat_find_stream_info(input.get(), nullptr);
+    if (*code < 0)
+        return nullptr;
+    return input;
+}
+
+}  // namespace
+
+void InputCloser::operator()(AVFormatContext* c) const
+{
+    auto* io = static_cast<FileIo*>(c->opaque);
+    avformat_close_input(&c);
+    delete io;
+}
 
 Input openInput(const std::string& path, std::string* error)
 {
     // FFmpeg's own chatter stays out of the programs' output; failures come back as results.
     av_log_set_level(AV_LOG_ERROR);
+    const int fd = openRegularFile(path);
+    if (fd < 0) {
+        if (error)
+            *error = systemReason(-fd);
+        return nullptr;
+    }
+    const FdCloser closer{fd};
     int code = 0;
-    for (const AVInputFormat* format : {av_find_input_format("avi"), static_cast<const AVInputFormat*>(nullptr)}) {
-        AVFormatContext* raw = nullptr;
-        code = avformat_open_input(&raw, path.c_str(), format, nullptr);
-        if (code < 0)
-            continue;
-        Input input(raw);
-        code = avformat_find_stream_info(input.get(), nullptr);
-        if (code < 0)
-            continue;
+    if (Input input = openWith(fd, path, av_find_input_format("avi"), &code))
         return input;
+
+    // Not AVI: what the contents look like, taken only when it is one of the file containers.
+    const AVInputFormat* guessed = nullptr;
+    {
+        FileIo probe(fd);
+        if (!probe.pb) {
+            code = AVERROR(ENOMEM);
+        } else {
+            code = av_probe_input_buffer2(probe.pb, &guessed, path.c_str(), nullptr, 0, 0);
+        }
+    }
+    if (code >= 0 && guessed) {
+        if (!isFileContainer(guessed))
+            throw SourceRefused(path + " holds " + (guessed->long_name ? guessed->long_name : guessed->name) +
+                                ", which is not a movie container that can be opened.");
+        if (Input input = openWith(fd, path, guessed, &code))
+            return input;
     }
     if (error)
         *error = errorText(code);
@@ -130,6 +303,25 @@ int findStream(const AVFormatContext* input, AVMediaType type, int nth)
             return static_cast<int>(i);
     }
     return -1;
+}
+
+Input reopenInput(const PSourceStream* streams, int count)
+{
+    const std::string& path = streams[0]->path();
+    std::string error;
+    Input input = openInput(path, &error);
+    if (!input)
+        throw Error(ErrorKind::File, "Cannot read " + path + ": " + error);
+    const bool fromAvi = std::strcmp(input->iformat->name, "avi") == 0;
+    bool same = layoutOf(input.get()) == streams[0]->layout();
+    for (int i = 0; same && i < count; ++i) {
+        const SourceStream& stream = *streams[i];
+        same = stream.path() == path && stream.layout() == streams[0]->layout() &&
+               formatOf(input->streams[stream.index()], stream.type(), fromAvi) == stream.format();
+    }
+    if (!same)
+        throw Error(ErrorKind::File, path + " has changed since it was opened; open it again.");
+    return input;
 }
 
 }  // namespace ff

@@ -4,12 +4,20 @@
 // `openSource` returns the file; the file hands out its streams. A stream keeps the opened file
 // alive, so it stays readable after the file object is gone, and the other way round.
 #include "platform/avi/AviTypes.h"
+#include "platform/app/Error.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace platform::avi {
+
+// A file that is not opened as a movie: not a regular file (a FIFO, a device, a folder), or its
+// contents are not in one of the movie containers read here (a playlist, a tracker module).
+class SourceRefused : public Error {
+public:
+    explicit SourceRefused(const std::string& text) : Error(ErrorKind::File, text) {}
+};
 
 class SourceStream;
 using PSourceStream = std::shared_ptr<const SourceStream>;
@@ -36,8 +44,9 @@ private:
     std::shared_ptr<const detail::OpenedSource> m_opened;
 };
 
-// Opens `fileName` read-only. Throws platform::Error (File) naming the file and FFmpeg's reason
-// when it cannot be opened or read as a movie.
+// Opens the regular file `fileName` read-only: AVI first, then the file containers Matroska/WebM,
+// MP4/MOV, MPEG-PS/TS, FLV, Ogg, WAV and a few more. Throws SourceRefused for any other file, and
+// platform::Error (File) naming the file and the reason when it cannot be read.
 SourceFile openSource(const std::string& fileName);
 
 // One stream of a source file.
@@ -55,12 +64,16 @@ public:
     // What the saver needs of a stream: the file it reads and the stream's index there.
     const std::string& path() const;
     int index() const { return m_index; }
+    // The kinds of all the file's streams as it was opened, one letter each ("vaa"), so that a
+    // reader opening the file again can tell whether it is still the same.
+    const std::string& layout() const { return m_layout; }
 
 private:
     std::shared_ptr<const detail::OpenedSource> m_opened;
     int m_index;
     uint32_t m_type;
     std::string m_format;
+    std::string m_layout;
 };
 
 }  // namespace platform::avi

@@ -14,10 +14,15 @@ extern "C" {
 #include <memory>
 #include <string>
 
+namespace platform::avi {
+class SourceStream;
+}
+
 namespace platform::avi::ff {
 
+// Closes an input and the reader of its file (openInput reads through its own descriptor).
 struct InputCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+    void operator()(AVFormatContext* c) const;
 };
 struct OutputCloser {
     void operator()(AVFormatContext* c) const
@@ -70,9 +75,17 @@ inline std::string errorText(int code)
     return text;
 }
 
-// Opens `path` for reading and reads its stream information: the AVI reader first, then whatever
-// FFmpeg recognises. Returns null (and the reason in `error`) when neither can read it.
+// Opens the regular file `path` for reading and reads its stream information: the AVI reader
+// first, then the reader of the file container its contents show. Throws SourceRefused for a
+// file that is not a regular file or not in a movie container that is read here; returns null
+// (and the reason in `error`) when it cannot be read.
 Input openInput(const std::string& path, std::string* error);
+
+// Opens the file of `streams` (all of one file) again, as the saver and the preview do, and
+// checks that it still has the streams it had when it was opened: the same count, each of the
+// same type, and each of `streams` with the same format. Throws platform::Error when it cannot
+// be read or has changed.
+Input reopenInput(const std::shared_ptr<const SourceStream>* streams, int count);
 
 // The first stream of `type` that is real media (not a cover picture), or -1.
 int findStream(const AVFormatContext* input, AVMediaType type, int nth = 0);

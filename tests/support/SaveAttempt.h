@@ -4,6 +4,7 @@
 #include "platform/app/Error.h"
 #include "platform/avi/AviSave.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,17 +12,19 @@ namespace movietools {
 
 struct SaveAttempt {
     std::optional<platform::avi::SaveOutcome> outcome;  // none: the copy failed
+    std::int64_t skippedPackets = 0;
     std::string reason;                                 // why it failed
 };
 
-// Runs `save` (a callable returning a SaveOutcome) and keeps its outcome or its failure.
+// Runs `save` (a callable returning a SaveSummary) and keeps its outcome or its failure.
 template <typename Save>
 SaveAttempt attemptSave(Save&& save)
 {
     try {
-        return {save(), {}};
+        const platform::avi::SaveSummary summary = save();
+        return {summary.outcome, summary.skippedPackets, {}};
     } catch (const platform::Error& e) {
-        return {std::nullopt, e.what()};
+        return {std::nullopt, 0, e.what()};
     }
 }
 

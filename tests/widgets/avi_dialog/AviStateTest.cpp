@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace platform::avi;
 using movietools::Folder;
@@ -129,7 +130,7 @@ TEST(OpenAviFile, MoreThanTwoStreamsWarnsOnceAndUsesTheFirstOfEachKind)
 
     // Only those two are written.
     const std::string target = folder / "two.avi";
-    ASSERT_EQ(state.WriteCompressed(QString::fromStdString(target), {}), SaveOutcome::Written);
+    ASSERT_EQ(state.WriteCompressed(QString::fromStdString(target), {}).outcome, SaveOutcome::Written);
     const QJsonObject probed = movietools::probe(target);
     ASSERT_EQ(movietools::streams(probed).size(), 2);
     EXPECT_EQ(movietools::stream(probed, "video").value("width").toInt(), 160);
@@ -170,6 +171,28 @@ TEST(OpenAviFile, AnUnreadableFileSaysUnableToOpenAndThePreviousSourceIsGone)
         ASSERT_TRUE(state.SaveOptions[0] && state.SaveOptions[1]);
         EXPECT_EQ(state.SaveOptions[0]->dwFlags, 0u);
         EXPECT_TRUE(state.SaveOptions[1]->lpFormat.empty());
+    }
+}
+
+TEST(OpenAviFile, AFileThatIsNoMovieFileIsRefusedSayingWhyWithoutWaiting)
+{
+    Folder folder;
+    const std::string fifo = folder / "pipe.avi";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string playlist = folder / "list.avi";
+    std::ofstream(playlist) << "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nother.avi\n#EXT-X-ENDLIST\n";
+    const std::pair<std::string, const char*> cases[] = {
+        {fifo, " is not a regular file, so it is not opened as a movie."},
+        {playlist, " holds Apple HTTP Live Streaming, which is not a movie container that can be opened."},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path);
+        AviState state;
+        auto seen = modal::closeMessages(1);
+        EXPECT_FALSE(state.OpenAviFile(QString::fromStdString(path)));
+        EXPECT_EQ(seen->text.toStdString(), " Unable to Open " + path + "\n" + path + why);
+        EXPECT_FALSE(state.SourceFile);
+        EXPECT_EQ(state.PresentCount(), 0);
     }
 }
 

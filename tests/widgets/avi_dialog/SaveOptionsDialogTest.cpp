@@ -137,7 +137,7 @@ TEST(SettingsDialog, ChoicesGoIntoTheRecordsOnOkAndTheCopyIsMadeWithThem)
     EXPECT_EQ(a.dwFlags, AVICOMPRESSF_VALID | AVICOMPRESSF_INTERLEAVE);
 
     const std::string target = folder / "chosen.avi";
-    ASSERT_EQ(state.WriteCompressed(QString::fromStdString(target), {}), SaveOutcome::Written);
+    ASSERT_EQ(state.WriteCompressed(QString::fromStdString(target), {}).outcome, SaveOutcome::Written);
     const QJsonObject probed = movietools::probe(target);
     EXPECT_EQ(movietools::stream(probed, "video").value("codec_name").toString(), "mpeg4");
     EXPECT_EQ(movietools::number(movietools::stream(probed, "video"), "nb_read_frames"), 50);

@@ -1,5 +1,6 @@
 // Squeezel's window driven through its menu, its real file and settings dialogs and real drops:
-// the layout, the same-file refusal, Cancel, Exit during a save, Spawn, failed writes.
+// the layout, the same-file refusal, Cancel, Exit and close during a save, Spawn, failed writes,
+// damaged sources.
 #include "recompressor/Unit1.h"
 #include "tests/support/MovieTools.h"
 #include "tests/widgets/avi_dialog/Modal.h"
@@ -215,23 +216,61 @@ TEST(SqueezelWindow, CancelStopsTheSaveRestoresTheWindowAndSpawnsTheShorterFile)
     EXPECT_EQ(opened.paths, QStringList{q(target)});
 }
 
-TEST(SqueezelWindow, ExitDuringASaveStopsItAndClosesOnceTheWriterReturned)
+TEST(SqueezelWindow, ExitOrACloseDuringASaveAbandonsItKeepsTheOlderFileAndClosesOnceTheWriterReturned)
+{
+    // Only the user's own Cancel keeps what was written: closing the window (its close box, Exit,
+    // a logout's signal) throws the copy away, leaves the target as it was and starts nothing.
+    const std::pair<const char*, std::function<void(TForm1&)>> closes[] = {
+        {"Exit", [](TForm1& form) { form.Exit1->trigger(); }},
+        {"close", [](TForm1& form) { form.close(); }},
+    };
+    for (const auto& [name, closeIt] : closes) {
+        SCOPED_TRACE(name);
+        Folder folder;
+        const std::string source = longSource(folder);
+        const std::string target = folder / "older.avi";
+        std::ofstream(target) << "older";
+        OpenedFiles opened;
+        TForm1 form;
+        ASSERT_TRUE(form.Spawn->isChecked());
+        form.show();
+        openThroughMenu(form, source);
+        bool closedDuring = false;
+        duringSave(form, [&] {
+            closeIt(form);
+            closedDuring = form.saving();
+        });
+        modal::chain({chooseMpeg4(), modal::fileAnswer(q(target))});
+        form.Compress2->trigger();
+        EXPECT_TRUE(closedDuring);
+        EXPECT_TRUE(form.isVisible()) << "the window closes after the writer returned, not inside it";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 10000));
+        EXPECT_FALSE(form.SourceFile);
+        EXPECT_EQ(fs::file_size(target), 5u) << "the older file is as it was";
+        EXPECT_EQ(names(folder), (std::vector<std::string>{"older.avi", "source.avi"})) << "no temporary left";
+        EXPECT_TRUE(opened.paths.isEmpty()) << "nothing started";
+    }
+}
+
+TEST(SqueezelWindow, ASaveThatLeftDamagedPacketsOutSaysHowMany)
 {
     Folder folder;
-    const std::string source = longSource(folder);
-    const std::string target = folder / "exit.avi";
+    const std::string whole = folder / "whole.avi";
+    ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(1, 25, "320x240") + " -c:v rawvideo -pix_fmt bgr24", whole));
+    const std::string source = folder / "cut.avi";
+    fs::copy_file(whole, source);
+    fs::resize_file(source, fs::file_size(whole) * 2 / 3);  // the last frame read is cut short
+    const std::string target = folder / "copy.avi";
     TForm1 form;
     form.Spawn->setChecked(false);
     form.show();
     openThroughMenu(form, source);
-    duringSave(form, [&] { form.Exit1->trigger(); });
-    modal::chain({chooseMpeg4(), modal::fileAnswer(q(target))});
-    form.Compress2->trigger();
-    EXPECT_TRUE(form.isVisible()) << "the window closes after the writer returned, not inside it";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 10000));
-    EXPECT_FALSE(form.SourceFile);
-    EXPECT_GT(frames(target), 0);
-    EXPECT_LT(frames(target), 200);
+    form.SaveOptions[0]->fccHandler = platform::avi::fourCC('M', 'J', 'P', 'G');
+    auto seen = std::make_shared<modal::Message>();
+    modal::chain({modal::fileAnswer(q(target)), modal::message(seen)});
+    form.SaveCompressed();
+    EXPECT_EQ(seen->text, "1 packet of the source could not be decoded and was left out of " + q(target) + ".");
+    EXPECT_GT(frames(target), 10);
 }
 
 TEST(SqueezelWindow, AFailedWriteSaysWhyKeepsTheOlderFileAndSpawnsNothing)

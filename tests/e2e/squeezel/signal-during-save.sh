@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# A logout's SIGTERM while the real Squeezel re-compresses onto an existing file, under Xvfb +
+# openbox: the program ends with status 0, the older file is byte for byte as it was, no
+# temporary is left beside it, and Spawn (on) starts no player: a handler for AVI files
+# registered in a private XDG_DATA_HOME would record any file it was given.
+set -euo pipefail
+work=$(mktemp -d "${TMPDIR:-/tmp}/squeezel-signal.XXXXXX")
+app_pid=
+cleanup() { [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# until_true SECONDS COMMAND: polls the shell command until it succeeds.
+until_true() { timeout "$1" sh -c "until $2 >/dev/null 2>&1; do sleep 0.05; done"; }
+
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+record="$work/opened.txt"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$record" > "$work/record.sh"
+chmod +x "$work/record.sh"
+printf '[Desktop Entry]\nType=Application\nName=Squeezel test player\nExec=%s %%f\nMimeType=video/x-msvideo;video/avi;\nNoDisplay=true\n' \
+  "$work/record.sh" > "$XDG_DATA_HOME/applications/squeezel-test-player.desktop"
+printf '[Default Applications]\nvideo/x-msvideo=squeezel-test-player.desktop\nvideo/avi=squeezel-test-player.desktop\n' \
+  > "$XDG_CONFIG_HOME/mimeapps.list"
+
+movies="$work/movies"
+mkdir "$movies"
+source="$movies/source.avi"
+target="$movies/old.avi"
+# Long enough that H.264 takes many seconds over it even on a fast machine.
+ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=640x480:rate=25:duration=120 \
+  -f lavfi -i sine=frequency=440:sample_rate=44100:duration=120 -c:v mjpeg -q:v 8 -c:a pcm_s16le "$source"
+ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x48:rate=5:duration=1 -c:v mjpeg "$target"
+before=$(md5sum < "$target")
+
+"$GW_BUILD_DIR/recompressor/squeezel" &
+app_pid=$!
+until_true 20 "xdotool search --onlyvisible --name '^Squeezel\$'" || fail "the window did not appear"
+win=$(xdotool search --onlyvisible --name '^Squeezel$' | head -1)
+xdotool windowactivate --sync "$win" || true
+
+# File, Open, Compress, Save ...; H.264 chosen by typing its name into the compressor list.
+xdotool key alt+f
+until_true 10 "[ \$(xdotool search --onlyvisible --class squeezel | wc -l) -ge 2 ]" || fail "the File menu did not open"
+xdotool key Return
+until_true 20 "xdotool search --name '^Open\$'" || fail "the open dialog did not appear"
+xdotool type --delay 5 "$source"
+xdotool key Return
+until_true 20 "xdotool search --name '^Compression Options\$'" || fail "the settings dialog did not appear"
+xdotool type --delay 20 "H.264"
+xdotool key Return
+until_true 20 "xdotool search --name '^Save As\$'" || fail "the save dialog did not appear"
+xdotool type --delay 5 "$target"
+xdotool key Return
+
+until_true 30 "[ \"\$(xdotool getwindowname $win)\" = 'Saving $target ... ' ]" || fail "the save did not start"
+ls "$movies" | grep -qv '^\(source\|old\)\.avi$' || fail "no temporary beside the target while saving"
+kill -TERM "$app_pid"
+status=0; wait "$app_pid" || status=$?
+app_pid=
+[ "$status" = 0 ] || fail "Squeezel ended with status $status"
+[ "$(md5sum < "$target")" = "$before" ] || fail "the older file was changed"
+[ "$(ls "$movies" | sort | tr '\n' ' ')" = "old.avi source.avi " ] || fail "left behind: $(ls "$movies")"
+[ ! -e "$record" ] || fail "a player was started for $(cat "$record")"
+echo "squeezel signal during save: ok"
