@@ -46,7 +46,8 @@ xdotool key Return
 until_true 20 "xdotool search --name '^Open\$'" || fail "the open dialog did not appear"
 xdotool type --delay 5 "$source"
 xdotool key Return
-until_true 20 "xdotool search --name '^Compression Options\$'" || fail "the settings dialog did not appear"
+until_true 20 "[ \"\$(xdotool getactivewindow getwindowname)\" = 'Compression Options' ]" ||
+  fail "the settings dialog did not appear"
 xdotool type --delay 20 "H.264"
 xdotool key Return
 until_true 20 "xdotool search --name '^Save As\$'" || fail "the save dialog did not appear"
@@ -54,12 +55,12 @@ xdotool type --delay 5 "$target"
 xdotool key Return
 
 until_true 30 "[ \"\$(xdotool getwindowname $win)\" = 'Saving $target ... ' ]" || fail "the save did not start"
-ls "$movies" | grep -qv '^\(source\|old\)\.avi$' || fail "no temporary beside the target while saving"
+ls -A "$movies" | grep -qv '^\(source\|old\)\.avi$' || fail "no temporary beside the target while saving"
 kill -TERM "$app_pid"
 status=0; wait "$app_pid" || status=$?
 app_pid=
 [ "$status" = 0 ] || fail "Squeezel ended with status $status"
 [ "$(md5sum < "$target")" = "$before" ] || fail "the older file was changed"
-[ "$(ls "$movies" | sort | tr '\n' ' ')" = "old.avi source.avi " ] || fail "left behind: $(ls "$movies")"
+[ "$(ls -A "$movies" | sort | tr '\n' ' ')" = "old.avi source.avi " ] || fail "left behind: $(ls -A "$movies")"
 [ ! -e "$record" ] || fail "a player was started for $(cat "$record")"
 echo "squeezel signal during save: ok"

@@ -1,7 +1,7 @@
 // Sources that are damaged, that change after they were opened, or that are not movie files at
 // all: what is opened, what is refused with which message, and what a copy of a damaged source
 // holds. Sources are made by the ffmpeg command line and results checked with ffprobe/ffmpeg.
-#include "SaveFixtures.h"
+#include "tests/unit/avi_recompress/SaveFixtures.h"
 #include "tests/support/MovieTools.h"
 
 #include <gtest/gtest.h>
