@@ -4,8 +4,9 @@
 # desktop-file-validate, the metainfo appstreamcli validate --no-net, the man pages render
 # under man's warnings; every icon the entries name is there as SVG and as PNG of each size, at
 # that size; and each entry's Exec line, run as a desktop runs it (field codes filled in), starts
-# its program from ROOT, Squeezel's with a movie it then shows in its caption. Needs a display
-# (run it under tests/e2e/with-x.sh).
+# its program from ROOT, Squeezel's with a movie it then shows in its caption, and the window
+# carries the entry's icon: its 32 x 32 _NET_WM_ICON is the tree's 32 x 32 PNG, pixel for pixel.
+# Needs a display (run it under tests/e2e/with-x.sh).
 set -euo pipefail
 root=$(cd "${1:?usage: check-tree.sh ROOT}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/gw-tree.XXXXXX")
@@ -40,6 +41,27 @@ for m in "${metainfo[@]}"; do
   [ -f "$root/share/applications/$launchable" ] || fail "$(basename "$m") launches $launchable, which is not installed"
 done
 
+# Icons as ARGB numbers one a line; where a pixel is not opaque only its alpha counts, as the
+# colour of a translucent pixel comes back from Qt's premultiplied form rounded.
+# window_icon WINDOW SIZE: the window's _NET_WM_ICON image of that size.
+window_icon() {
+  xprop -id "$1" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr ',' '\n' | tr -d ' ' | awk -v want="$2" '
+    { v[n++] = $1 }
+    END {
+      for (p = 0; p + 1 < n; p += 2 + v[p] * v[p + 1])
+        if (v[p] == want && v[p + 1] == want) {
+          for (k = 0; k < want * want; k++) { x = v[p + 2 + k]; if (x < 4278190080) x = int(x / 16777216) * 16777216; printf "%.0f\n", x }
+          exit
+        }
+    }'
+}
+# png_icon FILE: the picture's pixels, the same way.
+png_icon() {
+  convert "$1" -depth 8 rgba:- | od -An -tu1 -v | tr -s ' ' '\n' | grep -v '^$' | awk '
+    { b[n++] = $1 }
+    END { for (k = 0; k + 3 < n; k += 4) { a = b[k + 3]; printf "%.0f\n", a * 16777216 + (a == 255 ? b[k] * 65536 + b[k + 1] * 256 + b[k + 2] : 0) } }'
+}
+
 movie="$work/a movie.avi"
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=10:duration=1 -c:v mjpeg "$movie"
 for entry in "${entries[@]}"; do
@@ -71,6 +93,11 @@ for entry in "${entries[@]}"; do
   pids+=("$pid")
   timeout 30 xdotool search --sync --onlyvisible --name "$caption" >/dev/null \
     || { cat "$work/run.log" >&2; fail "'$exec_line' showed no window named $caption"; }
+  win=$(xdotool search --onlyvisible --name "$caption" | head -1)
+  window_icon "$win" 32 >"$work/window-icon"
+  png_icon "$root/share/icons/hicolor/32x32/apps/$icon.png" >"$work/png-icon"
+  [ "$(wc -l <"$work/window-icon")" = 1024 ] || fail "'$exec_line': the window has no 32 x 32 icon"
+  cmp -s "$work/window-icon" "$work/png-icon" || fail "'$exec_line': the window's icon is not $icon.png"
   # The program that showed it is the tree's own.
   [ "$(readlink -f "/proc/$pid/exe")" = "$(readlink -f "$root/bin/${cmd[0]}")" ] \
     || fail "'$exec_line' started $(readlink -f "/proc/$pid/exe"), not the tree's ${cmd[0]}"
