@@ -191,6 +191,11 @@ void TBitmap::SaveToFile(const QString& fileName) const
     writeBitmapFile(fileName.toStdString(), View());
 }
 
+void TBitmap::WriteTo(platform::ReplacementFile& file) const
+{
+    writeBitmapInto(file, View());
+}
+
 void TBitmap::LoadFromFile(const QString& fileName)
 {
     const FileBytes file = FileBytes::read(fileName.toStdString());

@@ -63,6 +63,8 @@ public:
     // 1, 4, 8 or 24 bits, rows bottom first, the full colour table from the palette. Throws a
     // File error.
     void SaveToFile(const QString& fileName) const;
+    // Writes the same file into `file`, which the caller then puts in place.
+    void WriteTo(platform::ReplacementFile& file) const;
 
     // Reads a bitmap file: 0 bytes give an empty image; any other file must begin with "BM" and
     // carry a 12- or 40-byte header, else an InvalidPicture error. Decodes 1/4/8/16/24/32 bits,

@@ -341,6 +341,7 @@ void fillDibPixels(const ImageView& view, std::uint8_t* pixels)
 
 std::vector<std::uint8_t> encodeBitmapFile(const ImageView& view)
 {
+    checkBitmapFileSize(view);
     const std::size_t headerBytes = dibHeaderBytes(view);
     const std::size_t pixelBytes = dibPixelBytes(view);
     std::vector<std::uint8_t> file(kFileHeaderSize + headerBytes + pixelBytes);
@@ -354,13 +355,41 @@ std::vector<std::uint8_t> encodeBitmapFile(const ImageView& view)
     return file;
 }
 
+std::uint64_t bitmapFileBytes(const ImageView& view)
+{
+    const auto row = static_cast<std::uint64_t>(rowBytes(view.width, view.bitCount));
+    return kFileHeaderSize + dibHeaderBytes(view) + row * static_cast<std::uint64_t>(std::max(view.height, 0));
+}
+
+void checkBitmapFileSize(const ImageView& view)
+{
+    const std::uint64_t bytes = bitmapFileBytes(view);
+    if (bytes > 0xFFFFFFFFull)
+        throw platform::Error(platform::ErrorKind::File,
+                              "A bitmap of " + std::to_string(view.width) + " x " + std::to_string(view.height) +
+                                  " pixels at " + std::to_string(view.bitCount) + " bits would need a file of " +
+                                  std::to_string(bytes) + " bytes; a bitmap file holds at most 4 GiB");
+}
+
 void writeBitmapFile(const std::string& path, const ImageView& view)
 {
     // Written beside the target and put in its place at the end, so a failed save (a full disk)
-    // leaves an older file of that name as it was. The rows are converted into a buffer of about
-    // a megabyte and written piece by piece, so a screen-sized image needs no second full copy in
-    // memory.
+    // leaves an older file of that name as it was.
+    try {
+        checkBitmapFileSize(view);
+    } catch (const platform::Error& e) {
+        throw platform::Error(platform::ErrorKind::File, "Cannot save " + path + ": " + e.what());
+    }
     platform::ReplacementFile file(path);
+    writeBitmapInto(file, view);
+    file.commit();
+}
+
+void writeBitmapInto(platform::ReplacementFile& file, const ImageView& view)
+{
+    checkBitmapFileSize(view);
+    // The rows are converted into a buffer of about a megabyte and written piece by piece, so a
+    // screen-sized image needs no second full copy in memory.
     std::uint64_t done = 0;
     auto put = [&](const std::uint8_t* data, std::size_t size) {
         file.writeAt(data, size, done);
@@ -392,7 +421,6 @@ void writeBitmapFile(const std::string& path, const ImageView& view)
             put(chunk.data(), static_cast<std::size_t>(rows) * row);
         }
     }
-    file.commit();
 }
 
 DibDescription describeBitmapFile(std::span<const std::uint8_t> file)

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class ReplacementFile;
+}
+
 namespace bitmap {
 
 static_assert(std::endian::native == std::endian::little, "the file headers are laid out little-endian");
@@ -108,9 +112,21 @@ void fillDibPixels(const ImageView& view, std::uint8_t* pixels);
 // The whole file as every save writes it.
 std::vector<std::uint8_t> encodeBitmapFile(const ImageView& view);
 
+// The size of that file in bytes.
+std::uint64_t bitmapFileBytes(const ImageView& view);
+
+// Throws a File error, saying why, when the file of `view` would be larger than its 32-bit size
+// fields can tell (4 GiB): such a file would carry wrapped sizes that no reader can trust.
+void checkBitmapFileSize(const ImageView& view);
+
 // Writes that file to `path`, creating or replacing it; a failed write leaves an existing file
-// as it was. Throws a File error naming the file.
+// as it was. An image too large for the format (checkBitmapFileSize) is refused before anything
+// is created. Throws a File error naming the file.
 void writeBitmapFile(const std::string& path, const ImageView& view);
+
+// Writes that file into `file` from its start; the caller puts it in place. Refuses an image too
+// large for the format before writing. Throws a File error.
+void writeBitmapInto(platform::ReplacementFile& file, const ImageView& view);
 
 // A bitmap understood well enough to decode its pixels.
 struct DibDescription {

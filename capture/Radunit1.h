@@ -27,6 +27,10 @@ class QMenu;
 class QPrintDialog;
 class QPrinter;
 
+namespace platform {
+class ReplacementFile;
+}
+
 namespace bitmap {
 class TBitmap;
 }
@@ -118,7 +122,9 @@ public:
     void CaptureToPrinter(WindowId window);
     void CaptureToPrinterFit(WindowId window);
     void CaptureToHolder(WindowId window);
-    QString FindFreeFileName();
+    // Gives the written quick-save file `file` the first free number in `folder` and returns its
+    // name; empty when every number is taken (said so) or the window closes meanwhile.
+    QString FindFreeFileName(const QString& folder, platform::ReplacementFile& file);
 
     // The hit test of the window's own surface: it drags the window like its title bar.
     std::int32_t hitTest(const QPoint& pos, const QPoint& screenPos) override;

@@ -157,22 +157,6 @@ private:
     bitmap::TBitmap* m_previous;
 };
 
-// A file the delivery created and is writing: removed again unless the write completed.
-class FileBeingWritten {
-public:
-    explicit FileBeingWritten(QString path) : m_path(std::move(path)) {}
-    ~FileBeingWritten() {
-        if (!m_kept) QFile::remove(m_path);
-    }
-    FileBeingWritten(const FileBeingWritten&) = delete;
-    FileBeingWritten& operator=(const FileBeingWritten&) = delete;
-    void keep() { m_kept = true; }
-
-private:
-    QString m_path;
-    bool m_kept = false;
-};
-
 }  // namespace
 
 bool TForm1::deferCloseForRunningWork()
@@ -277,29 +261,29 @@ void TForm1::CaptureToQuickFile(WindowId window)
     platform::guarded([&] {
         Delivery delivery(*this);
         bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
-        const QString name = FindFreeFileName();
+        // Written whole under a hidden name first; only a whole file gets a number.
+        const QString folder = withTrailingSeparator(platform::picturesFolder());
+        const std::unique_ptr<platform::ReplacementFile> file = newQuickSaveFile(folder);
+        delivery.bitmap.WriteTo(*file);
+        const QString name = FindFreeFileName(folder, *file);
         if (name.isEmpty()) return;  // every name taken (said so) or the window closes
-        FileBeingWritten file(name);
-        delivery.bitmap.SaveToFile(name);
-        file.keep();
         setWindowTitle(QStringLiteral("File Saved As ") + name);
     });
 }
 
-QString TForm1::FindFreeFileName()
+QString TForm1::FindFreeFileName(const QString& folder, platform::ReplacementFile& file)
 {
     RunningWork work(*this);
-    const QString folder = withTrailingSeparator(platform::picturesFolder());
     setWindowTitle(QStringLiteral("Locating Free FileName..."));
-    // The name found is created at once, so the save that follows writes a file of its own.
-    const ReservedName reserved = reserveQuickSaveName(folder, [this] {
+    // The name found is the written file's at once, so no other save can take it.
+    const PlacedName placed = placeQuickSaveFile(folder, file, [this] {
         platform::processMessages();
         return !closeRequested();
     });
-    switch (reserved.outcome) {
-    case ReserveOutcome::roReserved: return reserved.name;
-    case ReserveOutcome::roAllTaken: platform::showMessage(allQuickSaveNamesTakenMessage(folder)); break;
-    case ReserveOutcome::roStopped: break;
+    switch (placed.outcome) {
+    case PlaceOutcome::poPlaced: return placed.name;
+    case PlaceOutcome::poAllTaken: platform::showMessage(allQuickSaveNamesTakenMessage(folder)); break;
+    case PlaceOutcome::poStopped: break;
     }
     return {};
 }

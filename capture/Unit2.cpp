@@ -205,6 +205,22 @@ TForm2::~TForm2()
     SpinButton1->OnDownClick = nullptr;
 }
 
+void TForm2::OfferLeftSeries()
+{
+    for (const LeftSeries& left : claimLeftSeries()) {
+        const bool restore = platform::askYesNo(leftSeriesQuestion(left));
+        // A termination signal closes the question unanswered: the images stay for the next start.
+        if (platform::terminationRequested())
+            return;
+        if (restore) {
+            platform::guarded([&] { adoptLeftSeries(left); });
+            ShowCount();
+        } else {
+            removeLeftSeries(left);
+        }
+    }
+}
+
 // ---- showing the current image ----
 
 void TForm2::ShowImage()

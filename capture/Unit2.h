@@ -98,6 +98,9 @@ class TForm2 : public QMainWindow, public HolderSeries {
     void ShowEmptyHolder();
     // The tool window's Show Holder button shows the series' count.
     void ShowCount();
+    // At start: offers back each series an earlier Grabwell left when it was killed ("Restore
+    // them?"): Yes appends its images to this series, No removes them.
+    void OfferLeftSeries();
 
     // The palette the current image is drawn with: its colour table, none for true colour.
     std::optional<bitmap::LogPalette> drawPalette() const;

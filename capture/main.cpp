@@ -5,8 +5,13 @@
 #include "capture/Unit2.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
+#include "platform/files/Temporaries.h"
+#include "platform/shell/TempFolder.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <exception>
 
 int main(int argc, char** argv)
 {
@@ -21,13 +26,35 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(platform::programVersion());
     QApplication::setDesktopFileName(QStringLiteral("io.github.grabwell.Grabwell"));
     QApplication::setWindowIcon(platform::programIcon(QStringLiteral("grabwell")));
-    grabwell::Form1 = new grabwell::TForm1;
-    grabwell::Form2 = new grabwell::TForm2;
-    // Only the tool window's closing ends the program.
-    grabwell::Form2->setAttribute(Qt::WA_QuitOnClose, false);
-    platform::closeOnTerminationSignals(grabwell::Form1);
-    grabwell::Form1->show();
-    const int status = app.exec();
+    // Set up before anything temporary is made, so every end of the process removes it.
+    platform::installExitCleanup();
+    int status = 1;
+    try {
+        const platform::TemporaryBase base = platform::temporaryBase();
+        if (!base.problem.empty())
+            platform::showErrorBox(QString::fromStdString(base.problem));
+        if (base.path.empty())
+            return 1;
+        grabwell::Form1 = new grabwell::TForm1;
+        grabwell::Form2 = new grabwell::TForm2;
+        // Only the tool window's closing ends the program.
+        grabwell::Form2->setAttribute(Qt::WA_QuitOnClose, false);
+        platform::closeOnTerminationSignals(grabwell::Form1);
+        grabwell::Form2->OfferLeftSeries();
+        // A termination signal during the question at start ends the program here.
+        if (platform::terminationRequested()) {
+            status = 0;
+        } else {
+            grabwell::Form1->show();
+            status = app.exec();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grabwell: %s\n", e.what());
+        platform::showErrorBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        std::fprintf(stderr, "grabwell: unexpected error\n");
+        platform::showErrorBox(QStringLiteral("Unexpected error"));
+    }
     // The Holder goes first: it deletes its temporary files as it is destroyed.
     delete grabwell::Form2;
     grabwell::Form2 = nullptr;

@@ -4,9 +4,14 @@
 #include "recompressor/Unit1.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
+#include "platform/files/Temporaries.h"
 
 #include <QApplication>
 #include <QTimer>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -21,12 +26,23 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(platform::programVersion());
     QApplication::setDesktopFileName(QStringLiteral("io.github.grabwell.Squeezel"));
     QApplication::setWindowIcon(platform::programIcon(QStringLiteral("squeezel")));
-    squeezel::TForm1 form;
-    platform::closeOnTerminationSignals(&form);
-    form.show();
-    if (!args.file.isEmpty())
-        QTimer::singleShot(0, &form, [&form, file = args.file] {
-            platform::guarded([&form, &file] { form.OpenNamedFile(file); });
-        });
-    return app.exec();
+    // Set up before anything temporary is made, so every end of the process removes it.
+    platform::installExitCleanup();
+    try {
+        auto form = std::make_unique<squeezel::TForm1>();
+        platform::closeOnTerminationSignals(form.get());
+        form->show();
+        if (!args.file.isEmpty())
+            QTimer::singleShot(0, form.get(), [window = form.get(), file = args.file] {
+                platform::guarded([window, &file] { window->OpenNamedFile(file); });
+            });
+        return app.exec();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "squeezel: %s\n", e.what());
+        platform::showErrorBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        std::fprintf(stderr, "squeezel: unexpected error\n");
+        platform::showErrorBox(QStringLiteral("Unexpected error"));
+    }
+    return 1;
 }

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -117,7 +118,9 @@ int centredOrigin(int panelExtent, int pictureExtent)
 
 // ---- the series ----
 
-HolderSeries::HolderSeries() : m_folder(std::make_unique<platform::TempFolder>("grabwell-holder")) {}
+constexpr const char* kSeriesFolderTag = "grabwell-holder";
+
+HolderSeries::HolderSeries() : m_folder(std::make_unique<platform::TempFolder>(kSeriesFolderTag)) {}
 
 HolderSeries::~HolderSeries()
 {
@@ -246,6 +249,75 @@ void HolderSeries::replaceCurrentImage(const std::function<void(const QString& p
         removeFile(fresh);
         platform::throwFileError("Cannot replace", target.toStdString(), reason);
     }
+}
+
+// ---- series left by a Grabwell that was killed ----
+
+namespace {
+
+// The number n of a series file named BMP<n>.TMP; -1 for any other name (the owner record, the
+// hidden file of a write that never finished).
+long seriesFileNumber(const std::string& name)
+{
+    if (name.size() < 8 || name.compare(0, 3, "BMP") != 0 || name.compare(name.size() - 4, 4, ".TMP") != 0)
+        return -1;
+    const std::string digits = name.substr(3, name.size() - 7);
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        return -1;
+    return std::stol(digits);
+}
+
+} // namespace
+
+std::vector<LeftSeries> claimLeftSeries()
+{
+    std::vector<LeftSeries> found;
+    for (const std::filesystem::path& folder : platform::findLeftFolders(kSeriesFolderTag)) {
+        if (!platform::claimLeftFolder(folder))
+            continue;
+        std::vector<std::pair<long, std::filesystem::path>> numbered;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const long n = seriesFileNumber(entry.path().filename().string());
+            if (n >= 0 && entry.is_regular_file(ec) && entry.file_size(ec) > 0)
+                numbered.emplace_back(n, entry.path());
+        }
+        if (numbered.empty()) {
+            platform::removeLeftFolder(folder);
+            continue;
+        }
+        std::sort(numbered.begin(), numbered.end());
+        LeftSeries left{folder, {}};
+        for (const auto& [n, path] : numbered)
+            left.files.append(QString::fromStdString(path.string()));
+        found.push_back(std::move(left));
+    }
+    return found;
+}
+
+void removeLeftSeries(const LeftSeries& left)
+{
+    platform::removeLeftFolder(left.folder);
+}
+
+QString leftSeriesQuestion(const LeftSeries& left)
+{
+    const auto n = left.files.size();
+    return QStringLiteral("The Holder of an earlier Grabwell that ended unexpectedly held %1. Restore them?")
+        .arg(n == 1 ? QStringLiteral("1 image") : QStringLiteral("%1 images").arg(n));
+}
+
+void HolderSeries::adoptLeftSeries(const LeftSeries& left)
+{
+    for (const QString& file : left.files) {
+        const QString name = reserveName();
+        std::error_code ec;
+        std::filesystem::rename(file.toStdString(), name.toStdString(), ec);
+        if (ec)
+            platform::throwFileError("Cannot restore", file.toStdString(), ec.value());
+        ImageFiles.append(name);
+    }
+    platform::removeLeftFolder(left.folder);
 }
 
 // ---- the loader ----

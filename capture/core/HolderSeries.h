@@ -39,6 +39,8 @@ struct EditCaptions {
 // live in a private folder of the process (mode 0700) under names created exclusively, and
 // belong to the series: removing an entry deletes its file, and destroying the series deletes
 // them all.
+struct LeftSeries;
+
 class HolderSeries {
   public:
     // Makes the private folder; throws a File error when that fails.
@@ -95,12 +97,34 @@ class HolderSeries {
     // The private folder the series' files live in.
     const std::filesystem::path& folder() const;
 
+    // Appends the images of a series an earlier process left (claimLeftSeries) at the end, in
+    // the order they were made, moving their files into this series' folder, and removes the
+    // left folder. Throws a File error when an image cannot be moved; those moved stay.
+    void adoptLeftSeries(const LeftSeries& left);
+
   private:
     QString reserveName();
     void deleteFiles();
 
     std::unique_ptr<platform::TempFolder> m_folder;
 };
+
+// The images of a series that a Grabwell killed outright left in its private folder.
+struct LeftSeries {
+    std::filesystem::path folder;
+    QStringList files;  // the series' files, in the order they were made
+};
+
+// The series left by Grabwell processes of this user that no longer run (never one whose
+// process still runs), each claimed for this process. Left folders without images are removed
+// at once.
+std::vector<LeftSeries> claimLeftSeries();
+
+// Removes a left series' folder with its images.
+void removeLeftSeries(const LeftSeries& left);
+
+// "The Holder of an earlier Grabwell that ended unexpectedly held N images. Restore them?"
+QString leftSeriesQuestion(const LeftSeries& left);
 
 // The last file the Holder's loader read: the 14-byte file header, the 40-byte info header with
 // its colour table, and the pixel rows, with the sizes taken from them.

@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,28 +18,30 @@ QString quickSaveName(const QString& folderWithSeparator, int n) {
     return folderWithSeparator + QString::number(n) + QStringLiteral(".BMP");
 }
 
-ReservedName reserveQuickSaveName(const QString& folderWithSeparator,
-                                  const std::function<bool()>& step) {
-    ReservedName result;
+std::unique_ptr<platform::ReplacementFile> newQuickSaveFile(const QString& folderWithSeparator) {
+    return std::make_unique<platform::ReplacementFile>(platform::ReplacementFile::NewName{
+        std::filesystem::path(QFile::encodeName(folderWithSeparator).toStdString()), "0.BMP"});
+}
+
+PlacedName placeQuickSaveFile(const QString& folderWithSeparator, platform::ReplacementFile& file,
+                              const std::function<bool()>& step) {
+    PlacedName result;
     for (int n = 0; n <= kLastQuickSaveNumber; ++n) {
         result.name = quickSaveName(folderWithSeparator, n);
         if (!step()) {
-            result.outcome = ReserveOutcome::roStopped;
+            result.outcome = PlaceOutcome::poStopped;
             return result;
         }
         const QByteArray path = QFile::encodeName(result.name);
         struct stat info {};
         if (::lstat(path.constData(), &info) == 0) continue;  // taken
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            result.outcome = ReserveOutcome::roReserved;
+        if (file.commitIfFree(path.toStdString()) == platform::ReplacementFile::Placement::Placed) {
+            result.outcome = PlaceOutcome::poPlaced;
             return result;
         }
-        if (errno == EEXIST) continue;  // taken between the test and the creation
-        platform::throwFileError("Cannot create", result.name.toStdString(), errno);
+        // taken between the test and the rename: the search moves on
     }
-    result.outcome = ReserveOutcome::roAllTaken;
+    result.outcome = PlaceOutcome::poAllTaken;
     return result;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // Quick-save file names: the lowest free number in the quick-save folder, "0.BMP", "1.BMP", ...
-// The name found is created at once, exclusively, so neither another program nor a second
-// capture of ours can take it between the search and the save.
+// A quick save is written whole under a hidden name first and then given the lowest free
+// number in one exclusive step, so neither another program nor a second capture of ours can take
+// the name meanwhile, and no end of the process leaves an empty or partial numbered file.
+#include "platform/files/ReplacementFile.h"
+
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace grabwell {
 
@@ -17,24 +21,29 @@ QString withTrailingSeparator(const QString& folder);
 // The quick-save name of number `n` in `folderWithSeparator`: the folder, n in decimal, ".BMP".
 QString quickSaveName(const QString& folderWithSeparator, int n);
 
-enum class ReserveOutcome {
-    roReserved,  // `name` was created, empty, and is ours to write
-    roAllTaken,  // every number from 0 to kLastQuickSaveNumber is taken; no file was created
-    roStopped,   // `step` asked to stop; no file was created
+enum class PlaceOutcome {
+    poPlaced,    // the file now bears `name`
+    poAllTaken,  // every number from 0 to kLastQuickSaveNumber is taken; the file was not placed
+    poStopped,   // `step` asked to stop; the file was not placed
 };
 
-struct ReservedName {
-    ReserveOutcome outcome = ReserveOutcome::roStopped;
-    QString name;  // the last name tried (the reserved one for roReserved)
+struct PlacedName {
+    PlaceOutcome outcome = PlaceOutcome::poStopped;
+    QString name;  // the last name tried (the file's name for poPlaced)
 };
 
-// Looks for the first free quick-save name, from 0 up, and creates it exclusively. Before each
-// name is tried `step` runs (the caller processes pending messages there); when it returns
-// false the search stops. A name that exists, or that someone creates between the test and the
-// creation, moves the search on. Throws a File error when a name cannot be created for any other
-// reason (a missing or read-only folder).
-ReservedName reserveQuickSaveName(const QString& folderWithSeparator,
-                                  const std::function<bool()>& step);
+// The hidden file a quick save into `folderWithSeparator` is written to before it gets its
+// number. Throws a File error naming the folder's "0.BMP" when it cannot be created (a missing or
+// read-only folder).
+std::unique_ptr<platform::ReplacementFile> newQuickSaveFile(const QString& folderWithSeparator);
+
+// Gives the whole file `file` the first free quick-save name, from 0 up. Before each name is
+// tried `step` runs (the caller processes pending messages there); when it returns false the
+// search stops. A name that exists, or that someone takes between the test and the rename, moves
+// the search on. When the file is not placed it stays the caller's (its destructor removes it).
+// Throws a File error naming the name when the file cannot be placed for any other reason.
+PlacedName placeQuickSaveFile(const QString& folderWithSeparator, platform::ReplacementFile& file,
+                              const std::function<bool()>& step);
 
 // The message shown when every quick-save number is taken.
 QString allQuickSaveNamesTakenMessage(const QString& folderWithSeparator);

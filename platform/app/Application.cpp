@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 
 #include "platform/app/Error.h"
+#include "platform/files/Temporaries.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <new>
@@ -35,14 +38,27 @@ public:
 
 HintBlocker* g_hintBlocker = nullptr;
 
-// The signal handler only writes a byte; the event loop reads it and closes the window.
+// The signal handler discards the files being written and writes a byte; the event loop reads
+// it and closes the window.
 int g_signalPipe[2] = {-1, -1};
+std::atomic<int> g_terminationSignal{0};
 
 void onTerminationSignal(int signalNumber)
 {
-    std::signal(signalNumber, SIG_DFL);
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &byte, 1);
+    const int saved = errno;
+    if (g_terminationSignal.exchange(signalNumber) != 0) {
+        // A second request ends the program at once, leaving nothing of ours behind.
+        removeRegisteredTemporaries(RemovalScope::Everything);
+        std::signal(signalNumber, SIG_DFL);
+        ::raise(signalNumber);
+    } else {
+        // Work in progress is discarded now, whatever the program is doing: its targets stay as
+        // they were, and no save claims success after the request.
+        removeRegisteredTemporaries(RemovalScope::FilesOnly);
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &byte, 1);
+    }
+    errno = saved;
 }
 
 void showCentredBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
@@ -111,13 +127,35 @@ void showMessage(const QString& text)
                    text);
 }
 
+bool askYesNo(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const QSize size = box.sizeHint();
+        box.move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
+    }
+    return box.exec() == QMessageBox::Yes;
+}
+
 void showErrorBox(const QString& text)
 {
     showCentredBox(QMessageBox::Critical, title(), text);
 }
 
+bool terminationRequested()
+{
+    return g_terminationSignal.load() != 0;
+}
+
 void closeOnTerminationSignals(QWidget* mainWindow)
 {
+    installExitCleanup();
     if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
     ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
@@ -128,11 +166,17 @@ void closeOnTerminationSignals(QWidget* mainWindow)
                          [[maybe_unused]] const ssize_t ignored = ::read(g_signalPipe[0], &byte, 1);
                          if (window)
                              window->close();
-                         else
-                             QCoreApplication::quit();
+                         // Ends every event loop, a modal dialog's too, and keeps new ones from
+                         // starting: the program returns from main once the running handler does.
+                         QCoreApplication::exit(0);
                      });
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
-        std::signal(signalNumber, onTerminationSignal);
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction action {};
+        action.sa_handler = onTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(signalNumber, &action, nullptr);
+    }
 }
 
 bool guarded(const std::function<void()>& body)

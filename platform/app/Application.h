@@ -33,14 +33,22 @@ void beep();
 // name, the text and one OK button. Returns when the user has closed it.
 void showMessage(const QString& text);
 
+// A question with Yes and No buttons, captioned with the title and centred on the screen: true
+// for Yes. Closing the box answers No.
+bool askYesNo(const QString& text);
+
 // The standard error box for an error raised inside a handler: captioned with the title.
 void showErrorBox(const QString& text);
 
-// On SIGTERM, SIGINT or SIGHUP (a logout, Ctrl+C in the terminal) closes `mainWindow` as its own
-// close command would, so the program ends normally and removes what it must (the Holder's
-// temporary files). The signal's default action is restored first: a second one ends the
-// program at once.
+// On SIGTERM, SIGINT or SIGHUP (a logout, Ctrl+C in the terminal) discards the files being
+// written at once (their targets stay as they were), then closes `mainWindow` as its own close
+// command would and ends every event loop, so the program ends normally and removes what it must
+// (the Holder's temporary files). A second signal ends the program at once, after removing every
+// temporary of ours. Also sets up installExitCleanup() (Temporaries.h): call it early in main.
 void closeOnTerminationSignals(QWidget* mainWindow);
+
+// Whether a termination signal arrived: long work stops and keeps nothing half done.
+bool terminationRequested();
 
 // Runs one handler body: any platform::Error or std::exception it throws is shown in the
 // standard error box and the handler returns, so the program goes on. No exception crosses a

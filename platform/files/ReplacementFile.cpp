@@ -3,6 +3,8 @@
 #include "platform/app/Error.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -62,17 +64,43 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target, Extension 
     const std::filesystem::path folder = m_target.has_parent_path() ? m_target.parent_path() : ".";
     const std::string suffix = extension == Extension::Kept ? m_target.extension().string() : std::string();
     const std::string base = extension == Extension::Kept ? m_target.stem().string() : m_target.filename().string();
+    // The replacement gets the target's permissions or, for a new file, those any new file of
+    // the user gets.
+    create(folder, base, suffix, shown, exists ? (existing.st_mode & 07777) : (0666 & ~currentUmask()));
+}
+
+ReplacementFile::ReplacementFile(const NewName& name) : m_target(name.folder / name.nameHint)
+{
+    create(name.folder.empty() ? std::filesystem::path(".") : name.folder, name.nameHint, std::string(),
+           m_target.string(), 0666 & ~currentUmask());
+}
+
+void ReplacementFile::create(const std::filesystem::path& folder, const std::string& base, const std::string& suffix,
+                             const std::string& shown, mode_t mode)
+{
     // Names stay well below the file system's limit of 255 bytes a name.
-    std::string pattern = (folder / ("." + base.substr(0, 200) + ".XXXXXX" + suffix.substr(0, 32))).string();
+    const std::string kept = suffix.substr(0, 32);
+    std::string pattern = (folder / ("." + base.substr(0, 200) + ".XXXXXX" + kept)).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    m_fd = ::mkostemps(buffer.data(), static_cast<int>(suffix.substr(0, 32).size()), O_CLOEXEC);
+    // A termination signal between the creation and the registration would leave the file
+    // behind: it waits until the file is registered.
+    sigset_t termination, before;
+    sigemptyset(&termination);
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&termination, signalNumber);
+    ::pthread_sigmask(SIG_BLOCK, &termination, &before);
+    m_fd = ::mkostemps(buffer.data(), static_cast<int>(kept.size()), O_CLOEXEC);
+    const int err = errno;
+    if (m_fd >= 0) {
+        m_temporary = buffer.data();
+        m_registration = RegisteredTemporary(m_temporary, TemporaryKind::File);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (m_fd < 0)
-        throwFileError("Cannot create", shown, errno);
-    m_temporary = buffer.data();
-    // mkostemps makes a private file; the replacement gets the target's permissions or, for a
-    // new file, those any new file of the user gets.
-    (void)::fchmod(m_fd, exists ? (existing.st_mode & 07777) : (0666 & ~currentUmask()));
+        throwFileError("Cannot create", shown, err);
+    // mkostemps makes a private file.
+    (void)::fchmod(m_fd, mode);
 }
 
 ReplacementFile::~ReplacementFile()
@@ -95,10 +123,8 @@ void ReplacementFile::writeAt(const void* data, std::size_t size, std::uint64_t 
     }
 }
 
-void ReplacementFile::commit()
+void ReplacementFile::closeForCommit()
 {
-    if (m_committed)
-        return;
     if (m_fd >= 0) {
         const int fd = m_fd;
         m_fd = -1;
@@ -108,12 +134,69 @@ void ReplacementFile::commit()
             throwFileError("Cannot write", m_target.string(), err);
         }
     }
+    // The process is ending and removed the temporary: the target stays as it was.
+    if (m_registration.removed()) {
+        discard();
+        throw Error(ErrorKind::File, "Cannot write " + m_target.string() + ": the program is ending");
+    }
+}
+
+void ReplacementFile::commit()
+{
+    if (m_committed)
+        return;
+    closeForCommit();
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         const int err = errno;
         discard();
         throwFileError("Cannot replace", m_target.string(), err);
     }
     m_committed = true;
+    m_registration.release();
+}
+
+ReplacementFile::Placement ReplacementFile::commitIfFree(const std::filesystem::path& name)
+{
+    if (m_committed)
+        throw Error(ErrorKind::File, "Cannot create " + name.string() + ": the file is already in place");
+    closeForCommit();
+    auto placed = [&] {
+        m_committed = true;
+        m_target = name;
+        m_registration.release();
+        return Placement::Placed;
+    };
+    auto fail = [&](int err) -> Placement {
+        discard();
+        throwFileError("Cannot create", name.string(), err);
+    };
+    if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+        return placed();
+    if (errno == EEXIST)
+        return Placement::Taken;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return fail(errno);
+    // A file system without the exclusive rename: a second name made by link fails when taken,
+    // and the temporary's name is then dropped.
+    if (::link(m_temporary.c_str(), name.c_str()) == 0) {
+        ::unlink(m_temporary.c_str());
+        return placed();
+    }
+    if (errno == EEXIST)
+        return Placement::Taken;
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return fail(errno);
+    // Nor links (FAT): the name is taken by an exclusive creation and at once replaced.
+    const int claim = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (claim < 0)
+        return errno == EEXIST ? Placement::Taken : fail(errno);
+    ::close(claim);
+    if (::rename(m_temporary.c_str(), name.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(name.c_str());
+        return fail(err);
+    }
+    return placed();
 }
 
 void ReplacementFile::discard() noexcept
@@ -128,6 +211,7 @@ void ReplacementFile::discard() noexcept
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
     }
+    m_registration.release();
 }
 
 }  // namespace platform

@@ -7,7 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using grabwell::HolderSeries;
@@ -300,4 +304,99 @@ TEST(HolderSeries, AFailedReplaceKeepsTheImage)
     bool called = false;
     empty.replaceCurrentImage([&](const QString&) { called = true; });
     EXPECT_FALSE(called);
+}
+
+namespace {
+
+// TMPDIR for one scope.
+class PrivateTmpdir {
+  public:
+    PrivateTmpdir()
+    {
+        char name[] = "/tmp/gw-left-XXXXXX";
+        m_path = ::mkdtemp(name);
+        if (const char* was = std::getenv("TMPDIR"))
+            m_was = was;
+        ::setenv("TMPDIR", m_path.c_str(), 1);
+    }
+    ~PrivateTmpdir()
+    {
+        if (m_was.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", m_was.c_str(), 1);
+        fs::remove_all(m_path);
+    }
+    const fs::path& path() const { return m_path; }
+
+  private:
+    fs::path m_path;
+    std::string m_was;
+};
+
+// A Grabwell that holds `n` images ("left 1", ...) and a half-written one, then is killed
+// outright (a real SIGKILL): its folder stays. Returns that folder.
+fs::path seriesOfAKilledProcess(int n)
+{
+    int channel[2];
+    EXPECT_EQ(::pipe(channel), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(channel[0]);
+        auto* series = new HolderSeries;
+        for (int i = 0; i < n; ++i)
+            writeText(series->NewImageFile(), "left " + std::to_string(i + 1));
+        writeText(QString::fromStdString((series->folder() / ".BMP99.TMP.a1b2c3").string()), "half");
+        const std::string folder = series->folder().string();
+        [[maybe_unused]] const ssize_t put = ::write(channel[1], folder.data(), folder.size());
+        ::close(channel[1]);
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::close(channel[1]);
+    char buffer[4096];
+    const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    return got > 0 ? fs::path(std::string(buffer, static_cast<std::size_t>(got))) : fs::path();
+}
+
+} // namespace
+
+TEST(HolderSeries, ASeriesLeftByAKilledGrabwellIsOfferedAndRestoredInOrder)
+{
+    PrivateTmpdir tmpdir;
+    const fs::path left = seriesOfAKilledProcess(3);
+    ASSERT_TRUE(fs::exists(left));
+    HolderSeries series;
+    writeText(series.NewImageFile(), "own");
+
+    auto found = grabwell::claimLeftSeries();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].folder, left);
+    EXPECT_EQ(grabwell::leftSeriesQuestion(found[0]),
+              "The Holder of an earlier Grabwell that ended unexpectedly held 3 images. Restore them?");
+    // Claimed: no other process starting now offers it too; this one's own folder is never left.
+    EXPECT_TRUE(grabwell::claimLeftSeries().empty());
+
+    series.adoptLeftSeries(found[0]);
+    EXPECT_EQ(contents(series), (std::vector<std::string>{"own", "left 1", "left 2", "left 3"}));
+    for (const QString& file : series.ImageFiles)
+        EXPECT_EQ(fs::path(file.toStdString()).parent_path(), series.folder());
+    EXPECT_FALSE(fs::exists(left)) << "the half-written file goes with the left folder";
+}
+
+TEST(HolderSeries, ALeftSeriesRefusedOrEmptyIsRemoved)
+{
+    PrivateTmpdir tmpdir;
+    const fs::path refused = seriesOfAKilledProcess(2);
+    const fs::path empty = seriesOfAKilledProcess(0);
+    auto found = grabwell::claimLeftSeries();
+    ASSERT_EQ(found.size(), 1u) << "a left folder without images is not offered";
+    EXPECT_EQ(found[0].folder, refused);
+    EXPECT_FALSE(fs::exists(empty));
+    grabwell::removeLeftSeries(found[0]);
+    EXPECT_FALSE(fs::exists(refused));
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmpdir.path()), fs::directory_iterator{}), 0);
 }

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The shipped grabwell program at the ends it can see, each the real one: a series left by a
+# Grabwell killed outright is offered back (a termination signal during the question loses
+# nothing; Yes restores the images), a lost X connection (its X server killed) removes the
+# series' folder with its images, a file-size limit (ulimit -f) makes a capture fail with a
+# message instead of killing the program, and a TMPDIR that does not exist is said and /tmp
+# used instead.
+set -euo pipefail
+build=${GW_BUILD_DIR:?}
+work=$(mktemp -d "${TMPDIR:-/tmp}/gw-exits.XXXXXX")
+export HOME="$work/home" TMPDIR="$work/tmp"
+mkdir -p "$HOME" "$TMPDIR"
+cleanup() {
+  xdotool mouseup 1 2>/dev/null || true
+  for p in ${pids:-}; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+wait_for() {
+  for _ in $(seq 1 400); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+own_folder() { find "$TMPDIR" -maxdepth 1 -name "grabwell-holder-$1.*"; }
+has_own_folder() { [ -n "$(own_folder "$1")" ]; }
+visible_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+
+# A series folder as a Grabwell that was killed outright leaves it: named for a process that
+# has ended, with two images.
+left_folder() {
+  sleep 60 & local p=$!
+  local start
+  start=$(sed 's/.*) //' "/proc/$p/stat" | cut -d' ' -f20)
+  kill "$p"; wait "$p" 2>/dev/null || true
+  local folder="$TMPDIR/grabwell-holder-$p.$start-a1b2c3"
+  mkdir -m 700 "$folder"
+  convert -size 40x30 xc:red "BMP3:$folder/BMP1.TMP"
+  convert -size 50x20 xc:blue "BMP3:$folder/BMP2.TMP"
+  echo "$folder"
+}
+
+# ---- a left series: a signal during the question keeps it, Yes restores it ----
+left=$(left_folder)
+cp "$left/BMP1.TMP" "$work/first.bmp"; cp "$left/BMP2.TMP" "$work/second.bmp"
+"$build/capture/grabwell" & pid=$!; pids="$pid"
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "no question at start"
+kill -TERM "$pid"
+status=0; wait "$pid" || status=$?
+[ "$status" = 0 ] || fail "a SIGTERM during the question ended Grabwell with status $status"
+has_own_folder "$pid" && fail "the series folder of the ended Grabwell was left behind"
+[ -f "$left/BMP1.TMP" ] && [ -f "$left/BMP2.TMP" ] || fail "the left images were lost when the question was not answered"
+
+"$build/capture/grabwell" & pid=$!; pids="$pid"
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "no question at the second start"
+xdotool windowactivate --sync "$box" key Return
+wait_for test ! -e "$left" || fail "the left folder stays after Yes"
+folder=$(own_folder "$pid")
+restored=$(find "$folder" -name 'BMP*.TMP' | sort -V)
+[ "$(wc -l <<<"$restored")" = 2 ] || fail "restored: $restored"
+cmp -s "$(sed -n 1p <<<"$restored")" "$work/first.bmp" && cmp -s "$(sed -n 2p <<<"$restored")" "$work/second.bmp" ||
+  fail "the restored images are not the left ones, in order"
+kill -TERM "$pid"; wait "$pid" || fail "Grabwell did not end cleanly after the restore"
+has_own_folder "$pid" && fail "the series folder was left after the restore"
+
+# ---- a file-size limit: the capture fails with a message, the program goes on ----
+xterm -geometry 40x10+30+30 -title exits-target & pids="$!"
+target=$(timeout 20 xdotool search --sync --onlyvisible --name '^exits-target$' | head -1) || fail "no xterm"
+(ulimit -f 16; exec "$build/capture/grabwell") & pid=$!; pids="$pids $pid"
+wid=$(timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' | head -1) || fail "no tool window"
+wait_for has_own_folder "$pid" || fail "no series folder"
+folder=$(own_folder "$pid")
+# The capture picker (the strip's second panel) dragged onto the xterm: the Holder is the
+# destination, and its 40 x 10 character frame takes more than 16 KiB as a bitmap.
+tx=$(xwininfo -id "$target" | sed -n 's/.*Absolute upper-left X: *//p')
+ty=$(xwininfo -id "$target" | sed -n 's/.*Absolute upper-left Y: *//p')
+xdotool mousemove --window "$wid" 73 21 mousedown 1
+xdotool mousemove $((tx + 60)) $((ty + 40))
+over_a_window() { [[ "$(xdotool getwindowname "$wid")" =~ ^#[1-9] ]]; }
+wait_for over_a_window || fail "the pick did not reach the xterm: $(xdotool getwindowname "$wid")"
+xdotool mouseup 1
+error_box_shown() { [ -n "$(visible_named '^Grabwell$' | grep -vx "$wid" | head -1)" ]; }
+wait_for error_box_shown || fail "no error box after the capture past the limit"
+kill -0 "$pid" 2>/dev/null || fail "the file-size limit killed Grabwell"
+[ -z "$(find "$folder" -mindepth 1)" ] || fail "the failed capture left: $(ls -A "$folder")"
+kill -TERM "$pid"
+status=0; wait "$pid" || status=$?
+[ "$status" = 0 ] || fail "Grabwell under the file-size limit ended with status $status"
+has_own_folder "$pid" && fail "the series folder was left after the file-size limit"
+
+# ---- a TMPDIR that does not exist: said, and /tmp used ----
+TMPDIR="$work/missing" "$build/capture/grabwell" & pid=$!; pids="$pids $pid"
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "nothing shown for a missing TMPDIR"
+xdotool windowactivate --sync "$box" key Return
+folder_in_tmp() { [ -n "$(find /tmp -maxdepth 1 -name "grabwell-holder-$pid.*")" ]; }
+wait_for folder_in_tmp || fail "no series folder under /tmp"
+timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' >/dev/null || fail "no tool window after the message"
+kill -0 "$pid" 2>/dev/null || fail "Grabwell ended on a missing TMPDIR"
+kill -TERM "$pid"
+status=0; wait "$pid" || status=$?
+[ "$status" = 0 ] || fail "Grabwell with a missing TMPDIR ended with status $status"
+folder_in_tmp && fail "the series folder was left in /tmp"
+
+# ---- a lost X connection: an X server of its own, killed under the running program ----
+auth="$work/xauth-lost"
+xauth -q -f "$auth" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
+: > "$work/displayfd"
+Xvfb -displayfd 3 -auth "$auth" -noreset -nolisten tcp -screen 0 640x480x24 >"$work/xvfb-lost.log" 2>&1 3>"$work/displayfd" &
+xpid=$!; pids="$pids $xpid"
+wait_for test -s "$work/displayfd" || fail "no second X server"
+num=$(tr -dc '0-9' <"$work/displayfd")
+xauth -q -f "$auth" add ":$num" . "$(xauth -f "$auth" list | awk 'NR==1 {print $3}')" 2>/dev/null
+DISPLAY=":$num" XAUTHORITY="$auth" "$build/capture/grabwell" 2>"$work/lost.log" & pid=$!; pids="$pids $pid"
+wait_for has_own_folder "$pid" || fail "no series folder on the second server"
+folder=$(own_folder "$pid")
+# The series' images as captures leave them.
+cp "$work/first.bmp" "$folder/BMP1.TMP"; cp "$work/second.bmp" "$folder/BMP2.TMP"
+kill -KILL "$xpid"
+status=0; wait "$pid" || status=$?
+[ "$status" != 0 ] || fail "Grabwell said nothing of the lost connection"
+[ -e "$folder" ] && fail "the series folder with its images outlived the X connection: $(ls -A "$folder")"
+echo "ok: left series offered and restored, lost X connection, file-size limit and missing TMPDIR all end clean"
