@@ -91,6 +91,8 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
     else if (parser.positionalArguments().size() > 1)
         complaint = QStringLiteral("Unexpected argument '%1': only one file is opened.")
                         .arg(parser.positionalArguments().at(1));
+    else if (!parser.positionalArguments().isEmpty() && parser.positionalArguments().first().isEmpty())
+        complaint = QStringLiteral("The file name is empty.");
     else {
         result.run = true;
         if (!parser.positionalArguments().isEmpty())

@@ -50,6 +50,7 @@ for p in "$grabwell" "$squeezel"; do
 done
 check "$squeezel" 0 out '^  file +The AVI file to open\.' --help
 check "$squeezel" 2 err "Unexpected argument 'b\.avi': only one file" a.avi b.avi
+check "$squeezel" 2 err "The file name is empty" ''
 check "$grabwell" 2 err "Unexpected argument 'movie\.avi': no file" movie.avi
 check "$grabwell" 2 err "Unexpected argument '--version': no file" -- --version
 
