@@ -133,28 +133,87 @@ std::vector<VideoCompressor> videoCompressors(const std::string& container)
         if (!ff::usableEncoder(encoder) || !holds(format, codec->id))
             continue;
         const uint32_t tag = av_codec_get_tag(tables, codec->id);
-        if (!tag)
+        // A codec whose FourCC is another's first (H.263+ under H263) would be written by that one.
+        if (!tag || av_codec_get_id(tables, tag) != codec->id)
             continue;
-        found.push_back({tag, codecName(codec->id) + " (" + fourCCText(tag) + ")", ff::qualityScaleOf(encoder)});
+        const AVCodecDescriptor* d = avcodec_descriptor_get(codec->id);
+        const bool intraOnly = d && (d->props & AV_CODEC_PROP_INTRA_ONLY);
+        const bool lossless = d && (d->props & AV_CODEC_PROP_LOSSLESS) && !(d->props & AV_CODEC_PROP_LOSSY);
+        const QualityScale scale = ff::qualityScaleOf(encoder);
+        VideoCompressor choice;
+        choice.fccHandler = tag;
+        choice.name = codecName(codec->id) + " (" + fourCCText(tag) + ")";
+        choice.quality = scale;
+        choice.keyFrames = !intraOnly;
+        choice.dataRate = !intraOnly && !lossless;
+        found.push_back(std::move(choice));
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    found.insert(found.begin(), {{0, "No Recompression", QualityScale::None},
-                                 {fccFullFrames, "Full Frames (Uncompressed)", QualityScale::None}});
+    VideoCompressor copy, full;
+    copy.name = "No Recompression";
+    full.fccHandler = fccFullFrames;
+    full.name = "Full Frames (Uncompressed)";
+    found.insert(found.begin(), {copy, full});
     return found;
 }
 
-std::vector<AudioCompressor> audioCompressors(const std::string& container)
+namespace {
+
+// Sound formats whose packets an AVI file cannot time: their encoders write frames the AVI
+// muxer's header does not describe (the sound plays minutes late or not at all). Checked by
+// writing a beep every second through each format and measuring it.
+const char* untimedInAvi(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_VORBIS:
+    case AV_CODEC_ID_SPEEX:
+    case AV_CODEC_ID_DFPWM:
+    case AV_CODEC_ID_ADPCM_G722:
+    case AV_CODEC_ID_ADPCM_G726:
+    case AV_CODEC_ID_FLAC: return "An AVI file cannot keep its sound in time.";
+    default: return nullptr;
+    }
+}
+
+// Whether `encoder` starts for `channels` channels at `rate` samples per second (and at `bitRate`
+// bits per second when given).
+bool startsAt(const AVCodec* encoder, int rate, int channels, int bitRate = 0)
+{
+    AVCodecContext* raw = avcodec_alloc_context3(encoder);
+    if (!raw)
+        return false;
+    raw->sample_rate = rate;
+    av_channel_layout_default(&raw->ch_layout, channels);
+    raw->sample_fmt = encoder->sample_fmts ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    raw->time_base = AVRational{1, rate};
+    if (bitRate)
+        raw->bit_rate = bitRate;
+    const int opened = avcodec_open2(raw, encoder, nullptr);
+    avcodec_free_context(&raw);
+    return opened >= 0;
+}
+
+struct SoundCatalogue {
+    std::vector<AudioCompressor> offered;
+    std::vector<NotOffered> notOffered;
+};
+
+SoundCatalogue soundCatalogue(const std::string& container)
 {
     const AVOutputFormat* format = containerFormat(container);
-    std::vector<AudioCompressor> pcm;
+    const bool avi = std::strcmp(format->name, "avi") == 0;
+    SoundCatalogue out;
     for (int bits : {8, 16, 24}) {
         const AVCodecID id = ff::audioCodecFor(WAVE_FORMAT_PCM, static_cast<uint16_t>(bits));
         if (avcodec_find_encoder(id) && holds(format, id))
-            pcm.push_back({WAVE_FORMAT_PCM, static_cast<uint16_t>(bits), "PCM " + std::to_string(bits) + "-bit", {}, 8, false});
+            out.offered.push_back({WAVE_FORMAT_PCM, static_cast<uint16_t>(bits), "PCM " + std::to_string(bits) + "-bit", {}, 8, false});
     }
     std::vector<AudioCompressor> others;
     std::set<AVCodecID> seen;
     const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
+    // Encoders that refuse a rate say so through FFmpeg's log: kept out of the programs' output.
+    const int level = av_log_get_level();
+    av_log_set_level(AV_LOG_QUIET);
     void* it = nullptr;
     while (const AVCodec* codec = av_codec_iterate(&it)) {
         if (codec->type != AVMEDIA_TYPE_AUDIO || !av_codec_is_encoder(codec))
@@ -171,21 +230,56 @@ std::vector<AudioCompressor> audioCompressors(const std::string& container)
         AudioCompressor choice;
         choice.formatTag = static_cast<uint16_t>(tag);
         choice.name = codecName(codec->id);
-        if (encoder->supported_samplerates)
+        if (const char* why = avi ? untimedInAvi(codec->id) : nullptr) {
+            out.notOffered.push_back({choice.name, why});
+            continue;
+        }
+        // The rates it takes: those it names, else those of the usual ones it starts at.
+        if (encoder->supported_samplerates) {
             for (const int* r = encoder->supported_samplerates; *r; ++r)
                 choice.sampleRates.push_back(*r);
+        } else {
+            for (int r : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000})
+                if (startsAt(encoder, r, 1))
+                    choice.sampleRates.push_back(r);
+            if (choice.sampleRates.empty()) {
+                out.notOffered.push_back({choice.name, "It cannot be started at any usual sample rate."});
+                continue;
+            }
+        }
         if (encoder->ch_layouts) {
             choice.maxChannels = 0;
             for (const AVChannelLayout* l = encoder->ch_layouts; l->nb_channels; ++l)
                 choice.maxChannels = std::max(choice.maxChannels, l->nb_channels);
+        } else if (!startsAt(encoder, choice.sampleRates.back(), 2)) {
+            choice.maxChannels = 1;
         }
         choice.takesBitRate = (d->props & AV_CODEC_PROP_LOSSY) && std::strncmp(d->name, "adpcm_", 6) != 0 &&
                               codec->id != AV_CODEC_ID_PCM_ALAW && codec->id != AV_CODEC_ID_PCM_MULAW;
+        // A lossy format of one fixed rate (G.723.1, GSM) is written at that rate.
+        if (choice.takesBitRate) {
+            const int rate = choice.sampleRates.back();
+            choice.takesBitRate = startsAt(encoder, rate, 1, 64000) || startsAt(encoder, rate, 1, 128000);
+        }
         others.push_back(std::move(choice));
     }
+    av_log_set_level(level);
     std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    pcm.insert(pcm.end(), others.begin(), others.end());
-    return pcm;
+    out.offered.insert(out.offered.end(), others.begin(), others.end());
+    std::sort(out.notOffered.begin(), out.notOffered.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    return out;
+}
+
+}  // namespace
+
+std::vector<AudioCompressor> audioCompressors(const std::string& container)
+{
+    return soundCatalogue(container).offered;
+}
+
+std::vector<NotOffered> audioFormatsNotOffered(const std::string& container)
+{
+    return soundCatalogue(container).notOffered;
 }
 
 std::string waveFormatFor(const AudioCompressor& choice, int sampleRate, int channels, int bitRate)

@@ -22,6 +22,12 @@ struct VideoCompressor {
     uint32_t fccHandler = 0;  // 0: no recompression, fccFullFrames: uncompressed
     std::string name;         // shown in the list, with the FourCC
     QualityScale quality = QualityScale::None;
+    bool keyFrames = false;   // the key frame interval means something to it (not intra-only)
+    bool dataRate = false;    // it can keep to a data rate (not intra-only or lossless)
+    // For one stream (videoCompressorsFor): what the list says of it, and why it is not offered
+    // when it cannot write that stream (empty when it can).
+    std::string note;
+    std::string notOffered;
 };
 
 // "No Recompression", "Full Frames (Uncompressed)" and every video encoder whose codec
@@ -37,8 +43,17 @@ struct AudioCompressor {
     bool takesBitRate = false;     // lossy: the bit rate is chosen
 };
 
-// The sound formats FFmpeg encodes into `container`: PCM 8/16/24-bit first, then the others by name.
+// The sound formats FFmpeg encodes into `container`: PCM 8/16/24-bit first, then the others by
+// name, each with the rates it starts at.
 std::vector<AudioCompressor> audioCompressors(const std::string& container = "avi");
+
+// A format left out of a list, and why, in plain words.
+struct NotOffered {
+    std::string name;
+    std::string why;
+};
+// The sound formats FFmpeg could encode into `container` that audioCompressors() leaves out.
+std::vector<NotOffered> audioFormatsNotOffered(const std::string& container = "avi");
 
 // The WAVEFORMATEX block (with its extra bytes) that stands for `choice` at the given rate,
 // channel count and bit rate (bits per second, lossy formats only).

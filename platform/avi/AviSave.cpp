@@ -7,6 +7,7 @@
 #include "platform/files/ReplacementFile.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
@@ -14,7 +15,9 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -205,6 +208,97 @@ AVRational compressorTimeBase(AVFormatContext* input, AVStream* st, bool fromAvi
     return av_inv_q(rate);
 }
 
+// Whether pictures of `format` can be padded by repeating their last column and row: formats whose
+// planes hold whole pixels (not bit-packed, not sharing one sample between pixel pairs).
+bool canPad(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    if (!d || (d->flags & (AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)))
+        return false;
+    return (d->flags & AV_PIX_FMT_FLAG_PLANAR) || d->log2_chroma_w == 0;
+}
+
+// Fills the part of `frame` right of and below its first width x height pixels by repeating the
+// last column and row of those.
+void padEdges(AVFrame* frame, int width, int height)
+{
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    for (int plane = 0; plane < 4 && frame->data[plane]; ++plane) {
+        int step = 0;
+        for (int c = 0; c < d->nb_components; ++c)
+            if (d->comp[c].plane == plane)
+                step = d->comp[c].step;
+        if (step <= 0)
+            continue;
+        const bool chroma = (plane == 1 || plane == 2) && !(d->flags & AV_PIX_FMT_FLAG_RGB);
+        const int sw = chroma ? AV_CEIL_RSHIFT(width, d->log2_chroma_w) : width;
+        const int sh = chroma ? AV_CEIL_RSHIFT(height, d->log2_chroma_h) : height;
+        const int fw = chroma ? AV_CEIL_RSHIFT(frame->width, d->log2_chroma_w) : frame->width;
+        const int fh = chroma ? AV_CEIL_RSHIFT(frame->height, d->log2_chroma_h) : frame->height;
+        uint8_t* data = frame->data[plane];
+        const ptrdiff_t stride = frame->linesize[plane];
+        for (int y = 0; y < sh && sw > 0; ++y)
+            for (int x = sw; x < fw; ++x)
+                std::memcpy(data + y * stride + x * step, data + y * stride + (sw - 1) * step, static_cast<size_t>(step));
+        for (int y = sh; y < fh && sh > 0; ++y)
+            std::memcpy(data + y * stride, data + (sh - 1) * stride, static_cast<size_t>(fw * step));
+    }
+}
+
+// A video compressor started for pictures of a size and format at a rate.
+struct StartedCompressor {
+    ff::Codec enc;
+    int lambda = 0;       // the per-frame quality, for quantiser-based compressors
+    bool padded = false;  // started at the next even size: the pictures are padded to it
+    int error = 0;        // why it could not be started, when `enc` is null
+};
+
+// Starts `encoder` for width x height pictures from `source` format at `timeBase`, with the record's
+// settings (none for a trial). A compressor that refuses an odd size is started at the next even
+// one, when the pictures can be padded to it.
+StartedCompressor startVideoCompressor(const AVCodec* encoder, int width, int height, AVRational aspect,
+                                       AVRational timeBase, AVPixelFormat source, const CompressOptions* record,
+                                       const Parameters* parameters, bool globalHeader, int threads)
+{
+    StartedCompressor started;
+    for (const bool pad : {false, true}) {
+        if (pad && width % 2 == 0 && height % 2 == 0)
+            break;
+        ff::Codec enc(avcodec_alloc_context3(encoder));
+        if (!enc)
+            fail("Out of memory");
+        enc->width = pad ? (width + 1) & ~1 : width;
+        enc->height = pad ? (height + 1) & ~1 : height;
+        enc->sample_aspect_ratio = aspect;
+        enc->time_base = timeBase;
+        enc->framerate = av_inv_q(timeBase);
+        enc->pix_fmt = chooseFormat(encoder, source, parameters ? parameters->pixelFormat : AV_PIX_FMT_NONE);
+        if (enc->pix_fmt == AV_PIX_FMT_NONE || (pad && !canPad(enc->pix_fmt))) {
+            started.error = started.error ? started.error : AVERROR(EINVAL);
+            break;
+        }
+        enc->thread_count = threads;
+        if (globalHeader)
+            enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const int lambda = record ? applyVideoSettings(enc.get(), encoder, *record) : 0;
+        AVDictionary* options = nullptr;
+        if (parameters)
+            av_dict_copy(&options, parameters->options, 0);
+        const int opened = avcodec_open2(enc.get(), encoder, &options);
+        av_dict_free(&options);
+        if (opened >= 0) {
+            started.enc = std::move(enc);
+            started.lambda = lambda;
+            started.padded = pad;
+            started.error = 0;
+            return started;
+        }
+        if (!pad)
+            started.error = opened;
+    }
+    return started;
+}
+
 ff::Codec openDecoder(const AVStream* st, const std::string& kind)
 {
     const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
@@ -239,6 +333,7 @@ struct Lane {
     ff::Frame held = ff::makeFrame();  // video: the last picture compressed, for repeating
     ff::Frame converted;
     int lambda = 0;
+    bool padded = false;     // video: pictures padded to the compressor's even size
     int frameSize = 0;       // sound: samples per encoded frame, 0 when any count goes
     int64_t nextPts = 0;     // sound: the next sample's position
     int64_t lastPts = -1;    // video: the last frame's position
@@ -484,27 +579,20 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
     lane.dec = openDecoder(lane.in, "video");
     Parameters parameters;
     readParameters(record, parameters);
-    lane.enc.reset(avcodec_alloc_context3(encoder));
-    if (!lane.enc)
-        fail("Out of memory");
-    AVCodecContext* enc = lane.enc.get();
     const AVCodecParameters* par = lane.in->codecpar;
-    enc->width = par->width;
-    enc->height = par->height;
-    enc->sample_aspect_ratio = par->sample_aspect_ratio;
-    enc->time_base = compressorTimeBase(m_input.get(), lane.in, m_fromAvi);
-    enc->framerate = av_inv_q(enc->time_base);
-    enc->pix_fmt = chooseFormat(encoder, static_cast<AVPixelFormat>(par->format), parameters.pixelFormat);
-    if (enc->pix_fmt == AV_PIX_FMT_NONE)
+    const auto sourceFormat = static_cast<AVPixelFormat>(par->format);
+    if (chooseFormat(encoder, sourceFormat, parameters.pixelFormat) == AV_PIX_FMT_NONE)
         fail(codecLabel(encoder->id) + " cannot take the source's pictures.");
-    enc->thread_count = 0;
-    if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
-        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    lane.lambda = applyVideoSettings(enc, encoder, record);
-    const int opened = avcodec_open2(enc, encoder, &parameters.options);
-    if (opened < 0)
+    StartedCompressor started = startVideoCompressor(
+        encoder, par->width, par->height, par->sample_aspect_ratio, compressorTimeBase(m_input.get(), lane.in, m_fromAvi),
+        sourceFormat, &record, &parameters, m_output->oformat->flags & AVFMT_GLOBALHEADER, 0);
+    if (!started.enc)
         fail(codecLabel(encoder->id) + " cannot compress this movie (" + std::to_string(par->width) + " x " +
-             std::to_string(par->height) + ", " + av_get_pix_fmt_name(enc->pix_fmt) + "): " + ff::errorText(opened));
+             std::to_string(par->height) + "): " + ff::errorText(started.error));
+    lane.enc = std::move(started.enc);
+    lane.lambda = started.lambda;
+    lane.padded = started.padded;
+    AVCodecContext* enc = lane.enc.get();
     lane.copy = false;
     lane.out = avformat_new_stream(m_output.get(), nullptr);
     if (!lane.out)
@@ -759,8 +847,8 @@ void Saver::videoFrame(Lane& lane, AVFrame* frame)
             av_opt_set_int(sws, "srcw", frame->width, 0);
             av_opt_set_int(sws, "srch", frame->height, 0);
             av_opt_set_int(sws, "src_format", sourceFormat, 0);
-            av_opt_set_int(sws, "dstw", enc->width, 0);
-            av_opt_set_int(sws, "dsth", enc->height, 0);
+            av_opt_set_int(sws, "dstw", lane.padded ? lane.in->codecpar->width : enc->width, 0);
+            av_opt_set_int(sws, "dsth", lane.padded ? lane.in->codecpar->height : enc->height, 0);
             av_opt_set_int(sws, "dst_format", enc->pix_fmt, 0);
             av_opt_set_int(sws, "sws_flags", SWS_BICUBIC, 0);
             av_opt_set_int(sws, "threads", 0, 0);
@@ -770,7 +858,14 @@ void Saver::videoFrame(Lane& lane, AVFrame* frame)
             lane.swsHeight = frame->height;
             lane.swsFormat = sourceFormat;
         }
-        check(sws_scale_frame(lane.sws.get(), out, frame), "Cannot convert the source's pictures");
+        if (lane.padded) {
+            // Into the top left of the compressor's even-sized picture, the rest repeating the edge.
+            check(sws_scale(lane.sws.get(), frame->data, frame->linesize, 0, frame->height, out->data, out->linesize),
+                  "Cannot convert the source's pictures");
+            padEdges(out, lane.in->codecpar->width, lane.in->codecpar->height);
+        } else {
+            check(sws_scale_frame(lane.sws.get(), out, frame), "Cannot convert the source's pictures");
+        }
     }
     out->pts = pts;
     out->pict_type = AV_PICTURE_TYPE_NONE;
@@ -955,25 +1050,26 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
                 fail("The compressor " + fourCCText(options.fccHandler) + " is not available.");
             Parameters parameters;
             readParameters(options, parameters);
-            ff::Codec enc(avcodec_alloc_context3(encoder));
-            enc->width = shown->width;
-            enc->height = shown->height;
-            enc->time_base = compressorTimeBase(input.get(), st, std::strcmp(input->iformat->name, "avi") == 0);
-            enc->framerate = av_inv_q(enc->time_base);
-            enc->pix_fmt = chooseFormat(encoder, static_cast<AVPixelFormat>(shown->format), parameters.pixelFormat);
-            const int lambda = applyVideoSettings(enc.get(), encoder, options);
-            enc->gop_size = 1;
-            check(avcodec_open2(enc.get(), encoder, &parameters.options), "The compressor cannot be started");
+            const auto format = static_cast<AVPixelFormat>(shown->format);
+            StartedCompressor started = startVideoCompressor(
+                encoder, shown->width, shown->height, shown->sample_aspect_ratio,
+                compressorTimeBase(input.get(), st, std::strcmp(input->iformat->name, "avi") == 0), format, &options,
+                &parameters, false, 1);
+            if (!started.enc)
+                check(started.error, "The compressor cannot be started");
+            ff::Codec enc = std::move(started.enc);
+            const int lambda = started.lambda;
             ff::Frame in = ff::makeFrame();
             in->format = enc->pix_fmt;
             in->width = enc->width;
             in->height = enc->height;
             check(av_frame_get_buffer(in.get(), 0), "Out of memory");
-            ff::Sws sws(sws_getContext(shown->width, shown->height, static_cast<AVPixelFormat>(shown->format),
-                                       enc->width, enc->height, enc->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
+            ff::Sws sws(sws_getContext(shown->width, shown->height, format, shown->width, shown->height, enc->pix_fmt,
+                                       SWS_BICUBIC, nullptr, nullptr, nullptr));
             if (!sws)
                 fail("Cannot convert the first frame.");
             sws_scale(sws.get(), shown->data, shown->linesize, 0, shown->height, in->data, in->linesize);
+            padEdges(in.get(), shown->width, shown->height);
             in->pts = 0;
             in->quality = lambda;
             check(avcodec_send_frame(enc.get(), in.get()), "Cannot compress the first frame");
@@ -1011,6 +1107,137 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
         sws_scale(toRgb.get(), shown->data, shown->linesize, 0, shown->height, planes, strides);
     }
     return preview;
+}
+
+}  // namespace platform::avi
+
+namespace platform::avi {
+
+namespace {
+
+// Decoders that find fault with a trial picture say so through FFmpeg's log, often while still
+// giving a picture: the trial counts those messages.
+std::atomic<int> g_trialComplaints{0};
+
+void countComplaints(void*, int level, const char*, va_list)
+{
+    if (level <= AV_LOG_ERROR)
+        ++g_trialComplaints;
+}
+
+// Whether the started compressor writes a black picture that its decoder reads back without a
+// complaint: some compressors take a size at the start and fail on the first picture, and some
+// write what their decoder rejects.
+bool writesAndReadsBack(AVCodecContext* enc)
+{
+    ff::Frame picture = ff::makeFrame();
+    picture->format = enc->pix_fmt;
+    picture->width = enc->width;
+    picture->height = enc->height;
+    if (av_frame_get_buffer(picture.get(), 0) < 0)
+        return false;
+    ptrdiff_t strides[4];
+    for (int i = 0; i < 4; ++i)
+        strides[i] = picture->linesize[i];
+    av_image_fill_black(picture->data, strides, enc->pix_fmt, AVCOL_RANGE_MPEG, enc->width, enc->height);
+    picture->pts = 0;
+    ff::Packet packet = ff::makePacket();
+    if (avcodec_send_frame(enc, picture.get()) < 0 || avcodec_send_frame(enc, nullptr) < 0)
+        return false;
+    int got = avcodec_receive_packet(enc, packet.get());
+    if (got < 0)
+        return false;
+    const AVCodec* back = avcodec_find_decoder(enc->codec_id);
+    if (!back)
+        return true;  // nothing here reads it; the writing worked
+    ff::Codec dec(avcodec_alloc_context3(back));
+    AVCodecParameters* made = avcodec_parameters_alloc();
+    int copied = made && dec ? avcodec_parameters_from_context(made, enc) : AVERROR(ENOMEM);
+    if (copied >= 0)
+        copied = avcodec_parameters_to_context(dec.get(), made);
+    avcodec_parameters_free(&made);
+    if (copied < 0)
+        return false;
+    dec->thread_count = 1;
+    g_trialComplaints = 0;
+    bool fine = avcodec_open2(dec.get(), back, nullptr) >= 0 && avcodec_send_packet(dec.get(), packet.get()) >= 0 &&
+                avcodec_send_packet(dec.get(), nullptr) >= 0;
+    ff::Frame decoded = ff::makeFrame();
+    fine = fine && avcodec_receive_frame(dec.get(), decoded.get()) >= 0;
+    return fine && g_trialComplaints == 0;
+}
+
+}  // namespace
+
+std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, const std::string& container)
+{
+    std::vector<VideoCompressor> list = videoCompressors(container);
+    if (!stream)
+        return list;
+    std::string error;
+    ff::Input input = ff::openInput(stream->path(), &error);
+    if (!input || stream->index() < 0 || static_cast<unsigned>(stream->index()) >= input->nb_streams)
+        return list;
+    AVStream* st = input->streams[stream->index()];
+    const AVCodecParameters* par = st->codecpar;
+    if (par->codec_type != AVMEDIA_TYPE_VIDEO || par->width <= 0 || par->height <= 0)
+        return list;
+    const bool fromAvi = std::strcmp(input->iformat->name, "avi") == 0;
+    const AVRational timeBase = compressorTimeBase(input.get(), st, fromAvi);
+    const auto format = static_cast<AVPixelFormat>(par->format);
+    const std::string size = std::to_string(par->width) + " \u00d7 " + std::to_string(par->height);
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%g", av_q2d(av_inv_q(timeBase)));
+    // The compressors that refuse say why through FFmpeg's log: kept out of the programs' output.
+    av_log_set_callback(countComplaints);
+    for (VideoCompressor& choice : list) {
+        if (choice.fccHandler == 0)
+            continue;
+        const AVCodec* encoder = ff::videoEncoderFor(choice.fccHandler);
+        if (!encoder) {
+            choice.notOffered = "This FFmpeg has no compressor for it.";
+            continue;
+        }
+        const auto tryAt = [&](int width, int height, AVRational tb) {
+            try {
+                return startVideoCompressor(encoder, width, height, AVRational{1, 1}, tb, format, nullptr, nullptr,
+                                            false, 1);
+            } catch (const Error&) {
+                return StartedCompressor{};
+            }
+        };
+        StartedCompressor started = tryAt(par->width, par->height, timeBase);
+        // The picture tried is a small one with the same size in the last bits, where the faults of
+        // some compressors lie, as a full-sized one takes a slow compressor seconds; one that takes
+        // only the source's size tries the source's.
+        StartedCompressor small = started.enc ? tryAt(32 + par->width % 32, 32 + par->height % 32, timeBase)
+                                              : StartedCompressor{};
+        if (started.enc && !writesAndReadsBack(small.enc ? small.enc.get() : started.enc.get())) {
+            choice.notOffered = "It cannot write pictures of " + size + " that can be read back.";
+            continue;
+        }
+        if (started.enc) {
+            if (started.padded)
+                choice.note = "pictures padded to " + std::to_string(started.enc->width) + " \u00d7 " +
+                              std::to_string(started.enc->height);
+            continue;
+        }
+        // Why not, in the user's terms: the size, the rate, or something else about the movie.
+        const auto worksAtSomeSize = [&](AVRational tb) {
+            return tryAt(352, 288, tb).enc || tryAt(720, 576, tb).enc;
+        };
+        if (worksAtSomeSize(timeBase))
+            choice.notOffered = "It cannot write pictures of " + size + ".";
+        else if (tryAt(par->width, par->height, AVRational{1, 25}).enc)
+            choice.notOffered = std::string("It cannot write ") + rate + " frames per second.";
+        else if (worksAtSomeSize(AVRational{1, 25}))
+            choice.notOffered = "It writes only some picture sizes at some rates, not " + size + " at " + rate +
+                                " frames per second.";
+        else
+            choice.notOffered = "It cannot be started for this movie (" + ff::errorText(started.error) + ").";
+    }
+    av_log_set_callback(av_log_default_callback);
+    return list;
 }
 
 }  // namespace platform::avi

@@ -1,6 +1,7 @@
 #pragma once
 // Writing a compressed copy of a source's streams (AVISaveV) and compressing one frame for the
 // settings dialog's preview. Display-free.
+#include "platform/avi/AviOptions.h"
 #include "platform/avi/AviSource.h"
 #include "platform/avi/AviTypes.h"
 
@@ -41,6 +42,11 @@ struct SaveSummary {
 // A source whose streams are no longer those it had when it was opened is refused.
 SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
                      const PSourceStream* streams, CompressOptions* const* options);
+
+// The video compressors of videoCompressors() for `stream`, each tried with the stream's picture
+// size, format and rate: one that cannot write it carries the reason in plain words in
+// `notOffered`; one that needs the pictures padded to an even size says so in `note`.
+std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, const std::string& container = "avi");
 
 // The first frame of a video stream as the given settings compress it, decoded back for display.
 struct PreviewFrame {
