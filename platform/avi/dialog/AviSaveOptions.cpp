@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -43,10 +44,28 @@ public:
 
         compressor = new QComboBox(box);
         compressor->setObjectName(QStringLiteral("compressor"));
-        m_choices = videoCompressors();
-        for (const VideoCompressor& c : m_choices)
-            compressor->addItem(QString::fromStdString(c.name), QVariant::fromValue(c.fccHandler));
+        // Every compressor is listed; those that cannot write this stream are greyed, with why.
+        m_choices = videoCompressorsFor(m_stream);
+        auto* items = qobject_cast<QStandardItemModel*>(compressor->model());
+        for (const VideoCompressor& c : m_choices) {
+            QString text = QString::fromStdString(c.name);
+            if (!c.note.empty())
+                text += QStringLiteral(" \u2014 ") + QString::fromStdString(c.note);
+            if (!c.notOffered.empty())
+                text += QStringLiteral(" \u2014 not offered");
+            compressor->addItem(text, QVariant::fromValue(c.fccHandler));
+            const int row = compressor->count() - 1;
+            if (!c.notOffered.empty()) {
+                compressor->setItemData(row, QString::fromStdString(c.notOffered), Qt::ToolTipRole);
+                if (items && items->item(row))
+                    items->item(row)->setEnabled(false);
+            }
+        }
         form->addRow(QStringLiteral("&Compressor:"), compressor);
+        compressorNote = new QLabel(box);
+        compressorNote->setObjectName(QStringLiteral("compressorNote"));
+        compressorNote->setWordWrap(true);
+        form->addRow(QString(), compressorNote);
 
         auto* qualityRow = new QHBoxLayout;
         quality = new QDoubleSpinBox(box);
@@ -140,6 +159,7 @@ public:
 
     QGroupBox* box;
     QComboBox* compressor;
+    QLabel* compressorNote;
     QDoubleSpinBox* quality;
     QCheckBox* defaultQualityBox;
     QCheckBox* keyFrames;
@@ -171,23 +191,40 @@ private:
         m_rateTouched = false;
     }
 
-    QualityScale scale() const
+    const VideoCompressor* choice() const
     {
         const int i = compressor->currentIndex();
-        return i >= 0 && static_cast<size_t>(i) < m_choices.size() ? m_choices[static_cast<size_t>(i)].quality
-                                                                  : QualityScale::None;
+        return i >= 0 && static_cast<size_t>(i) < m_choices.size() ? &m_choices[static_cast<size_t>(i)] : nullptr;
     }
 
+    QualityScale scale() const
+    {
+        const VideoCompressor* c = choice();
+        return c ? c->quality : QualityScale::None;
+    }
+
+    // Key frames and a data rate only for compressors they mean something to (not intra-only or
+    // lossless ones); what the list says of the choice under it.
     void enable()
     {
-        const bool compressing = compressor->currentData().toUInt() != 0;
+        const VideoCompressor* c = choice();
         const bool hasQuality = scale() != QualityScale::None;
         quality->setEnabled(hasQuality && !defaultQualityBox->isChecked());
         defaultQualityBox->setEnabled(hasQuality);
-        keyFrames->setEnabled(compressing);
-        keyFrameEvery->setEnabled(compressing && keyFrames->isChecked());
-        dataRate->setEnabled(compressing);
-        dataRateKB->setEnabled(compressing && dataRate->isChecked());
+        const bool keys = c && c->keyFrames;
+        const bool rate = c && c->dataRate;
+        keyFrames->setEnabled(keys);
+        keyFrameEvery->setEnabled(keys && keyFrames->isChecked());
+        dataRate->setEnabled(rate);
+        dataRateKB->setEnabled(rate && dataRate->isChecked());
+        QString note;
+        if (c && !c->notOffered.empty())
+            note = QStringLiteral("Not offered for this movie: ") + QString::fromStdString(c->notOffered);
+        else if (c && !c->note.empty())
+            note = QStringLiteral("The pictures are padded for this compressor: ") + QString::fromStdString(c->note) +
+                   QStringLiteral(".");
+        compressorNote->setText(note);
+        compressorNote->setVisible(!note.isEmpty());
     }
 
     void refresh()
@@ -237,6 +274,15 @@ public:
         m_choices = audioCompressors();
         for (size_t i = 0; i < m_choices.size(); ++i)
             format->addItem(QString::fromStdString(m_choices[i].name), static_cast<int>(i));
+        // The formats left out are listed greyed at the end, with why.
+        auto* items = qobject_cast<QStandardItemModel*>(format->model());
+        for (const NotOffered& left : audioFormatsNotOffered()) {
+            format->addItem(QString::fromStdString(left.name) + QStringLiteral(" \u2014 not offered"), -2);
+            const int row = format->count() - 1;
+            format->setItemData(row, QString::fromStdString(left.why), Qt::ToolTipRole);
+            if (items && items->item(row))
+                items->item(row)->setEnabled(false);
+        }
         form->addRow(QStringLiteral("&Format:"), format);
         sampleRate = new QComboBox(box);
         sampleRate->setObjectName(QStringLiteral("sampleRate"));

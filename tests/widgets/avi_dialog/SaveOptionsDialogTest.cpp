@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -244,5 +245,61 @@ TEST(SettingsDialog, OneSectionPerPresentStreamAndAPreviewOfTheFirstFrame)
             EXPECT_TRUE(pictured);
             EXPECT_EQ(info, QString("First frame: 160 x 120, %1 bytes").arg(160 * 120 * 3));
         }
+    }
+}
+
+TEST(SettingsDialog, SaysWhichCompressorsCannotWriteThisMovieAndWhyAndWhatMeansNothingToTheChosenOne)
+{
+    Folder folder;
+    const std::string path = folder / "odd.avi";
+    ASSERT_TRUE(movietools::ffmpeg("-f lavfi -i testsrc=size=65x49:rate=10:duration=1 " + movietools::audioInput(1) +
+                                       " -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le",
+                                   path));
+    AviState state;
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(path)));
+    struct Seen {
+        QString text, tip, note;
+        bool selectable = false, keyFrames = false, dataRate = false;
+    };
+    Seen h261, h264, mjpeg, mpeg4, vorbis;
+    modal::onNext([&](QWidget* dialog) {
+        auto* compressor = child<QComboBox>(dialog, "compressor");
+        auto* model = qobject_cast<QStandardItemModel*>(compressor->model());
+        auto look = [&](QComboBox* combo, QStandardItemModel* items, const QString& start, Seen& seen) {
+            for (int i = 0; i < combo->count(); ++i)
+                if (combo->itemText(i).startsWith(start)) {
+                    seen.text = combo->itemText(i);
+                    seen.tip = combo->itemData(i, Qt::ToolTipRole).toString();
+                    seen.selectable = items && items->item(i)->isEnabled();
+                    combo->setCurrentIndex(i);
+                    seen.note = child<QLabel>(dialog, "compressorNote")->text();
+                    seen.keyFrames = child<QCheckBox>(dialog, "keyFrames")->isEnabled();
+                    seen.dataRate = child<QCheckBox>(dialog, "dataRate")->isEnabled();
+                    return;
+                }
+        };
+        look(compressor, model, "H.261", h261);
+        look(compressor, model, "H.264", h264);
+        look(compressor, model, "Motion JPEG", mjpeg);
+        look(compressor, model, "MPEG-4 part 2", mpeg4);
+        auto* format = child<QComboBox>(dialog, "format");
+        look(format, qobject_cast<QStandardItemModel*>(format->model()), "Vorbis", vorbis);
+        press(dialog, QDialogButtonBox::Cancel);
+    });
+    state.ChooseOptions(nullptr);
+    EXPECT_FALSE(h261.selectable);
+    EXPECT_TRUE(h261.text.endsWith("not offered")) << h261.text.toStdString();
+    EXPECT_EQ(h261.tip, "It cannot write pictures of 65 \u00d7 49.");
+    EXPECT_TRUE(h264.selectable);
+    EXPECT_TRUE(h264.text.endsWith("pictures padded to 66 \u00d7 50")) << h264.text.toStdString();
+    EXPECT_TRUE(h264.note.contains("padded")) << h264.note.toStdString();
+    EXPECT_TRUE(mjpeg.selectable);
+    EXPECT_FALSE(mjpeg.keyFrames) << "every MJPEG frame is a key frame";
+    EXPECT_FALSE(mjpeg.dataRate);
+    EXPECT_TRUE(mpeg4.keyFrames);
+    EXPECT_TRUE(mpeg4.dataRate);
+    if (!vorbis.text.isEmpty()) {
+        EXPECT_FALSE(vorbis.selectable);
+        EXPECT_EQ(vorbis.tip, "An AVI file cannot keep its sound in time.");
     }
 }
