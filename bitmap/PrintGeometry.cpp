@@ -2,6 +2,7 @@
 
 #include "platform/app/Error.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bitmap {
@@ -46,15 +47,21 @@ std::int16_t centered(std::int16_t page, std::int16_t dest)
 Placement fitPlacement(std::int16_t pageWidth, std::int16_t pageHeight, std::int16_t width, std::int16_t height)
 {
     requirePixels(width, height);
+    // The largest scale at which both sides fit: the page side that is reached first is filled,
+    // the other side is the image's times that scale. Compared in integers (pageWidth / width
+    // against pageHeight / height), so a tie is exact and either branch gives the same result.
+    // A thin strip scaled down keeps at least one pixel across, so something is printed.
     Placement p;
-    if (width > height) {
+    const std::int64_t acrossByWidth = static_cast<std::int64_t>(pageWidth) * height;
+    const std::int64_t acrossByHeight = static_cast<std::int64_t>(pageHeight) * width;
+    if (acrossByWidth <= acrossByHeight) {
         const double r = static_cast<double>(pageWidth) / width;
         p.width = pageWidth;
-        p.height = low16(roundHalfEven(height * r));
+        p.height = low16(std::max(1.0, roundHalfEven(height * r)));
     } else {
         const double r = static_cast<double>(pageHeight) / height;
         p.height = pageHeight;
-        p.width = low16(roundHalfEven(width * r));
+        p.width = low16(std::max(1.0, roundHalfEven(width * r)));
     }
     p.left = centered(pageWidth, p.width);
     p.top = centered(pageHeight, p.height);

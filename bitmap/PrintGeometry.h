@@ -17,9 +17,9 @@ struct Placement {
 // (page − dest) div 2, the subtraction in 16-bit signed arithmetic, the division truncating.
 std::int16_t centered(std::int16_t page, std::int16_t dest);
 
-// Fitted: a wider-than-high image fills the page width, any other the page height; the other side
-// is the image's times r, to the nearest integer with halves to the even neighbour. Throws a
-// Printer error for an image with no pixels.
+// Fitted: the whole image on the page at the largest scale r at which both sides fit, centred.
+// The side that limits r fills the page; the other is the image's times r, to the nearest
+// integer with halves to the even neighbour. Throws a Printer error for an image with no pixels.
 Placement fitPlacement(std::int16_t pageWidth, std::int16_t pageHeight, std::int16_t width, std::int16_t height);
 
 // Actual size: r = pageWidth / screenWidth for both sides, products truncated toward zero. Throws

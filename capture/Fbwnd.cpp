@@ -79,7 +79,7 @@ void TBuildWnd::showProgress(const QString& text)
 
 void TBuildWnd::showMessage(const QString& text)
 {
-    platform::showMessage(text);
+    platform::showMessage(text, this);
 }
 
 void TBuildWnd::warningBeep()

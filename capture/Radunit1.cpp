@@ -274,7 +274,7 @@ void TForm1::Hints1Click(QObject*)
 
 void TForm1::About1Click(QObject*)
 {
-    platform::showMessage(QStringLiteral("Grabwell\nCaptures any window on the screen."));
+    platform::showMessage(QStringLiteral("Grabwell\nCaptures any window on the screen."), this);
 }
 
 void TForm1::Close1Click(QObject*)

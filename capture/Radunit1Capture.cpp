@@ -10,6 +10,7 @@
 #include "capture/core/PickState.h"
 #include "capture/core/QuickSave.h"
 #include "platform/app/Application.h"
+#include "platform/app/Error.h"
 #include "platform/capture/MakeCaptureSource.h"
 #include "platform/shell/Shell.h"
 
@@ -157,6 +158,16 @@ private:
     bitmap::TBitmap* m_previous;
 };
 
+// Grabs `window` from `source` into `bitmap`, or throws when the window cannot be read (it
+// vanished between the pick and the grab, or the screen refused the read): a failed grab
+// delivers nothing.
+void grabForDelivery(platform::capture::CaptureSource& source, WindowId window, bitmap::TBitmap& bitmap,
+                     bool wholeWindow)
+{
+    if (!bitmap::GrabWindow(source, window, bitmap, wholeWindow))
+        throw platform::Error(platform::ErrorKind::Window, "The window could not be captured");
+}
+
 }  // namespace
 
 bool TForm1::deferCloseForRunningWork()
@@ -227,13 +238,14 @@ void TForm1::SendToDestination(WindowId window)
 
 // Each routine runs its delivery through the error box: whatever fails, the delivery's bitmap is
 // released and a minimised tool window restored before the error is shown, and the caller (the
-// release of a pick) goes on to end with Busy false.
+// release of a pick) goes on to end with Busy false. The grab comes first: when it fails, no
+// dialog opens and nothing reaches the destination.
 
 void TForm1::CaptureToClipboard(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
+        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
         bitmap::PutToClipboard(delivery.bitmap);
     });
 }
@@ -242,7 +254,7 @@ void TForm1::CaptureToFile(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
+        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
         ToolWindowMinimised minimised(this);
         SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
         SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
@@ -260,7 +272,7 @@ void TForm1::CaptureToQuickFile(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
+        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
         // Written whole under a hidden name first; only a whole file gets a number.
         const QString folder = withTrailingSeparator(platform::picturesFolder());
         const std::unique_ptr<platform::ReplacementFile> file = newQuickSaveFile(folder);
@@ -274,15 +286,20 @@ void TForm1::CaptureToQuickFile(WindowId window)
 QString TForm1::FindFreeFileName(const QString& folder, platform::ReplacementFile& file)
 {
     RunningWork work(*this);
-    setWindowTitle(QStringLiteral("Locating Free FileName..."));
+    const QString searching = QStringLiteral("Locating Free FileName...");
+    const QString before = windowTitle();
+    setWindowTitle(searching);
     // The name found is the written file's at once, so no other save can take it.
     const PlacedName placed = placeQuickSaveFile(folder, file, [this] {
         platform::processMessages();
         return !closeRequested();
     });
+    // The search is over, found or not: the caption it set goes (unless a capture made
+    // meanwhile has written its own), so it never claims a search that no longer runs.
+    if (windowTitle() == searching) setWindowTitle(before);
     switch (placed.outcome) {
     case PlaceOutcome::poPlaced: return placed.name;
-    case PlaceOutcome::poAllTaken: platform::showMessage(allQuickSaveNamesTakenMessage(folder)); break;
+    case PlaceOutcome::poAllTaken: platform::showMessage(allQuickSaveNamesTakenMessage(folder), this); break;
     case PlaceOutcome::poStopped: break;
     }
     return {};
@@ -292,7 +309,7 @@ void TForm1::CaptureToPrinter(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
+        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
         ToolWindowMinimised minimised(this);
         bitmap::PrintActualSize(*PrintDialog1, delivery.bitmap);
     });
@@ -302,7 +319,7 @@ void TForm1::CaptureToPrinterFit(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
+        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
         ToolWindowMinimised minimised(this);
         bitmap::PrintFitToPage(*PrintDialog1, delivery.bitmap);
     });
@@ -314,7 +331,7 @@ void TForm1::CaptureToHolder(WindowId window)
     platform::guarded([&] {
         {
             Delivery delivery(*this);
-            bitmap::GrabWindow(captureSource(), window, delivery.bitmap, WholeWindow);
+            grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
             const QString name = Form2->NewImageFile();
             try {
                 delivery.bitmap.SaveToFile(name);

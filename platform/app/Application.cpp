@@ -4,12 +4,14 @@
 #include "platform/files/Temporaries.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QIcon>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QObject>
 #include <QScreen>
+#include <QShowEvent>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -61,17 +63,74 @@ void onTerminationSignal(int signalNumber)
     errno = saved;
 }
 
-void showCentredBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
+bool canOwnBoxes(const QWidget* window)
 {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QSize size = box.sizeHint();
-        box.move(area.x() + (area.width() - size.width()) / 2,
-                 area.y() + (area.height() - size.height()) / 2);
+    return window != nullptr && window->isVisible() && !window->isMinimized() &&
+           window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip &&
+           window->windowType() != Qt::SplashScreen;
+}
+
+// The top-level a box belongs to when its caller does not say: the modal dialog or the window
+// the user works in, else our window under the pointer (a click there raised it), else a window
+// of ours that stays on top, else any window of ours that shows.
+QWidget* defaultBoxOwner()
+{
+    for (QWidget* candidate :
+         {QApplication::activeModalWidget(), QApplication::activeWindow(), QApplication::topLevelAt(QCursor::pos())}) {
+        if (candidate && canOwnBoxes(candidate->window()))
+            return candidate->window();
     }
+    QWidget* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!canOwnBoxes(window) || !window->isWindow())
+            continue;
+        if (window->windowFlags() & Qt::WindowStaysOnTopHint)
+            return window;
+        if (!shown)
+            shown = window;
+    }
+    return shown;
+}
+
+// True while a window of ours that stays on top of all others shows.
+bool aWindowStaysOnTop()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (canOwnBoxes(window) && (window->windowFlags() & Qt::WindowStaysOnTopHint))
+            return true;
+    }
+    return false;
+}
+
+// A message box whose own area is placed in the middle of the screen once it has its final
+// size: the box lays its text out (and so finds its width) only as it is shown, so a size
+// taken before would put a long text off centre.
+class CentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        }
+    }
+};
+
+// A modal box with one OK button, centred on the screen. It is transient for the window that
+// raised it, so the window manager keeps it in front of that window; while a window of ours
+// stays on top of all others (the tool strip) the box stays on top as well, or it would open
+// hidden under that window with the program waiting for an answer nobody can give.
+void showCentredBox(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* raisedBy)
+{
+    QWidget* owner = raisedBy && canOwnBoxes(raisedBy->window()) ? raisedBy->window() : defaultBoxOwner();
+    CentredBox box(icon, caption, text, QMessageBox::Ok, owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    if (aWindowStaysOnTop())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }
 
@@ -121,31 +180,26 @@ void beep()
     QApplication::beep();
 }
 
-void showMessage(const QString& text)
+void showMessage(const QString& text, QWidget* raisedBy)
 {
     showCentredBox(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
-                   text);
+                   text, raisedBy);
 }
 
 bool askYesNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No);
+    CentredBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No, defaultBoxOwner());
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     box.setWindowModality(Qt::ApplicationModal);
-    box.adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QSize size = box.sizeHint();
-        box.move(area.x() + (area.width() - size.width()) / 2,
-                 area.y() + (area.height() - size.height()) / 2);
-    }
+    if (aWindowStaysOnTop())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return box.exec() == QMessageBox::Yes;
 }
 
-void showErrorBox(const QString& text)
+void showErrorBox(const QString& text, QWidget* raisedBy)
 {
-    showCentredBox(QMessageBox::Critical, title(), text);
+    showCentredBox(QMessageBox::Critical, title(), text, raisedBy);
 }
 
 bool terminationRequested()

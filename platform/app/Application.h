@@ -30,15 +30,19 @@ void processMessages();
 void beep();
 
 // The plain message box: modal, centred on the screen, captioned with the executable's file
-// name, the text and one OK button. Returns when the user has closed it.
-void showMessage(const QString& text);
+// name, the text and one OK button. Returns when the user has closed it. The box is transient
+// for the top-level of `raisedBy`; without it, for the window the user works in (the active
+// one, else ours under the pointer, else one that stays on top). While a window of ours stays
+// on top of all others, the box does too, so it always opens readable in front.
+void showMessage(const QString& text, QWidget* raisedBy = nullptr);
 
 // A question with Yes and No buttons, captioned with the title and centred on the screen: true
 // for Yes. Closing the box answers No.
 bool askYesNo(const QString& text);
 
-// The standard error box for an error raised inside a handler: captioned with the title.
-void showErrorBox(const QString& text);
+// The standard error box for an error raised inside a handler: captioned with the title, owned
+// and stacked as the plain message box is.
+void showErrorBox(const QString& text, QWidget* raisedBy = nullptr);
 
 // On SIGTERM, SIGINT or SIGHUP (a logout, Ctrl+C in the terminal) discards the files being
 // written at once (their targets stay as they were), then closes `mainWindow` as its own close

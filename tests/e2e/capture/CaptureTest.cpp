@@ -5,6 +5,7 @@
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"
 #include "platform/app/Application.h"
+#include "platform/app/Error.h"
 #include "platform/x11/Outline.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/GrabwellWindows.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <sys/resource.h>
@@ -167,6 +169,96 @@ void clickOn(QWidget* button) {
     EXPECT_TRUE(waitFor([&] { return release.seen; }));
     driver.join();
 }
+
+// The client windows in the window manager's stacking order, bottom to top.
+std::vector<x::WindowId> stackingOrder() {
+    const QString out = run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    std::vector<x::WindowId> ids;
+    auto it = QRegularExpression("0x[0-9a-f]+").globalMatch(out.section('#', 1));
+    while (it.hasNext()) ids.push_back(it.next().captured(0).toUInt(nullptr, 16));
+    return ids;
+}
+
+bool stackedAbove(x::WindowId upper, x::WindowId lower) {
+    const auto order = stackingOrder();
+    const auto u = std::find(order.begin(), order.end(), upper);
+    const auto l = std::find(order.begin(), order.end(), lower);
+    return u != order.end() && l != order.end() && u > l;
+}
+
+x::WindowId transientFor(x::WindowId w) {
+    const QString out = run("xprop", {"-id", QString::number(w), "WM_TRANSIENT_FOR"});
+    const auto m = QRegularExpression("0x[0-9a-f]+").match(out);
+    return m.hasMatch() ? m.captured(0).toUInt(nullptr, 16) : 0;
+}
+
+// What the next message box said and how the window manager shows it.
+struct ReadableBox {
+    bool shown = false;
+    QString text;
+    QString caption;
+    x::WindowId transientFor = 0;
+    bool aboveTheStrip = false;   // after the tool window in _NET_CLIENT_LIST_STACKING
+    bool centred = false;         // its own area (at its final size) in the middle of the screen
+    QStringList otherDialogs;     // modal widgets other than message boxes that were shown
+};
+
+// Reads the next message box as the window manager shows it, then closes it with OK. Any other
+// modal dialog shown first (a file or print dialog) is noted and cancelled.
+void readBoxInto(const std::shared_ptr<ReadableBox>& seen, int timeoutMs, QWidget* except) {
+    onNextModal(
+        [seen, timeoutMs](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr) {
+                seen->otherDialogs << modal->metaObject()->className();
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+                readBoxInto(seen, timeoutMs, modal);
+                return;
+            }
+            seen->shown = true;
+            seen->text = box->text();
+            seen->caption = box->windowTitle();
+            const auto id = static_cast<x::WindowId>(box->winId());
+            const auto strip = static_cast<x::WindowId>(Form1->winId());
+            waitFor([&] { return frameOf(id) != id && frameOf(id) != 0; });
+            seen->transientFor = transientFor(id);
+            seen->aboveTheStrip = waitFor([&] { return stackedAbove(id, strip); });
+            const x::Rect screen = x::screenRect();
+            const x::Rect inside = *x::clientRect(id);
+            seen->centred = std::abs(inside.left - (screen.width() - inside.width()) / 2) <= 1 &&
+                            std::abs(inside.top - (screen.height() - inside.height()) / 2) <= 1;
+            box->accept();
+        },
+        timeoutMs, except);
+}
+
+std::shared_ptr<ReadableBox> readNextBox(int timeoutMs = 20000) {
+    auto seen = std::make_shared<ReadableBox>();
+    readBoxInto(seen, timeoutMs, nullptr);
+    return seen;
+}
+
+// Kills a window's program the moment the tool window's caption says it was selected: after
+// the release has picked it and before the grab that follows.
+class KillWhenSelected : public QObject {
+public:
+    explicit KillWhenSelected(x::WindowId victim) : m_victim(victim) { Form1->installEventFilter(this); }
+    ~KillWhenSelected() override { Form1->removeEventFilter(this); }
+    bool killed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::WindowTitleChange && !killed && Form1->windowTitle().startsWith("Selected #")) {
+            killed = true;
+            QProcess::execute("xdotool", {"windowkill", QString::number(m_victim)});
+            killed = !x::isWindow(m_victim);
+        }
+        return false;
+    }
+
+private:
+    x::WindowId m_victim;
+};
 
 struct Target {
     x::WindowId client = 0;
@@ -546,6 +638,34 @@ TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
     EXPECT_TRUE(std::abs(w - pageW) <= 2 || std::abs(h - pageH) <= 2) << w << "x" << h << " on " << pageW << "x" << pageH;
     EXPECT_NEAR(w / h, double(target.frame.width()) / target.frame.height(), 0.02);
 
+    // A window nearly square is narrower than the page only in proportion to its height: it
+    // still fits by the page's width, wholly on the page and centred, nothing cut at the sides.
+    {
+        Peer clock{"xclock", {"-update", "60"}, "gw-print-square", "300x320+30+300"};
+        const Target square = describe(clock);
+        pick(Form1->Image1, square.titleBar, square.client);
+        ASSERT_GT(double(square.frame.width()) / square.frame.height(), pageW / pageH);
+        QFile::remove(pdf);
+        onNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });  // the file field as set before
+        });
+        clickOn(Form1->BitBtn1);
+        ASSERT_TRUE(waitFor([&] { return !Form1->isMinimized() && QApplication::activeModalWidget() == nullptr; }));
+        ASSERT_GT(QFileInfo(pdf).size(), 0);
+        ASSERT_EQ(run("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, g_work + "/square"}).size(), 0);
+        const QStringList placed =
+            run("convert", {g_work + "/square.png", "-trim", "-format", "%w %h %X %Y %W %H", "info:"}).split(' ');
+        ASSERT_EQ(placed.size(), 6);
+        const double sw = placed[0].toDouble(), sh = placed[1].toDouble();
+        const double sx = placed[2].toDouble(), sy = placed[3].toDouble();
+        EXPECT_NEAR(sw, pageW, 2) << "fills the page's width";
+        EXPECT_LE(sh, pageH);
+        EXPECT_NEAR(sw / sh, double(square.frame.width()) / square.frame.height(), 0.02);
+        EXPECT_NEAR(sx, 0, 2);
+        EXPECT_NEAR(sy, (pageH - sh) / 2, 2) << "centred from top to bottom";
+    }
+
     // Cancelled: nothing printed, the window restored.
     QFile::remove(pdf);
     onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
@@ -558,11 +678,13 @@ TEST_F(Capture, AWindowThatVanishesBeforeTheGrabEndsThePickCleanly) {
     Form1->Roll1->setItemIndex(2);
     const x::WindowId client = target.client;
     // The xterm is killed once the release has been handled, within the wait before the grab.
-    const auto form = static_cast<x::WindowId>(Form1->winId());
-    pick(Form1->Image2, target.titleBar, client, {}, [client, form] {
-        pollFor([&] { return titleOf(form).startsWith("Selected #"); });
-        xdo({"windowkill", arg(int(client))});
-    });
+    const auto box = readNextBox();
+    {
+        KillWhenSelected kill(client);
+        pick(Form1->Image2, target.titleBar, client);
+        ASSERT_TRUE(kill.killed);
+    }
+    EXPECT_EQ(box->text, "The window could not be captured");
     EXPECT_TRUE(Form1->PickFinished);
     EXPECT_FALSE(Form1->Busy);
     EXPECT_EQ(Form1->SelectedWindow, client);
@@ -575,6 +697,88 @@ TEST_F(Capture, AWindowThatVanishesBeforeTheGrabEndsThePickCleanly) {
     clickOn(Form1->bitbtn2);
     EXPECT_EQ(Form1->windowTitle(), caption);
     EXPECT_EQ(QDir(g_pictures).entryList(QDir::Files), files);
+}
+
+TEST_F(Capture, AGrabThatFailsDeliversNothingAndSaysSoInFrontOfTheStrip) {
+    QDir().mkpath(g_pictures);
+    const QString save = g_work + "/failed-save.bmp";
+    QFile::remove(save);
+    // A text another program holds on the clipboard stays there.
+    QProcess owner;
+    owner.start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
+    owner.write("held before");
+    owner.closeWriteChannel();
+    ASSERT_TRUE(waitFor([] { return run("xclip", {"-o", "-selection", "clipboard"}) == "held before"; }));
+    const char* destinations[] = {"Clipboard", "Save", "Quick Save", "Print", "Print To Fit", "Holder"};
+    for (int index = 0; index < 6; ++index) {
+        SCOPED_TRACE(destinations[index]);
+        Form1->Roll1->setItemIndex(index);
+        Peer victim{"xterm", {}, "gw-vanishing", "40x10+30+300"};
+        const Target t = describe(victim);
+        const int held = grabwell::Form2->count();
+        const QString shownCount = Form1->bitBtn4->Caption();
+        const auto box = readNextBox();
+        {
+            KillWhenSelected kill(t.client);
+            pick(Form1->Image2, t.titleBar, t.client);
+            ASSERT_TRUE(kill.killed);
+        }
+        EXPECT_TRUE(box->shown);
+        EXPECT_EQ(box->text, "The window could not be captured");
+        EXPECT_EQ(box->caption, "Grabwell");
+        EXPECT_TRUE(box->otherDialogs.isEmpty()) << box->otherDialogs.join(' ').toStdString();
+        EXPECT_EQ(box->transientFor, static_cast<x::WindowId>(Form1->winId()));
+        EXPECT_TRUE(box->aboveTheStrip);
+        EXPECT_TRUE(box->centred);
+        EXPECT_EQ(Form1->windowTitle(), "Selected #" + QString::number(t.client));
+        EXPECT_TRUE(QDir(g_pictures).entryList(QDir::Files).isEmpty());
+        EXPECT_FALSE(QFile::exists(save));
+        EXPECT_EQ(grabwell::Form2->count(), held);
+        EXPECT_EQ(Form1->bitBtn4->Caption(), shownCount);
+        EXPECT_EQ(run("xclip", {"-o", "-selection", "clipboard"}), "held before");
+        EXPECT_FALSE(Form1->Busy);
+    }
+    owner.kill();
+    owner.waitForFinished();
+}
+
+TEST_F(Capture, WhenEveryQuickSaveNameIsTakenTheBoxIsReadableAndTheCaptionTrue) {
+    QDir().mkpath(g_pictures);
+    for (int n = 0; n <= 32767; ++n) {
+        QFile f(g_pictures + "/" + QString::number(n) + ".BMP");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    pick(Form1->Image1, target.titleBar, target.client);
+    const QString caption = Form1->windowTitle();
+    Form1->Roll1->setItemIndex(2);
+    const auto box = readNextBox(60000);
+    clickOn(Form1->BitBtn1);
+    ASSERT_TRUE(waitFor([&] { return box->shown && QApplication::activeModalWidget() == nullptr; }, 60000));
+    EXPECT_TRUE(box->text.startsWith("No free Quick Save file name")) << box->text.toStdString();
+    EXPECT_EQ(box->transientFor, static_cast<x::WindowId>(Form1->winId()));
+    EXPECT_TRUE(box->aboveTheStrip);
+    EXPECT_TRUE(box->centred);
+    EXPECT_EQ(Form1->windowTitle(), caption);
+    EXPECT_EQ(QDir(g_pictures).entryList(QDir::Files).size(), 32768);
+    for (const QString& name : QDir(g_pictures).entryList(QDir::Files)) {
+        if (QFileInfo(g_pictures + "/" + name).size() != 0) ADD_FAILURE() << "written: " << name.toStdString();
+    }
+}
+
+TEST_F(Capture, ABoxRaisedWhileTheHolderIsActiveBelongsToItAndStaysAboveTheStrip) {
+    grabwell::Form2->show();
+    const auto holder = static_cast<x::WindowId>(grabwell::Form2->winId());
+    ASSERT_TRUE(waitFor([&] { return frameOf(holder) != holder && frameOf(holder) != 0; }));
+    xdo({"windowactivate", "--sync", arg(int(holder))});
+    ASSERT_TRUE(waitFor([] { return QApplication::activeWindow() == grabwell::Form2; }));
+    const auto box = readNextBox();
+    // An error raised inside one of the Holder's handlers.
+    platform::guarded([] { throw platform::Error(platform::ErrorKind::File, "Cannot create /nowhere/x.BMP"); });
+    EXPECT_TRUE(box->shown);
+    EXPECT_EQ(box->transientFor, holder);
+    EXPECT_TRUE(box->aboveTheStrip);
+    EXPECT_TRUE(box->centred);
+    grabwell::Form2->hide();
 }
 
 TEST_F(Capture, UnderACompositorTheOutlineIsAnOverlay) {

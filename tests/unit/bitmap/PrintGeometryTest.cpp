@@ -14,11 +14,16 @@ TEST(PrintGeometry, FittedPlacements)
     };
     const Case cases[] = {
         {2400, 3150, 640, 480, {0, 675, 2400, 1800}},
-        {2400, 3150, 100, 100, {-375, 0, 3150, 3150}},  // a square fills the height, past the sides
+        {2400, 3150, 100, 100, {0, 375, 2400, 2400}},   // a square on a portrait page: the width limits
         {2400, 3150, 256, 60, {0, 1294, 2400, 562}},    // 562.5 rounds to the even 562
         {2400, 3150, 256, 100, {0, 1106, 2400, 938}},   // 937.5 rounds to the even 938
         {2400, 3150, 100, 300, {675, 0, 1050, 3150}},   // tall: fills the height
         {3150, 2400, 640, 480, {0, 19, 3150, 2362}},    // landscape page: 2362.5 → 2362
+        {3150, 2400, 640, 600, {295, 0, 2560, 2400}},   // wider than high, yet the height limits
+        {2400, 3150, 300, 100, {0, 1175, 2400, 800}},   // wide: the width limits
+        {2400, 3000, 400, 500, {0, 0, 2400, 3000}},     // the page's own proportions: both sides fill
+        {2400, 3150, 1, 5000, {1199, 0, 1, 3150}},      // 0.63 rounds up to one column
+        {2400, 3150, 1, 32767, {1199, 0, 1, 3150}},     // 0.096 keeps one column: something prints
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " on " << c.pageW << "x" << c.pageH);
@@ -27,6 +32,31 @@ TEST(PrintGeometry, FittedPlacements)
         EXPECT_EQ(p.height, c.expect.height);
         EXPECT_EQ(p.left, c.expect.left);
         EXPECT_EQ(p.top, c.expect.top);
+    }
+}
+
+TEST(PrintGeometry, AFittedImageIsAlwaysWhollyOnThePageAndFillsOneSide)
+{
+    // Across shapes from thin strips to squares on portrait, landscape and square pages.
+    const std::int16_t pages[][2] = {{2400, 3150}, {3150, 2400}, {500, 500}, {4958, 7016}};
+    const std::int16_t sides[] = {1, 2, 3, 7, 48, 64, 99, 100, 101, 480, 640, 1023, 1280, 3000, 32767};
+    for (const auto& page : pages) {
+        for (const std::int16_t w : sides) {
+            for (const std::int16_t h : sides) {
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " on " << page[0] << "x" << page[1]);
+                const Placement p = fitPlacement(page[0], page[1], w, h);
+                ASSERT_GE(p.width, 1);
+                ASSERT_GE(p.height, 1);
+                ASSERT_GE(p.left, 0);
+                ASSERT_GE(p.top, 0);
+                ASSERT_LE(p.left + p.width, page[0]);
+                ASSERT_LE(p.top + p.height, page[1]);
+                ASSERT_TRUE(p.width == page[0] || p.height == page[1]);
+                // Centred: the margins on either side differ by at most one pixel.
+                ASSERT_LE(page[0] - p.width - 2 * p.left, 1);
+                ASSERT_LE(page[1] - p.height - 2 * p.top, 1);
+            }
+        }
     }
 }
 

@@ -132,6 +132,58 @@ TEST(Print, FittedAndActualSizeLandWhereComputedInBothOrientations)
     }
 }
 
+// The rectangle of the page's pixels that are not white.
+QRect inkedArea(const QImage& page)
+{
+    QRect inked;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (page.pixel(x, y) != kWhite)
+                inked |= QRect(x, y, 1, 1);
+        }
+    }
+    return inked;
+}
+
+TEST(Print, AFittedImageOfAnyShapeIsWhollyOnThePageAndCentred)
+{
+    struct Case {
+        const char* name;
+        QSize image;
+        QPageLayout::Orientation orientation;
+    };
+    const Case cases[] = {
+        {"square on portrait", {40, 40}, QPageLayout::Portrait},
+        {"wider than high, yet higher than the page", {60, 50}, QPageLayout::Landscape},
+        {"tall on landscape", {20, 60}, QPageLayout::Landscape},
+        {"wide strip on portrait", {90, 10}, QPageLayout::Portrait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage solid(c.image, QImage::Format_RGB32);
+        solid.fill(kRed);
+        TBitmap image;
+        image.Assign(solid);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("out.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        setUpPrinter(printer, pdf, c.orientation);
+        QPrintDialog dialog(&printer);
+        acceptDialog();
+        PrintFitToPage(dialog, image);
+        const QRect area = printer.pageLayout().paintRectPixels(72);
+        const QRect inked = inkedArea(rasterise(pdf));
+        ASSERT_FALSE(inked.isEmpty());
+        // The rasteriser may blur an edge into the next pixel.
+        EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(inked)) << inked.x() << "," << inked.y() << " " << inked.width() << "x"
+                                          << inked.height();
+        EXPECT_TRUE(std::abs(inked.width() - area.width()) <= 1 || std::abs(inked.height() - area.height()) <= 1);
+        EXPECT_NEAR(inked.height(), double(inked.width()) * c.image.height() / c.image.width(), 1.5);
+        EXPECT_NEAR(inked.center().x(), area.center().x(), 1.5);
+        EXPECT_NEAR(inked.center().y(), area.center().y(), 1.5);
+    }
+}
+
 TEST(Print, CancelPrintsNothingAndKeepsTheOrientation)
 {
     QTemporaryDir dir;
