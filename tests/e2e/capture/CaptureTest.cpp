@@ -12,6 +12,7 @@
 #include "tests/support/X11Peers.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -236,6 +237,37 @@ std::shared_ptr<ReadableBox> readNextBox(int timeoutMs = 20000) {
     auto seen = std::make_shared<ReadableBox>();
     readBoxInto(seen, timeoutMs, nullptr);
     return seen;
+}
+
+// Clicks `at` with the real pointer the first time the tool window's caption says a quick-save
+// search runs, from inside the caption change (the search has not yet looked at any name).
+class SecondClickWhenSearching : public QObject {
+public:
+    SecondClickWhenSearching(QPoint at, std::atomic<bool>& seen) : m_at(at), m_seen(seen) {
+        Form1->installEventFilter(this);
+    }
+    ~SecondClickWhenSearching() override { Form1->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::WindowTitleChange && !m_seen && Form1->windowTitle() == "Locating Free FileName...") {
+            m_seen = true;
+            QProcess::execute("xdotool", {"mousemove", QString::number(m_at.x()), QString::number(m_at.y()), "click", "1"});
+        }
+        return false;
+    }
+
+private:
+    QPoint m_at;
+    std::atomic<bool>& m_seen;
+};
+
+// The clipboard's text as xclip reads it, answering meanwhile in case we own the clipboard.
+QString clipboardText() {
+    QProcess xclip;
+    xclip.start("xclip", {"-o", "-selection", "clipboard"});
+    waitFor([&] { return xclip.state() == QProcess::NotRunning; }, 20000);
+    return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
 // Kills a window's program the moment the tool window's caption says it was selected: after
@@ -533,29 +565,29 @@ TEST_F(Capture, ACaptureDuringAQuickSaveSearchGetsItsOwnImageAndName) {
     ASSERT_TRUE(cropScreen(target.frame, g_work + "/frame.png"));
     ASSERT_TRUE(cropScreen(target.inside, g_work + "/inside.png"));
 
-    const auto form = static_cast<x::WindowId>(Form1->winId());
     const QPoint inside = centreOf(Form1->bitbtn2);
     const QPoint whole = centreOf(Form1->BitBtn1);
     std::atomic<bool> clicked{false};
     std::atomic<bool> sawSearch{false};
+    // The moment the search says so in the caption, the second click is sent to the X server
+    // (xdotool returns once it has); the search, still at its first names, takes it in as it
+    // processes messages. A click sent from a thread instead could arrive after a fast search.
+    SecondClickWhenSearching second(whole, sawSearch);
     std::thread driver([&] {
         xdo({"mousemove", arg(inside.x()), arg(inside.y())});
         xdo({"click", "1"});
-        sawSearch = pollFor([&] { return titleOf(form) == "Locating Free FileName..."; });
-        xdo({"mousemove", arg(whole.x()), arg(whole.y())});
-        xdo({"click", "1"});
-        clicked = true;
+        clicked = pollFor([&] { return sawSearch.load(); });
     });
     const QString first = g_pictures + "/" + QString::number(taken) + ".BMP";
-    const QString second = g_pictures + "/" + QString::number(taken + 1) + ".BMP";
-    EXPECT_TRUE(waitFor([&] { return clicked.load() && QFileInfo(first).size() > 0 && QFileInfo(second).size() > 0; },
+    const QString later = g_pictures + "/" + QString::number(taken + 1) + ".BMP";
+    EXPECT_TRUE(waitFor([&] { return clicked.load() && QFileInfo(first).size() > 0 && QFileInfo(later).size() > 0; },
                         60000));
     driver.join();
     ASSERT_TRUE(sawSearch.load());
     // The capture made meanwhile took the first free name; the search under way moved on.
     EXPECT_EQ(differingPixels(first, g_work + "/frame.png"), 0);
-    EXPECT_EQ(differingPixels(second, g_work + "/inside.png"), 0);
-    EXPECT_EQ(Form1->windowTitle(), "File Saved As " + second);
+    EXPECT_EQ(differingPixels(later, g_work + "/inside.png"), 0);
+    EXPECT_EQ(Form1->windowTitle(), "File Saved As " + later);
     EXPECT_EQ(Form1->CaptureBitmap, nullptr);
 }
 
@@ -638,6 +670,18 @@ TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
     EXPECT_TRUE(std::abs(w - pageW) <= 2 || std::abs(h - pageH) <= 2) << w << "x" << h << " on " << pageW << "x" << pageH;
     EXPECT_NEAR(w / h, double(target.frame.width()) / target.frame.height(), 0.02);
 
+
+    // Cancelled: nothing printed, the window restored.
+    QFile::remove(pdf);
+    bool cancelled = false;
+    onNextModal([&cancelled](QWidget* modal) {
+        cancelled = true;
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    clickOn(Form1->BitBtn1);
+    ASSERT_TRUE(waitFor([&] { return cancelled && QApplication::activeModalWidget() == nullptr && !Form1->isMinimized(); }));
+    EXPECT_FALSE(QFile::exists(pdf));
+
     // A window nearly square is narrower than the page only in proportion to its height: it
     // still fits by the page's width, wholly on the page and centred, nothing cut at the sides.
     {
@@ -665,13 +709,6 @@ TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
         EXPECT_NEAR(sx, 0, 2);
         EXPECT_NEAR(sy, (pageH - sh) / 2, 2) << "centred from top to bottom";
     }
-
-    // Cancelled: nothing printed, the window restored.
-    QFile::remove(pdf);
-    onNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-    clickOn(Form1->BitBtn1);
-    ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr && !Form1->isMinimized(); }));
-    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(Capture, AWindowThatVanishesBeforeTheGrabEndsThePickCleanly) {
@@ -708,7 +745,8 @@ TEST_F(Capture, AGrabThatFailsDeliversNothingAndSaysSoInFrontOfTheStrip) {
     owner.start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
     owner.write("held before");
     owner.closeWriteChannel();
-    ASSERT_TRUE(waitFor([] { return run("xclip", {"-o", "-selection", "clipboard"}) == "held before"; }));
+    ASSERT_TRUE(waitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }));
+    ASSERT_EQ(clipboardText(), "held before");
     const char* destinations[] = {"Clipboard", "Save", "Quick Save", "Print", "Print To Fit", "Holder"};
     for (int index = 0; index < 6; ++index) {
         SCOPED_TRACE(destinations[index]);
@@ -735,7 +773,8 @@ TEST_F(Capture, AGrabThatFailsDeliversNothingAndSaysSoInFrontOfTheStrip) {
         EXPECT_FALSE(QFile::exists(save));
         EXPECT_EQ(grabwell::Form2->count(), held);
         EXPECT_EQ(Form1->bitBtn4->Caption(), shownCount);
-        EXPECT_EQ(run("xclip", {"-o", "-selection", "clipboard"}), "held before");
+        EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
+        EXPECT_EQ(clipboardText(), "held before");
         EXPECT_FALSE(Form1->Busy);
     }
     owner.kill();
