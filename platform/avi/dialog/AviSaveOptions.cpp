@@ -77,7 +77,11 @@ public:
         defaultQualityBox->setObjectName(QStringLiteral("defaultQuality"));
         qualityRow->addWidget(quality);
         qualityRow->addWidget(defaultQualityBox);
-        form->addRow(QStringLiteral("&Quality:"), qualityRow);
+        // A row of two controls gets no buddy from the form layout; the label's mnemonic goes
+        // to the quality box.
+        auto* qualityLabel = new QLabel(QStringLiteral("&Quality:"), box);
+        qualityLabel->setBuddy(quality);
+        form->addRow(qualityLabel, qualityRow);
 
         keyFrames = new QCheckBox(QStringLiteral("&Key frame every"), box);
         keyFrames->setObjectName(QStringLiteral("keyFrames"));

@@ -145,6 +145,7 @@ namespace {
 // A source replaced between its open and its use: the same name, other contents.
 struct Replacement {
     const char* name;
+    std::string opened;  // empty: video and sound
     std::string args;
 };
 
@@ -156,22 +157,25 @@ TEST(SourceChecks, ASourceChangedSinceItWasOpenedIsRefusedBySaveAndPreviewAndThe
     const std::string path = folder / "source.avi";
     const std::string opened =
         movietools::videoInput(1) + " " + movietools::audioInput(1) + " -c:v mjpeg -c:a pcm_s16le";
+    const std::string soundFirst = movietools::audioInput(1) + " " + movietools::videoInput(1) +
+                                   " -map 0 -map 1 -c:v mjpeg -c:a pcm_s16le";
     const Replacement replacements[] = {
-        {"video only", movietools::videoInput(1) + " -c:v mjpeg"},
-        {"sound first", movietools::audioInput(1) + " " + movietools::videoInput(1) +
-                            " -map 0 -map 1 -c:v mjpeg -c:a pcm_s16le"},
-        {"two more streams", movietools::videoInput(1) + " " + movietools::audioInput(1) + " " +
-                                 movietools::audioInput(1) + " " + movietools::videoInput(1) +
-                                 " -map 0 -map 1 -map 2 -map 3 -c:v mjpeg -c:a pcm_s16le"},
-        {"larger picture", movietools::videoInput(1, 25, "640x480") + " " + movietools::audioInput(1) +
-                               " -c:v mjpeg -c:a pcm_s16le"},
-        {"other codec", movietools::videoInput(1) + " " + movietools::audioInput(1) + " -c:v rawvideo -c:a pcm_u8"},
+        {"video only", "", movietools::videoInput(1) + " -c:v mjpeg"},
+        {"sound first", "", soundFirst},
+        // The video stream's index lies past the streams the new file has.
+        {"sound first, then sound only", soundFirst, movietools::audioInput(1) + " -c:a pcm_s16le"},
+        {"two more streams", "", movietools::videoInput(1) + " " + movietools::audioInput(1) + " " +
+                                     movietools::audioInput(1) + " " + movietools::videoInput(1) +
+                                     " -map 0 -map 1 -map 2 -map 3 -c:v mjpeg -c:a pcm_s16le"},
+        {"larger picture", "", movietools::videoInput(1, 25, "640x480") + " " + movietools::audioInput(1) +
+                                   " -c:v mjpeg -c:a pcm_s16le"},
+        {"other codec", "", movietools::videoInput(1) + " " + movietools::audioInput(1) + " -c:v rawvideo -c:a pcm_u8"},
     };
     const std::string target = folder / "old.avi";
     writeAll(target, "old");
     for (const Replacement& r : replacements) {
         SCOPED_TRACE(r.name);
-        ASSERT_TRUE(movietools::ffmpeg(opened, path));
+        ASSERT_TRUE(movietools::ffmpeg(r.opened.empty() ? opened : r.opened, path));
         Source source(path);
         ASSERT_TRUE(source.video && source.audio);
         ASSERT_TRUE(movietools::ffmpeg(r.args, path));

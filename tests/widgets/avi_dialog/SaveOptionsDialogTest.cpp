@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -302,4 +303,48 @@ TEST(SettingsDialog, SaysWhichCompressorsCannotWriteThisMovieAndWhyAndWhatMeansN
         EXPECT_FALSE(vorbis.selectable);
         EXPECT_EQ(vorbis.tip, "An AVI file cannot keep its sound in time.");
     }
+}
+
+TEST(SettingsDialog, EveryLabelLeadsToItsControlAndEveryMnemonicIsTheDialogsOnly)
+{
+    Folder folder;
+    AviState state;
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(source(folder))));
+    QStringList withoutBuddy;
+    QMap<QChar, QStringList> mnemonics;
+    QWidget* focusedByAltQ = nullptr;
+    QWidget* qualityBox = nullptr;
+    modal::onNext([&](QWidget* dialog) {
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            const QString text = label->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp < 0 || amp + 1 >= text.size())
+                continue;
+            if (!label->buddy())
+                withoutBuddy << text;  // a label without a buddy shows its '&' as it is
+            mnemonics[text[amp + 1].toLower()] << text;
+        }
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            const QString text = button->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size())
+                mnemonics[text[amp + 1].toLower()] << text;
+        }
+        // The quality box, enabled for a compressor that takes a quality, is reached by its label.
+        choose(child<QComboBox>(dialog, "compressor"), "Motion JPEG");
+        child<QCheckBox>(dialog, "defaultQuality")->setChecked(false);
+        qualityBox = child<QDoubleSpinBox>(dialog, "quality");
+        QTest::keyClick(dialog, Qt::Key_Q, Qt::AltModifier);
+        focusedByAltQ = QApplication::focusWidget();
+        press(dialog, QDialogButtonBox::Cancel);
+    });
+    state.ChooseOptions(nullptr);
+    EXPECT_TRUE(withoutBuddy.isEmpty()) << withoutBuddy.join(", ").toStdString();
+    for (auto it = mnemonics.cbegin(); it != mnemonics.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << "Alt+" << QString(it.key()).toStdString() << " is shared by "
+                                        << it.value().join(", ").toStdString();
+    EXPECT_TRUE(mnemonics.contains(QLatin1Char('q')));
+    ASSERT_NE(qualityBox, nullptr);
+    EXPECT_TRUE(focusedByAltQ == qualityBox || (focusedByAltQ && focusedByAltQ->parentWidget() == qualityBox))
+        << "Alt+Q leads to the quality box";
 }
