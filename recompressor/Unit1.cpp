@@ -6,6 +6,7 @@
 #include "platform/shell/Shell.h"
 
 #include <QAction>
+#include <QShortcut>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -145,6 +146,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(AboutSqueezel1, &QAction::triggered, this,
             [this] { platform::guarded([this] { AboutSqueezel1Click(); }); });
     CancelBtn->OnClick = [this](QObject*) { CancelBtnClick(); };
+    // Wherever the focus is in the window, Escape during a save does what the Cancel button does.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, [this] { CancelBtnClick(); });
 
     move(208, 204);
     // The menu bar's height at the window's real width: sized from its hint alone, the menu
@@ -295,6 +300,7 @@ void TForm1::setCommandsEnabled(bool enabled)
     Open1->setEnabled(enabled);
     OpenCompressSave1->setEnabled(enabled);
     Compress2->setEnabled(enabled);
+    m_escape->setEnabled(!enabled);  // the commands are off exactly while a save runs
 }
 
 bool TForm1::isTheSource(const QString& target) const

@@ -15,6 +15,7 @@ class QAction;
 class QFileDialog;
 class QMenu;
 class QMenuBar;
+class QShortcut;
 
 namespace squeezel {
 
@@ -76,6 +77,7 @@ private:
     bool isTheSource(const QString& target) const;
 
     QWidget* m_client;
+    QShortcut* m_escape;  // Escape during a save: Cancel
     bool m_saving = false;
     bool m_closeAfterSave = false;
     bool m_closed = false;

@@ -216,6 +216,32 @@ TEST(SqueezelWindow, CancelStopsTheSaveRestoresTheWindowAndSpawnsTheShorterFile)
     EXPECT_EQ(opened.paths, QStringList{q(target)});
 }
 
+TEST(SqueezelWindow, EscapeDuringASaveStopsItAsCancelDoesAndOtherwiseDoesNothing)
+{
+    Folder folder;
+    const std::string source = longSource(folder);
+    const std::string target = folder / "escaped.avi";
+    OpenedFiles opened;
+    TForm1 form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    openThroughMenu(form, source);
+    // Escape outside a save cancels nothing that comes later.
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(squeezel::CancelRequested);
+    duringSave(form, [&] {
+        QApplication::setActiveWindow(&form);  // the dialogs before the save were active last
+        QTest::keyClick(&form, Qt::Key_Escape);
+    });
+    modal::chain({chooseMpeg4(), modal::fileAnswer(q(target))});
+    form.Compress2->trigger();
+    EXPECT_FALSE(form.MRPanel1->isVisible());
+    ASSERT_TRUE(fs::exists(target));
+    EXPECT_GT(frames(target), 0);
+    EXPECT_LT(frames(target), 200) << "the save stopped";
+    EXPECT_EQ(opened.paths, QStringList{q(target)}) << "what was written is kept and opened, as after Cancel";
+}
+
 TEST(SqueezelWindow, ExitOrACloseDuringASaveAbandonsItKeepsTheOlderFileAndClosesOnceTheWriterReturned)
 {
     // Only the user's own Cancel keeps what was written: closing the window (its close box, Exit,

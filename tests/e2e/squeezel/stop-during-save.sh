@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A logout's SIGTERM while the real Squeezel re-compresses onto an existing file, under Xvfb +
-# openbox: the program ends with status 0, the older file is byte for byte as it was, no
-# temporary is left beside it, and Spawn (on) starts no player: a handler for AVI files
-# registered in a private XDG_DATA_HOME would record any file it was given.
+# The real Squeezel under Xvfb + openbox, stopped during a re-compression in two ways. Escape
+# stops it as Cancel does: the part written is kept and, with Spawn on, opened. A logout's
+# SIGTERM during a save onto an existing file abandons it: the program ends with status 0, the
+# older file is byte for byte as it was, no temporary is left beside it and no player is
+# started. A handler for AVI files registered in a private XDG_DATA_HOME records what is opened.
 set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/squeezel-signal.XXXXXX")
 app_pid=
@@ -39,28 +40,45 @@ until_true 20 "xdotool search --onlyvisible --name '^Squeezel\$'" || fail "the w
 win=$(xdotool search --onlyvisible --name '^Squeezel$' | head -1)
 xdotool windowactivate --sync "$win" || true
 
-# File, Open, Compress, Save ...; H.264 chosen by typing its name into the compressor list.
+# choose_and_save TARGET: from the settings dialog on, H.264 chosen by typing its name into the
+# compressor list, TARGET typed into the save dialog; returns once the save has started.
+choose_and_save() {
+  until_true 20 "[ \"\$(xdotool getactivewindow getwindowname)\" = 'Compression Options' ]" ||
+    fail "the settings dialog did not appear"
+  xdotool type --delay 20 "H.264"
+  xdotool key Return
+  until_true 20 "[ \"\$(xdotool getactivewindow getwindowname)\" = 'Save As' ]" || fail "the save dialog did not appear"
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  until_true 30 "[ \"\$(xdotool getwindowname $win)\" = 'Saving $1 ... ' ]" || fail "the save onto $1 did not start"
+}
+
+# File, Open, Compress, Save ..., then Escape during the save: it stops as Cancel does, and what
+# was written is kept and opened.
 xdotool key alt+f
 until_true 10 "[ \$(xdotool search --onlyvisible --class squeezel | wc -l) -ge 2 ]" || fail "the File menu did not open"
 xdotool key Return
 until_true 20 "xdotool search --name '^Open\$'" || fail "the open dialog did not appear"
 xdotool type --delay 5 "$source"
 xdotool key Return
-until_true 20 "[ \"\$(xdotool getactivewindow getwindowname)\" = 'Compression Options' ]" ||
-  fail "the settings dialog did not appear"
-xdotool type --delay 20 "H.264"
-xdotool key Return
-until_true 20 "xdotool search --name '^Save As\$'" || fail "the save dialog did not appear"
-xdotool type --delay 5 "$target"
-xdotool key Return
+escaped="$movies/escaped.avi"
+choose_and_save "$escaped"
+xdotool key Escape
+until_true 60 "[ \"\$(xdotool getwindowname $win)\" = '$source' ]" || fail "Escape did not end the save"
+until_true 30 "grep -qxF '$escaped' '$record'" || fail "the stopped copy was not opened"
+frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 "$escaped")
+[ "$frames" -gt 0 ] && [ "$frames" -lt 3000 ] || fail "the stopped copy has $frames frames"
 
-until_true 30 "[ \"\$(xdotool getwindowname $win)\" = 'Saving $target ... ' ]" || fail "the save did not start"
-ls -A "$movies" | grep -qv '^\(source\|old\)\.avi$' || fail "no temporary beside the target while saving"
+# Compress (Ctrl+C) onto the older file, and a logout's SIGTERM during that save.
+xdotool key ctrl+c
+choose_and_save "$target"
+ls -A "$movies" | grep -qv '^\(source\|old\|escaped\)\.avi$' || fail "no temporary beside the target while saving"
 kill -TERM "$app_pid"
 status=0; wait "$app_pid" || status=$?
 app_pid=
 [ "$status" = 0 ] || fail "Squeezel ended with status $status"
 [ "$(md5sum < "$target")" = "$before" ] || fail "the older file was changed"
-[ "$(ls -A "$movies" | sort | tr '\n' ' ')" = "old.avi source.avi " ] || fail "left behind: $(ls -A "$movies")"
-[ ! -e "$record" ] || fail "a player was started for $(cat "$record")"
-echo "squeezel signal during save: ok"
+[ "$(ls -A "$movies" | sort | tr '\n' ' ')" = "escaped.avi old.avi source.avi " ] || fail "left behind: $(ls -A "$movies")"
+[ "$(cat "$record")" = "$escaped" ] || fail "a player was started for $(cat "$record")"
+echo "squeezel Escape and a signal during a save: ok"
