@@ -334,6 +334,9 @@ TEST(SettingsDialog, EveryLabelLeadsToItsControlAndEveryMnemonicIsTheDialogsOnly
         choose(child<QComboBox>(dialog, "compressor"), "Motion JPEG");
         child<QCheckBox>(dialog, "defaultQuality")->setChecked(false);
         qualityBox = child<QDoubleSpinBox>(dialog, "quality");
+        // A mnemonic reaches only the active window.
+        QApplication::setActiveWindow(dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
         QTest::keyClick(dialog, Qt::Key_Q, Qt::AltModifier);
         focusedByAltQ = QApplication::focusWidget();
         press(dialog, QDialogButtonBox::Cancel);
@@ -346,5 +349,5 @@ TEST(SettingsDialog, EveryLabelLeadsToItsControlAndEveryMnemonicIsTheDialogsOnly
     EXPECT_TRUE(mnemonics.contains(QLatin1Char('q')));
     ASSERT_NE(qualityBox, nullptr);
     EXPECT_TRUE(focusedByAltQ == qualityBox || (focusedByAltQ && focusedByAltQ->parentWidget() == qualityBox))
-        << "Alt+Q leads to the quality box";
+        << "Alt+Q leads to the quality box, not " << (focusedByAltQ ? focusedByAltQ->metaObject()->className() : "nowhere");
 }
