@@ -47,6 +47,7 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target, Extension 
     bool exists = false;
     if (::stat(target.c_str(), &existing) == 0) {
         exists = true;
+        m_replacing = true;
         if (S_ISDIR(existing.st_mode))
             throwFileError("Cannot create", shown, EISDIR);
         if (!S_ISREG(existing.st_mode))
@@ -146,6 +147,17 @@ void ReplacementFile::commit()
     if (m_committed)
         return;
     closeForCommit();
+    // An existing target is swapped with the temporary in one step and the older file, now
+    // under the temporary's name, removed: the name never shows a partial file, as with a
+    // rename over it, and the file system is not made to write the new file out at once (ext4
+    // does so for a rename that replaces a file, which took most of a save's time).
+    if (m_replacing &&
+        ::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE) == 0) {
+        m_committed = true;
+        ::unlink(m_temporary.c_str());
+        m_registration.release();
+        return;
+    }
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         const int err = errno;
         discard();

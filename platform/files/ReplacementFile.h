@@ -66,6 +66,7 @@ private:
     std::filesystem::path m_temporary;
     int m_fd = -1;
     bool m_committed = false;
+    bool m_replacing = false;  // the target existed when the temporary was made
     RegisteredTemporary m_registration;
 };
 
