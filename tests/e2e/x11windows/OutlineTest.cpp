@@ -83,9 +83,17 @@ TEST(Outline, NotXorOnTheRootShowsAndTwiceRestoresExactly) {
 
 TEST(Outline, UnderACompositorOverlayWindowsShowTheOutline) {
     Peer peer("xterm", {}, "gw-composited");
+    const QImage uncomposited = stableScreenshot();
     QProcess compositor;
     compositor.start("xcompmgr", {});
     ASSERT_TRUE(waitFor([] { return x::compositorRunning(); }));
+    // The compositor owns its selection before it first paints, and its first paint changes the
+    // bare desktop (xcompmgr fills a root without a background pixmap with grey). A screen taken
+    // in between is not the one the outline must leave behind: on a loaded machine two equal
+    // screenshots fit in that gap.
+    const QPoint desktop(uncomposited.width() - 1, uncomposited.height() - 1);
+    ASSERT_TRUE(waitFor([&] { return screenshot().pixel(desktop) != uncomposited.pixel(desktop); }, 30000))
+        << "the compositor never painted the desktop";
     const x::Rect frame = *x::windowRect(peer.client());
     const x::Rect inside = *x::clientRect(peer.client());
     const x::Point onBand{frame.left + 1, (frame.top + frame.bottom) / 2};
