@@ -34,6 +34,19 @@ std::string fourCCText(uint32_t fcc)
 
 namespace ff {
 
+bool framedSound(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_MP1:
+    case AV_CODEC_ID_MP2:
+    case AV_CODEC_ID_MP3:
+    case AV_CODEC_ID_AC3:
+    case AV_CODEC_ID_EAC3:
+    case AV_CODEC_ID_AAC: return true;
+    default: return false;
+    }
+}
+
 bool usableEncoder(const AVCodec* codec)
 {
     return codec && av_codec_is_encoder(codec) &&
@@ -280,6 +293,12 @@ std::vector<AudioCompressor> audioCompressors(const std::string& container)
 std::vector<NotOffered> audioFormatsNotOffered(const std::string& container)
 {
     return soundCatalogue(container).notOffered;
+}
+
+bool soundInChunks(uint16_t formatTag, uint16_t bitsPerSample)
+{
+    const AVCodecID id = ff::audioCodecFor(formatTag, bitsPerSample);
+    return id != AV_CODEC_ID_NONE && !ff::framedSound(id);
 }
 
 std::string waveFormatFor(const AudioCompressor& choice, int sampleRate, int channels, int bitRate)

@@ -55,6 +55,10 @@ struct NotOffered {
 // The sound formats FFmpeg could encode into `container` that audioCompressors() leaves out.
 std::vector<NotOffered> audioFormatsNotOffered(const std::string& container = "avi");
 
+// Whether sound of this format is held in blocks or samples that an AVI file can gather into
+// chunks of several video frames (PCM, ADPCM), not in frames of their own (MP3, AC-3, AAC).
+bool soundInChunks(uint16_t formatTag, uint16_t bitsPerSample);
+
 // The WAVEFORMATEX block (with its extra bytes) that stands for `choice` at the given rate,
 // channel count and bit rate (bits per second, lossy formats only).
 std::string waveFormatFor(const AudioCompressor& choice, int sampleRate, int channels, int bitRate);

@@ -55,20 +55,7 @@ std::string codecLabel(AVCodecID id)
     return d ? (d->long_name ? d->long_name : d->name) : "unknown";
 }
 
-// Sound whose packets vary in size while the file counts them one frame each (MPEG audio, AC-3,
-// AAC). A block size kept from the source's format would make the target's header count bytes.
-bool framedSound(AVCodecID id)
-{
-    switch (id) {
-    case AV_CODEC_ID_MP1:
-    case AV_CODEC_ID_MP2:
-    case AV_CODEC_ID_MP3:
-    case AV_CODEC_ID_AC3:
-    case AV_CODEC_ID_EAC3:
-    case AV_CODEC_ID_AAC: return true;
-    default: return false;
-    }
-}
+using ff::framedSound;
 
 bool isPcm(AVCodecID id)
 {
@@ -161,22 +148,41 @@ void readParameters(const CompressOptions& record, Parameters& out)
 constexpr uint32_t defaultQuality = 0xFFFFFFFFu;
 
 // Applies a video record's quality, data rate and key frame settings to an encoder about to be
-// opened. Returns the per-frame quality (lambda) for quantiser-based encoders, else 0.
+// opened. Returns the per-frame quality (lambda) for quantiser-based encoders, else 0. A quality
+// with a data rate is the best the rate control may reach while it keeps to that rate. Key frames
+// and a data rate mean nothing to intra-only and lossless compressors and are left out for them.
 int applyVideoSettings(AVCodecContext* enc, const AVCodec* encoder, const CompressOptions& record)
 {
     int lambda = 0;
     const QualityScale scale = ff::qualityScaleOf(encoder);
+    const AVCodecDescriptor* d = avcodec_descriptor_get(encoder->id);
+    const bool intraOnly = d && (d->props & AV_CODEC_PROP_INTRA_ONLY);
+    const bool lossless = d && (d->props & AV_CODEC_PROP_LOSSLESS) && !(d->props & AV_CODEC_PROP_LOSSY);
     const bool fixedQuality = record.dwQuality != defaultQuality && scale != QualityScale::None;
+    const bool capped = !intraOnly && !lossless && (record.dwFlags & AVICOMPRESSF_DATARATE) && record.dwBytesPerSecond;
+    const int64_t cap = int64_t{record.dwBytesPerSecond} * 8;
     if (fixedQuality && scale == QualityScale::QScale) {
-        enc->flags |= AV_CODEC_FLAG_QSCALE;
-        lambda = FF_QP2LAMBDA * qscaleForQuality(record.dwQuality);
-        enc->global_quality = lambda;
+        if (capped) {
+            enc->bit_rate = cap;
+            enc->rc_max_rate = cap;
+            enc->rc_buffer_size = static_cast<int>(std::min<int64_t>(cap, INT32_MAX));
+            enc->qmin = qscaleForQuality(record.dwQuality);
+            enc->qmax = std::max(enc->qmax, enc->qmin);
+        } else {
+            enc->flags |= AV_CODEC_FLAG_QSCALE;
+            lambda = FF_QP2LAMBDA * qscaleForQuality(record.dwQuality);
+            enc->global_quality = lambda;
+        }
     } else if (fixedQuality && scale == QualityScale::Crf) {
         av_opt_set_double(enc->priv_data, "crf", crfForQuality(record.dwQuality), 0);
-    } else if ((record.dwFlags & AVICOMPRESSF_DATARATE) && record.dwBytesPerSecond) {
-        enc->bit_rate = int64_t{record.dwBytesPerSecond} * 8;
+        if (capped) {
+            enc->rc_max_rate = cap;
+            enc->rc_buffer_size = static_cast<int>(std::min<int64_t>(cap, INT32_MAX));
+        }
+    } else if (capped) {
+        enc->bit_rate = cap;
     }
-    if ((record.dwFlags & AVICOMPRESSF_KEYFRAMES) && record.dwKeyFrameEvery)
+    if (!intraOnly && (record.dwFlags & AVICOMPRESSF_KEYFRAMES) && record.dwKeyFrameEvery)
         enc->gop_size = static_cast<int>(std::min<uint32_t>(record.dwKeyFrameEvery, 1u << 20));
     return lambda;
 }
@@ -338,6 +344,11 @@ struct Lane {
     int64_t nextPts = 0;     // sound: the next sample's position
     int64_t lastPts = -1;    // video: the last frame's position
     bool started = false;
+    // Sound in chunks of several video frames (Interleave every N frames).
+    int interleaveEvery = 0;    // N, 0: chunks as they come
+    int64_t chunkTicks = 0;     // the chunk's length in the target's units, once known
+    ff::Packet pending;         // the chunk being gathered
+    int64_t pendingTicks = 0;
     // Copies.
     ff::Bsf bsf;                                // the bitstream filter the target needs, if any
     int64_t rescaleLast = AV_NOPTS_VALUE;       // sound: the rounding state of framed timing
@@ -366,6 +377,8 @@ private:
     void encodeFifo(Lane& lane, bool last);
     void encode(Lane& lane, AVFrame* frame);
     void write(Lane& lane, AVPacket* packet);
+    void planChunks();
+    void writePending(Lane& lane);
     void flush(Lane& lane);
 
     std::string m_target;
@@ -434,6 +447,7 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
 
     check(avio_open(&m_output->pb, m_temporary.c_str(), AVIO_FLAG_WRITE), "Cannot write " + m_target);
     check(avformat_write_header(m_output.get(), nullptr), "Cannot write " + m_target);
+    planChunks();
 
     m_lastReport = std::chrono::steady_clock::now();
     if (const int16_t answer = m_callback ? m_callback(0) : saveGoOn) {
@@ -470,8 +484,10 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
     }
     if (m_abandoned)
         return {SaveOutcome::Abandoned, m_skipped};  // the temporary goes with the saver
-    for (Lane& lane : m_lanes)
+    for (Lane& lane : m_lanes) {
         flush(lane);
+        writePending(lane);
+    }
     check(av_write_trailer(m_output.get()), "Cannot write " + m_target);
     const bool broken = m_output->pb->error < 0;
     const int closed = avio_closep(&m_output->pb);
@@ -498,6 +514,8 @@ void Saver::addLane(const SourceStream& source, const CompressOptions& record)
         lane.copy = record.fccHandler == 0;
     } else {
         lane.copy = record.lpFormat.empty() || record.lpFormat == source.format();
+        if ((record.dwFlags & AVICOMPRESSF_INTERLEAVE) && record.dwInterleaveEvery)
+            lane.interleaveEvery = static_cast<int>(std::min<uint32_t>(record.dwInterleaveEvery, 1000));
     }
     if (lane.video && isAviFormat(m_format)) {
         const AVRational tb = videoTimeBase(m_input.get(), lane.in, m_fromAvi);
@@ -752,8 +770,60 @@ void Saver::copyTiming(Lane& lane, AVPacket* packet)
     packet->duration = av_rescale_q(duration, AVRational{1, par->sample_rate}, lane.out->time_base);
 }
 
+// Interleave every N frames: sound held in blocks or samples (PCM, ADPCM) is written in chunks of
+// N video frames' length, each placed before the pictures it plays with. Sound counted in frames
+// (MP3, AC-3, AAC) is one frame per chunk in an AVI file and stays as it comes.
+void Saver::planChunks()
+{
+    AVRational frame{0, 1};
+    for (const Lane& lane : m_lanes)
+        if (lane.video && !frame.num) {
+            frame = av_inv_q(lane.out->avg_frame_rate);
+            if (frame.num <= 0 || frame.den <= 0)
+                frame = lane.out->time_base;
+        }
+    for (Lane& lane : m_lanes) {
+        const AVCodecParameters* par = lane.out->codecpar;
+        if (lane.video || !lane.interleaveEvery || !frame.num || par->block_align <= 0 || framedSound(par->codec_id))
+            continue;
+        // The target counts such sound in units of one block (or one sample of all channels).
+        lane.chunkTicks = std::max<int64_t>(1, av_rescale_q(lane.interleaveEvery, frame, lane.out->time_base));
+        lane.pending = ff::makePacket();
+        if (!lane.pending)
+            fail("Out of memory");
+    }
+}
+
+void Saver::writePending(Lane& lane)
+{
+    if (lane.pendingTicks == 0)
+        return;
+    lane.pending->duration = lane.pendingTicks;
+    lane.pendingTicks = 0;
+    lane.pending->stream_index = lane.out->index;
+    const int written = av_interleaved_write_frame(m_output.get(), lane.pending.get());
+    if (written < 0)
+        fail("Cannot write " + m_target + ": " + ff::errorText(written));
+}
+
 void Saver::write(Lane& lane, AVPacket* packet)
 {
+    if (lane.chunkTicks > 0 && packet->size > 0) {
+        AVPacket* chunk = lane.pending.get();
+        if (lane.pendingTicks == 0) {
+            check(av_packet_ref(chunk, packet), "Out of memory");
+            check(av_packet_make_writable(chunk), "Out of memory");
+        } else {
+            const int had = chunk->size;
+            check(av_grow_packet(chunk, packet->size), "Out of memory");
+            std::memcpy(chunk->data + had, packet->data, static_cast<size_t>(packet->size));
+        }
+        lane.pendingTicks += packet->size / lane.out->codecpar->block_align;
+        av_packet_unref(packet);
+        if (lane.pendingTicks >= lane.chunkTicks)
+            writePending(lane);
+        return;
+    }
     packet->stream_index = lane.out->index;
     const int written = av_interleaved_write_frame(m_output.get(), packet);
     if (written < 0)

@@ -14,6 +14,11 @@ QualityScale qualityScaleOf(const AVCodec* encoder);
 // The codec a WAVEFORMATEX tag and sample size stand for, or AV_CODEC_ID_NONE.
 AVCodecID audioCodecFor(uint16_t formatTag, uint16_t bitsPerSample);
 
+// Sound whose packets vary in size while an AVI file counts them one frame each (MPEG audio, AC-3,
+// AAC): a block size kept from a source's format would make the target's header count bytes, and
+// its chunks cannot be joined.
+bool framedSound(AVCodecID id);
+
 // An encoder usable here: software, not experimental.
 bool usableEncoder(const AVCodec* codec);
 

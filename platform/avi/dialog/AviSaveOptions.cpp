@@ -309,7 +309,7 @@ public:
 
         load(record);
         QObject::connect(format, &QComboBox::currentIndexChanged, box, [this] { fillChoices(); });
-        QObject::connect(interleave, &QCheckBox::toggled, interleaveEvery, &QWidget::setEnabled);
+        QObject::connect(interleave, &QCheckBox::toggled, box, [this] { enableInterleave(); });
     }
 
     void store(CompressOptions& record) const
@@ -366,7 +366,20 @@ private:
             selectData(bitRate, 128000);
         interleave->setChecked(valid && (record.dwFlags & AVICOMPRESSF_INTERLEAVE));
         interleaveEvery->setValue(valid && record.dwInterleaveEvery ? static_cast<int>(record.dwInterleaveEvery) : 1);
-        interleaveEvery->setEnabled(interleave->isChecked());
+        enableInterleave();
+    }
+
+    // Interleaving gathers sound held in blocks or samples into chunks; sound in frames of its
+    // own (MP3, AC-3, AAC) is written a frame per chunk, so the setting means nothing to it.
+    void enableInterleave()
+    {
+        const AudioCompressor* choice = chosen();
+        const bool chunks = choice ? soundInChunks(choice->formatTag, choice->bitsPerSample)
+                                   : soundInChunks(m_sourceFormat.wFormatTag, m_sourceFormat.wBitsPerSample);
+        interleave->setEnabled(chunks);
+        interleaveEvery->setEnabled(chunks && interleave->isChecked());
+        interleave->setToolTip(chunks ? QString()
+                                      : QStringLiteral("This sound is written one frame per chunk, as it comes."));
     }
 
     static void selectData(QComboBox* combo, int value)
@@ -407,6 +420,7 @@ private:
         sampleRate->setEnabled(choice != nullptr);
         channels->setEnabled(choice != nullptr);
         bitRate->setEnabled(choice && choice->takesBitRate);
+        enableInterleave();
     }
 
     PSourceStream m_stream;

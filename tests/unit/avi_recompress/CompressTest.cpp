@@ -11,6 +11,17 @@ using namespace platform::avi;
 using namespace savefixtures;
 using movietools::Folder;
 
+namespace {
+
+void expectNear(const std::vector<double>& got, const std::vector<double>& want, double tolerance)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], tolerance) << "onset " << i;
+}
+
+}  // namespace
+
 TEST(CompressRate, AVariableRateSourceIsWrittenAtAConstantRateWithItsPicturesOnTime)
 {
     Folder folder;
@@ -146,4 +157,124 @@ TEST(CompressList, EveryOfferedCompressorWritesAnOddSizedMovieThatDecodesClean)
         if (choice.fccHandler == fourCC('H', '2', '6', '1')) {
             EXPECT_EQ(choice.notOffered, "It cannot write pictures of 65 \u00d7 49.");
         }
+}
+
+TEST(CompressRate, AQualityWithADataRateKeepsToTheRateAndIntraOnlyCompressorsIgnoreIt)
+{
+    Folder folder;
+    const std::string path = folder / "detailed.avi";
+    ASSERT_TRUE(movietools::ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=25:duration=4 -c:v rawvideo -pix_fmt bgr24", path));
+    Source source(path);
+    const uint32_t cap = 8192;  // bytes per second
+    auto videoBytes = [&](uint32_t fcc, uint32_t flags) {
+        Record video;
+        videoRecord(video, fcc, 9000, AVICOMPRESSF_VALID | flags);
+        video.dwBytesPerSecond = cap;
+        const std::string target = folder / "rated.avi";
+        const movietools::SaveAttempt result = save(target, source, &video, nullptr);
+        EXPECT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+        const movietools::Run sizes = movietools::run("ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " +
+                                                      movietools::quoted(target));
+        long long total = 0;
+        for (size_t at = 0; at < sizes.out.size();) {
+            total += std::atoll(sizes.out.c_str() + at);
+            const size_t end = sizes.out.find('\n', at);
+            at = end == std::string::npos ? sizes.out.size() : end + 1;
+        }
+        return total;
+    };
+    for (const uint32_t fcc : {fourCC('F', 'M', 'P', '4'), fourCC('H', '2', '6', '4')}) {
+        SCOPED_TRACE(fourCCText(fcc));
+        const long long capped = videoBytes(fcc, AVICOMPRESSF_DATARATE);
+        // Four seconds at the rate, and a second's worth the rate control may hold in its buffer.
+        EXPECT_LE(capped, 5LL * cap);
+        EXPECT_GT(videoBytes(fcc, 0), 3 * capped) << "the quality alone spends far more";
+    }
+    const uint32_t mjpg = fourCC('M', 'J', 'P', 'G');
+    EXPECT_EQ(videoBytes(mjpg, AVICOMPRESSF_DATARATE), videoBytes(mjpg, 0));
+}
+
+namespace {
+
+// The movie chunks of an AVI file in order: 'v' for a picture, 'a' for sound, with the sizes of
+// the sound chunks.
+struct Layout {
+    std::string order;
+    std::vector<uint32_t> soundSizes;
+};
+
+Layout layout(const std::string& path)
+{
+    Layout out;
+    const riff::File file{std::filesystem::path(path)};
+    const riff::Chunk* movi = file.top().empty() ? nullptr : file.top().front().findList(riff::fcc("movi"));
+    if (!movi)
+        return out;
+    for (const riff::Chunk& c : movi->children) {
+        const std::string id = riff::fccText(c.id);
+        if (id.size() == 4 && id.substr(2) == "dc") {
+            out.order += 'v';
+        } else if (id.size() == 4 && id.substr(2) == "wb") {
+            out.order += 'a';
+            out.soundSizes.push_back(c.size);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(CompressInterleave, SoundInBlocksIsWrittenInChunksOfTheChosenFramesAndStaysInSync)
+{
+    Folder folder;
+    const std::string path = folder / "sync.avi";
+    ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(3.02, 44100, 2) + " -c:v mjpeg -c:a pcm_s16le", path));
+    Source source(path);
+    const std::vector<double> beeps = movietools::beepOnsets(path);
+    ASSERT_EQ(beeps.size(), 3u);
+    const AudioCompressor* ima = nullptr;
+    const std::vector<AudioCompressor> choices = audioCompressors();
+    for (const AudioCompressor& c : choices)
+        if (c.formatTag == WAVE_FORMAT_IMA_ADPCM)
+            ima = &c;
+    ASSERT_TRUE(ima);
+    struct Case {
+        const char* name;
+        std::string format;
+        uint32_t frameBytes;  // sound bytes per video frame (1764 samples)
+        double tolerance;
+    };
+    const Case cases[] = {
+        {"pcm copy", source.audio->format(), 1764 * 4, 0.002},
+        {"ima", waveFormatFor(*ima, 44100, 2, 0), 1764 * 1024 / 1017, 1017.0 / 44100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(on ? "interleaved every 5 frames" : "not interleaved");
+            Record video, audio;
+            videoRecord(video, 0);
+            audioRecord(audio, c.format, AVICOMPRESSF_VALID | (on ? AVICOMPRESSF_INTERLEAVE : 0));
+            audio.dwInterleaveEvery = 5;
+            const std::string target = folder / "interleaved.avi";
+            const movietools::SaveAttempt result = save(target, source, &video, &audio);
+            ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+            EXPECT_EQ(movietools::decodeMessages(target), "");
+            expectNear(movietools::beepOnsets(target), beeps, c.tolerance);
+            const Layout chunks = layout(target);
+            ASSERT_GT(chunks.soundSizes.size(), 2u);
+            if (on) {
+                // One sound chunk of five frames' sound before each run of five pictures.
+                for (size_t i = 0; i + 1 < chunks.soundSizes.size(); ++i) {
+                    EXPECT_GE(chunks.soundSizes[i], 5 * c.frameBytes) << "chunk " << i;
+                    EXPECT_LT(chunks.soundSizes[i], 6 * c.frameBytes) << "chunk " << i;
+                }
+                EXPECT_NE(chunks.order.find("avvvvva"), std::string::npos) << chunks.order;
+                EXPECT_EQ(chunks.order.find("aa"), std::string::npos) << chunks.order;
+            } else {
+                for (const uint32_t size : chunks.soundSizes)
+                    EXPECT_LT(size, 2 * c.frameBytes);
+            }
+        }
+    }
 }

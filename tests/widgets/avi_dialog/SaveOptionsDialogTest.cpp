@@ -351,3 +351,28 @@ TEST(SettingsDialog, EveryLabelLeadsToItsControlAndEveryMnemonicIsTheDialogsOnly
     EXPECT_TRUE(focusedByAltQ == qualityBox || (focusedByAltQ && focusedByAltQ->parentWidget() == qualityBox))
         << "Alt+Q leads to the quality box, not " << (focusedByAltQ ? focusedByAltQ->metaObject()->className() : "nowhere");
 }
+
+TEST(SettingsDialog, InterleaveIsOfferedForSoundInBlocksOnly)
+{
+    Folder folder;
+    AviState state;
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(source(folder, " -c:v mjpeg -c:a libmp3lame"))));
+    bool framedCopy = true, pcm = false, ima = false, ac3 = true;
+    modal::onNext([&](QWidget* dialog) {
+        auto* format = child<QComboBox>(dialog, "format");
+        auto* interleave = child<QCheckBox>(dialog, "interleave");
+        framedCopy = interleave->isEnabled();  // No Recompression of MP3
+        choose(format, "PCM 16-bit");
+        pcm = interleave->isEnabled();
+        choose(format, "ADPCM IMA WAV");
+        ima = interleave->isEnabled();
+        choose(format, "ATSC A/52A (AC-3)");
+        ac3 = interleave->isEnabled();
+        press(dialog, QDialogButtonBox::Cancel);
+    });
+    state.ChooseOptions(nullptr);
+    EXPECT_FALSE(framedCopy);
+    EXPECT_TRUE(pcm);
+    EXPECT_TRUE(ima);
+    EXPECT_FALSE(ac3);
+}
