@@ -5,7 +5,8 @@
 # under man's warnings; every icon the entries name is there as SVG and as PNG of each size, at
 # that size; and each entry's Exec line, run as a desktop runs it (field codes filled in), starts
 # its program from ROOT, Squeezel's with a movie it then shows in its caption, and the window
-# carries the entry's icon: its 32 x 32 _NET_WM_ICON is the tree's 32 x 32 PNG, pixel for pixel.
+# carries the entry's icon (its 32 x 32 _NET_WM_ICON is the tree's 32 x 32 PNG, pixel for pixel)
+# and the entry's StartupWMClass in its WM_CLASS.
 # Needs a display (run it under tests/e2e/with-x.sh).
 set -euo pipefail
 root=$(cd "${1:?usage: check-tree.sh ROOT}" && pwd)
@@ -98,6 +99,11 @@ for entry in "${entries[@]}"; do
   png_icon "$root/share/icons/hicolor/32x32/apps/$icon.png" >"$work/png-icon"
   [ "$(wc -l <"$work/window-icon")" = 1024 ] || fail "'$exec_line': the window has no 32 x 32 icon"
   cmp -s "$work/window-icon" "$work/png-icon" || fail "'$exec_line': the window's icon is not $icon.png"
+  # A desktop ties the window to its entry through WM_CLASS.
+  wm_class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\1 \2/p')
+  startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+  [ -n "$startup_class" ] && [[ " $wm_class " == *" $startup_class "* ]] \
+    || fail "'$exec_line': WM_CLASS '$wm_class' does not name the entry's StartupWMClass '$startup_class'"
   # The program that showed it is the tree's own.
   [ "$(readlink -f "/proc/$pid/exe")" = "$(readlink -f "$root/bin/${cmd[0]}")" ] \
     || fail "'$exec_line' started $(readlink -f "/proc/$pid/exe"), not the tree's ${cmd[0]}"
