@@ -1,10 +1,12 @@
 if(BUILD_TESTING)
   include(GoogleTest)
 endif()
-# The end-to-end tier needs an X server, its authority tool, the window manager and the X tools
-# the tests drive it with; without any of them it is left out, saying which.
+# The end-to-end tier needs an X server, its authority tool, the window manager, the X tools the
+# tests drive it with, the peer programs and the checking tools (ffmpeg, ImageMagick); without
+# any of them it is left out, saying which.
 if(BUILD_TESTING AND GW_BUILD_E2E)
-  foreach(tool Xvfb xauth openbox xdotool xdpyinfo xprop)
+  foreach(tool Xvfb xauth openbox xdotool xdpyinfo xprop xwininfo xclip xcompmgr xterm xclock xeyes
+      ffmpeg ffprobe convert identify import compare xdg-open)
     find_program(GW_TOOL_${tool} ${tool})
     if(NOT GW_TOOL_${tool})
       message(STATUS "${tool} not found: the end-to-end tests are left out")
