@@ -1,6 +1,6 @@
 #pragma once
-// Reading movies: a source file opened read-only through FFmpeg (AVI first, then anything FFmpeg
-// can demux), its streams, their information and their formats in the RIFF AVI forms.
+// Reading movies: a regular file opened read-only through FFmpeg (AVI first, then a named list of
+// file containers), its streams, their information and their formats in the RIFF AVI forms.
 // `openSource` returns the file; the file hands out its streams. A stream keeps the opened file
 // alive, so it stays readable after the file object is gone, and the other way round.
 #include "platform/avi/AviTypes.h"
