@@ -54,8 +54,18 @@ status=0; wait "$pid" || status=$?
 has_own_folder "$pid" && fail "the series folder of the ended Grabwell was left behind"
 [ -f "$left/BMP1.TMP" ] && [ -f "$left/BMP2.TMP" ] || fail "the left images were lost when the question was not answered"
 
+# Two signals at once (Ctrl+C pressed twice): the second ends the program at once, wherever the
+# first left it; either way nothing of it stays and nothing left is lost.
 "$build/capture/grabwell" & pid=$!; pids="$pid"
-box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "no question at the second start"
+timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' >/dev/null || fail "no question at the second start"
+kill -INT "$pid"; kill -INT "$pid" 2>/dev/null || true
+status=0; wait "$pid" || status=$?
+[ "$status" = 0 ] || [ "$status" = 130 ] || fail "two SIGINTs ended Grabwell with status $status"
+has_own_folder "$pid" && fail "the series folder was left after two signals"
+[ -f "$left/BMP1.TMP" ] && [ -f "$left/BMP2.TMP" ] || fail "two signals lost the left images"
+
+"$build/capture/grabwell" & pid=$!; pids="$pid"
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "no question at the third start"
 xdotool windowactivate --sync "$box" key Return
 wait_for test ! -e "$left" || fail "the left folder stays after Yes"
 folder=$(own_folder "$pid")
