@@ -5,6 +5,8 @@
 // no screen and answers "none" to everything, for display-free tests and sessions Grabwell cannot
 // capture. A source that cannot do some of this (one that grabs only what a desktop portal
 // hands it) says so in its capabilities and answers "none" to the rest.
+#include "platform/capture/WindowId.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -16,9 +18,6 @@
 #include <vector>
 
 namespace platform::capture {
-
-// A window of the source. 0 means no window. Shown to the user in decimal.
-using WindowId = std::uint32_t;
 
 // What a source can do beyond grabbing.
 struct Capabilities {

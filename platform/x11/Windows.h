@@ -5,7 +5,8 @@
 //
 // A window that vanishes between two requests is an expected failure: the functions answer
 // "none" (0, std::nullopt, false) and never raise an X error that could end the program.
-#include <cstdint>
+#include "platform/capture/WindowId.h"
+
 #include <optional>
 
 struct _XDisplay;
@@ -13,8 +14,7 @@ struct xcb_connection_t;
 
 namespace platform::x11 {
 
-// An X window id. 0 means no window. Shown to the user in decimal.
-using WindowId = std::uint32_t;
+using platform::capture::WindowId;
 
 struct Point {
     int x = 0;
