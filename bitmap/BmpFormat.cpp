@@ -2,6 +2,7 @@
 
 #include "platform/app/Error.h"
 #include "platform/files/ReplacementFile.h"
+#include "platform/pixels/Channel.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -102,32 +103,9 @@ void packBgrRow(const std::uint8_t* src, int width, std::uint8_t* dest)
     packBgrRowPortable(src, width, dest);
 }
 
-struct Channel {
-    std::uint32_t mask = 0;
-    int shift = 0;
-    std::uint32_t max = 0;
-};
-
-Channel channelOf(std::uint32_t mask)
-{
-    Channel c;
-    c.mask = mask;
-    if (mask == 0) {
-        return c;
-    }
-    c.shift = std::countr_zero(mask);
-    c.max = mask >> c.shift;
-    return c;
-}
-
-std::uint8_t expand(const Channel& c, std::uint32_t value)
-{
-    if (c.max == 0) {
-        return 0;
-    }
-    const std::uint32_t v = (value & c.mask) >> c.shift;
-    return static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) * 255 + c.max / 2) / c.max);
-}
+using platform::pixels::Channel;
+using platform::pixels::channelOf;
+using platform::pixels::expand;
 
 void decodeRle(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t stride)
 {

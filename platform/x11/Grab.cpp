@@ -1,5 +1,6 @@
 #include "platform/x11/Grab.h"
 
+#include "platform/pixels/Channel.h"
 #include "platform/x11/Windows.h"
 #include "platform/x11/Xcb.h"
 
@@ -30,18 +31,6 @@ Connection connectionAndScreen()
         return {};
     }
     return c;
-}
-
-const xcb_visualtype_t* rootVisual(const xcb_screen_t* screen)
-{
-    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem > 0; xcb_depth_next(&depths)) {
-        for (auto v = xcb_depth_visuals_iterator(depths.data); v.rem > 0; xcb_visualtype_next(&v)) {
-            if (v.data->visual_id == screen->root_visual) {
-                return v.data;
-            }
-        }
-    }
-    return nullptr;
 }
 
 const xcb_format_t* formatOf(xcb_connection_t* conn, std::uint8_t depth)
@@ -146,29 +135,9 @@ SharedSegment& segment()
     return s;
 }
 
-struct Channel {
-    std::uint32_t mask = 0;
-    int shift = 0;
-    std::uint32_t max = 0;
-};
-
-Channel channelOf(std::uint32_t mask)
-{
-    Channel c{mask, 0, 0};
-    if (mask != 0) {
-        c.shift = std::countr_zero(mask);
-        c.max = mask >> c.shift;
-    }
-    return c;
-}
-
-std::uint32_t expand(const Channel& c, std::uint32_t value)
-{
-    if (c.max == 0) {
-        return 0;
-    }
-    return (((value & c.mask) >> c.shift) * 255 + c.max / 2) / c.max;
-}
+using platform::pixels::Channel;
+using platform::pixels::channelOf;
+using platform::pixels::expand;
 
 // The colours of the colormap cells 0 .. n − 1 as 0xFFRRGGBB.
 std::vector<QRgb> colormapColors(xcb_connection_t* conn, xcb_colormap_t colormap, std::size_t n)

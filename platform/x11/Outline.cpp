@@ -1,5 +1,6 @@
 #include "platform/x11/Outline.h"
 
+#include "platform/pixels/Channel.h"
 #include "platform/x11/Xcb.h"
 
 #include <QPainter>
@@ -16,32 +17,14 @@ namespace {
 constexpr int kPenWidth = 4;
 constexpr int kNavyRed = 0, kNavyGreen = 0, kNavyBlue = 128;
 
-xcb_visualtype_t* visualOf(xcb_screen_t* s, xcb_visualid_t id) {
-    for (auto d = xcb_screen_allowed_depths_iterator(s); d.rem > 0; xcb_depth_next(&d)) {
-        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
-            if (v.data->visual_id == id) return v.data;
-        }
-    }
-    return nullptr;
-}
-
-// An 8-bit colour component placed into a channel mask of a true-colour visual.
-std::uint32_t channel(std::uint32_t value8, std::uint32_t mask) {
-    if (mask == 0) return 0;
-    const int bits = std::popcount(mask);
-    const int shift = std::countr_zero(mask);
-    const std::uint32_t scaled = bits >= 8 ? value8 << (bits - 8) : value8 >> (8 - bits);
-    return (scaled << shift) & mask;
-}
-
 // The pixel value of navy on the root's visual: composed from the channel masks on a
 // true-colour display, allocated in the default colormap otherwise.
 std::uint32_t navyPixel(xcb_connection_t* c, xcb_screen_t* s) {
-    xcb_visualtype_t* v = visualOf(s, s->root_visual);
+    const xcb_visualtype_t* v = rootVisual(s);
     if (v != nullptr &&
         (v->_class == XCB_VISUAL_CLASS_TRUE_COLOR || v->_class == XCB_VISUAL_CLASS_DIRECT_COLOR)) {
-        return channel(kNavyRed, v->red_mask) | channel(kNavyGreen, v->green_mask) |
-               channel(kNavyBlue, v->blue_mask);
+        return pixels::compose(kNavyRed, v->red_mask) | pixels::compose(kNavyGreen, v->green_mask) |
+               pixels::compose(kNavyBlue, v->blue_mask);
     }
     auto r = reply(c, xcb_alloc_color(c, s->default_colormap, kNavyRed * 257, kNavyGreen * 257,
                                       kNavyBlue * 257),

@@ -160,6 +160,15 @@ xcb_screen_t* defaultScreen() {
     return nullptr;
 }
 
+const xcb_visualtype_t* rootVisual(const xcb_screen_t* screen) {
+    for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem > 0; xcb_depth_next(&d)) {
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == screen->root_visual) return v.data;
+        }
+    }
+    return nullptr;
+}
+
 WindowId rootWindow() {
     xcb_screen_t* s = defaultScreen();
     return s != nullptr ? s->root : 0;

@@ -43,6 +43,9 @@ xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name, bool onlyIfExi
 // The default screen of Qt's connection, nullptr without X.
 xcb_screen_t* defaultScreen();
 
+// The visual of `screen`'s root window; nullptr when the screen does not list it.
+const xcb_visualtype_t* rootVisual(const xcb_screen_t* screen);
+
 // The number of that screen (the N of _NET_WM_CM_SN), 0 without X.
 int defaultScreenNumber();
 
