@@ -1,6 +1,8 @@
 #pragma once
 // The Windows bitmap (BMP) file: its headers, the arithmetic of rows and colour tables, the one
 // form every save writes, and a decoder for the files people actually have. Display-free.
+#include "platform/pixels/BitmapInfoHeader.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -26,20 +28,7 @@ struct BitmapFileHeader {
     std::uint32_t bfOffBits = 0;
 };
 
-// The 40-byte info header; its fields are naturally aligned, so memory and file agree.
-struct BitmapInfoHeader {
-    std::uint32_t biSize = 0;
-    std::int32_t biWidth = 0;
-    std::int32_t biHeight = 0;
-    std::uint16_t biPlanes = 0;
-    std::uint16_t biBitCount = 0;
-    std::uint32_t biCompression = 0;
-    std::uint32_t biSizeImage = 0;
-    std::int32_t biXPelsPerMeter = 0;
-    std::int32_t biYPelsPerMeter = 0;
-    std::uint32_t biClrUsed = 0;
-    std::uint32_t biClrImportant = 0;
-};
+using platform::pixels::BitmapInfoHeader;
 
 // One colour table entry.
 struct RgbQuad {
@@ -49,7 +38,6 @@ struct RgbQuad {
     std::uint8_t rgbReserved = 0;
     friend bool operator==(const RgbQuad&, const RgbQuad&) = default;
 };
-static_assert(sizeof(BitmapInfoHeader) == 40);
 static_assert(sizeof(RgbQuad) == 4);
 
 // The file header from the first bytes of a file; fields the file does not reach are 0.

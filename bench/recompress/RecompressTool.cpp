@@ -59,14 +59,14 @@ int main(int argc, char** argv)
     audio.fccType = streamtypeAUDIO;
     bool available = true;
     if (variant == "mjpeg-ima") {
-        video.fccHandler = fourCC('M', 'J', 'P', 'G');
+        video.fccHandler = fourCC("MJPG");
         video.dwQuality = 8667;  // quantiser 5
         available = setAudio(audio, WAVE_FORMAT_IMA_ADPCM, 0);
     } else if (variant == "mpeg4") {
-        video.fccHandler = fourCC('F', 'M', 'P', '4');
+        video.fccHandler = fourCC("FMP4");
         video.dwQuality = 8667;  // quantiser 5; the sound is copied
     } else if (variant == "x264-mp3") {
-        video.fccHandler = fourCC('H', '2', '6', '4');
+        video.fccHandler = fourCC("H264");
         video.dwQuality = 5490;  // rate factor 23
         available = hasVideo(video.fccHandler) && setAudio(audio, WAVE_FORMAT_MPEGLAYER3, 128000);
     } else if (variant != "copy") {

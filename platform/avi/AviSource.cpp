@@ -61,6 +61,8 @@ std::string videoFormat(const AVStream* st, bool fromAvi)
 {
     const AVCodecParameters* par = st->codecpar;
     BitmapInfoHeader bih;
+    bih.biSize = sizeof bih;
+    bih.biPlanes = 1;
     bih.biWidth = par->width;
     bih.biHeight = par->height;
     bih.biBitCount = static_cast<uint16_t>(par->bits_per_coded_sample ? par->bits_per_coded_sample : 24);

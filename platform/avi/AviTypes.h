@@ -4,25 +4,17 @@
 // BITMAPINFOHEADER for video, a WAVEFORMATEX for sound). Display-free; no FFmpeg types here.
 // streamtypeVIDEO is the writer's (AviFile.h).
 #include "platform/avi/AviFile.h"
+#include "platform/pixels/BitmapInfoHeader.h"
 
 #include <cstdint>
 #include <string>
 
 namespace platform::avi {
 
-// A four-character code as a 32-bit little-endian value ('v','i','d','s' -> 0x73646976).
-constexpr uint32_t fourCC(char a, char b, char c, char d)
-{
-    return static_cast<uint32_t>(static_cast<unsigned char>(a)) |
-           static_cast<uint32_t>(static_cast<unsigned char>(b)) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(c)) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(d)) << 24;
-}
-
-constexpr uint32_t streamtypeAUDIO = fourCC('a', 'u', 'd', 's');
+constexpr uint32_t streamtypeAUDIO = fourCC("auds");
 
 // The video compressor code that asks for uncompressed full frames.
-constexpr uint32_t fccFullFrames = fourCC('D', 'I', 'B', ' ');
+constexpr uint32_t fccFullFrames = fourCC("DIB ");
 
 // Flag bits of CompressOptions::dwFlags.
 constexpr uint32_t AVICOMPRESSF_INTERLEAVE = 0x1;
@@ -95,20 +87,8 @@ struct AviStreamInfo {
 };
 
 #pragma pack(push, 1)
-// The video format as a RIFF AVI stream format block begins (40 bytes).
-struct BitmapInfoHeader {
-    uint32_t biSize = 40;
-    int32_t biWidth = 0;
-    int32_t biHeight = 0;
-    uint16_t biPlanes = 1;
-    uint16_t biBitCount = 0;
-    uint32_t biCompression = 0;
-    uint32_t biSizeImage = 0;
-    int32_t biXPelsPerMeter = 0;
-    int32_t biYPelsPerMeter = 0;
-    uint32_t biClrUsed = 0;
-    uint32_t biClrImportant = 0;
-};
+// The video format as a RIFF AVI stream format block begins: the bitmap info header.
+using platform::pixels::BitmapInfoHeader;
 
 // The sound format as a RIFF AVI stream format block begins (18 bytes, cbSize extra bytes follow).
 struct WaveFormatEx {
@@ -121,7 +101,6 @@ struct WaveFormatEx {
     uint16_t cbSize = 0;
 };
 #pragma pack(pop)
-static_assert(sizeof(BitmapInfoHeader) == 40);
 static_assert(sizeof(WaveFormatEx) == 18);
 
 // Sound format tags.

@@ -180,16 +180,16 @@ struct TranscodeCase {
 };
 
 const TranscodeCase transcodeCases[] = {
-    {"mjpeg_ima", fourCC('M', 'J', 'P', 'G'), 8667, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_IMA_ADPCM, 4, 44100, 2, 0,
+    {"mjpeg_ima", fourCC("MJPG"), 8667, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_IMA_ADPCM, 4, 44100, 2, 0,
      "mjpeg", "yuvj420p", "adpcm_ima_wav", 1017},
-    {"mpeg4_pcm8", fourCC('F', 'M', 'P', '4'), 0xFFFFFFFFu,
+    {"mpeg4_pcm8", fourCC("FMP4"), 0xFFFFFFFFu,
      AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE, 7, WAVE_FORMAT_PCM, 8, 22050, 1, 0, "mpeg4",
      "yuv420p", "pcm_u8", 1},
-    {"h264_mp3", fourCC('H', '2', '6', '4'), 5490, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_MPEGLAYER3, 0, 44100, 2, 128000,
+    {"h264_mp3", fourCC("H264"), 5490, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_MPEGLAYER3, 0, 44100, 2, 128000,
      "h264", "yuv420p", "mp3", 1152},
     {"full_msadpcm", fccFullFrames, 0xFFFFFFFFu, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_ADPCM, 4, 22050, 2, 0, "rawvideo",
      "bgr24", "adpcm_ms", 1024},
-    {"ffv1_ac3", fourCC('F', 'F', 'V', '1'), 0xFFFFFFFFu, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_DOLBY_AC3, 0, 48000, 2,
+    {"ffv1_ac3", fourCC("FFV1"), 0xFFFFFFFFu, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_DOLBY_AC3, 0, 48000, 2,
      192000, "ffv1", "", "ac3", 1536},
 };
 
@@ -253,9 +253,9 @@ TEST(SaveRecompressed, QualityAndDataRateChangeTheSize)
         EXPECT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
         return std::filesystem::file_size(target);
     };
-    const uint32_t mjpg = fourCC('M', 'J', 'P', 'G');
+    const uint32_t mjpg = fourCC("MJPG");
     EXPECT_GT(sizeWith(mjpg, 10000, AVICOMPRESSF_VALID, 0), 2 * sizeWith(mjpg, 0, AVICOMPRESSF_VALID, 0));
-    const uint32_t fmp4 = fourCC('F', 'M', 'P', '4');
+    const uint32_t fmp4 = fourCC("FMP4");
     const uint32_t rate = AVICOMPRESSF_VALID | AVICOMPRESSF_DATARATE;
     EXPECT_GT(sizeWith(fmp4, 0xFFFFFFFFu, rate, 200000), 2 * sizeWith(fmp4, 0xFFFFFFFFu, rate, 20000));
 }
@@ -264,7 +264,7 @@ TEST(SaveStopped, StopAtHalfGivesAShorterPlayableFile)
 {
     Folder folder;
     const std::string path = rgbSource(folder);
-    for (const uint32_t fcc : {0u, fourCC('F', 'M', 'P', '4')}) {
+    for (const uint32_t fcc : {0u, fourCC("FMP4")}) {
         SCOPED_TRACE(fcc);
         Source source(path);
         Record video, audio;
@@ -293,7 +293,7 @@ TEST(SaveFailed, AFailedWriteLeavesAnExistingTargetAsItWasAndNoTemporaryBehind)
     std::ofstream(target) << "precious";
     Source source(path);
     Record video;
-    videoRecord(video, fourCC('N', 'O', 'N', 'E'));
+    videoRecord(video, fourCC("NONE"));
     const SaveAttempt result = save(target, source, &video, nullptr);
     EXPECT_FALSE(result.outcome);
     EXPECT_NE(result.reason.find("NONE"), std::string::npos) << result.reason;
@@ -341,7 +341,7 @@ TEST(SaveContainer, TheTargetsNamePicksTheContainerAndAviWhenItSaysNothingKnown)
     for (const auto& [name, format] : cases) {
         SCOPED_TRACE(name);
         Record video;
-        videoRecord(video, fourCC('F', 'M', 'P', '4'));
+        videoRecord(video, fourCC("FMP4"));
         const SaveAttempt result = save(folder / name, source, &video, nullptr);
         ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
         const QJsonObject probed = movietools::probe(folder / name);
@@ -377,8 +377,8 @@ TEST(SavePreview, FirstFrameAsTheSettingsCompressIt)
     Source source(path);
     Record copy, mjpegLow, mjpegHigh;
     videoRecord(copy, 0);
-    videoRecord(mjpegLow, fourCC('M', 'J', 'P', 'G'), 0);
-    videoRecord(mjpegHigh, fourCC('M', 'J', 'P', 'G'), 10000);
+    videoRecord(mjpegLow, fourCC("MJPG"), 0);
+    videoRecord(mjpegHigh, fourCC("MJPG"), 10000);
     PreviewFrame raw, low, high;
     ASSERT_NO_THROW(raw = previewFirstFrame(source.video, copy));
     ASSERT_NO_THROW(low = previewFirstFrame(source.video, mjpegLow));

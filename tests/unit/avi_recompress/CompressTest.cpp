@@ -42,7 +42,7 @@ TEST(CompressRate, AVariableRateSourceIsWrittenAtAConstantRateWithItsPicturesOnT
         const std::string path = folder / c.name;
         ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(3.02, 44100, 1, 30) + vfr + c.extra, path));
         Source source(path);
-        for (const uint32_t fcc : {fourCC('F', 'M', 'P', '4'), fourCC('M', 'J', 'P', 'G')}) {
+        for (const uint32_t fcc : {fourCC("FMP4"), fourCC("MJPG")}) {
             SCOPED_TRACE(fourCCText(fcc));
             Record video, audio;
             videoRecord(video, fcc);

@@ -202,7 +202,7 @@ TEST(OpenAviFile, OpeningAgainDiscardsTheSettingsChosenBefore)
     const std::string path = bothKinds(folder);
     AviState state;
     ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(path)));
-    state.SaveOptions[0]->fccHandler = fourCC('M', 'J', 'P', 'G');
+    state.SaveOptions[0]->fccHandler = fourCC("MJPG");
     state.SaveOptions[0]->dwQuality = 1234;
     state.SaveOptions[1]->dwFlags |= AVICOMPRESSF_INTERLEAVE;
     ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(path)));

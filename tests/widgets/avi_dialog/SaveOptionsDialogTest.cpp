@@ -124,7 +124,7 @@ TEST(SettingsDialog, ChoicesGoIntoTheRecordsOnOkAndTheCopyIsMadeWithThem)
     });
     ASSERT_TRUE(state.ChooseOptions(nullptr));
     const CompressOptions& v = *state.SaveOptions[0];
-    EXPECT_EQ(v.fccHandler, fourCC('F', 'M', 'P', '4'));
+    EXPECT_EQ(v.fccHandler, fourCC("FMP4"));
     EXPECT_EQ(v.dwQuality, 8000u);
     EXPECT_EQ(v.dwKeyFrameEvery, 10u);
     EXPECT_EQ(v.dwFlags, AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE);
@@ -155,7 +155,7 @@ TEST(SettingsDialog, StartsFromValidRecordsAndOkWithoutChangesKeepsThem)
     AviState state;
     ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(source(folder))));
     CompressOptions& v = *state.SaveOptions[0];
-    v.fccHandler = fourCC('M', 'J', 'P', 'G');
+    v.fccHandler = fourCC("MJPG");
     v.dwQuality = 5000;
     v.dwKeyFrameEvery = 9;
     v.dwFlags = AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES;

@@ -309,7 +309,7 @@ TEST(SqueezelWindow, AFailedWriteSaysWhyKeepsTheOlderFileAndSpawnsNothing)
     TForm1 form;
     form.show();
     openThroughMenu(form, source);
-    form.SaveOptions[0]->fccHandler = platform::avi::fourCC('N', 'O', 'N', 'E');
+    form.SaveOptions[0]->fccHandler = platform::avi::fourCC("NONE");
     auto seen = std::make_shared<modal::Message>();
     modal::chain({modal::fileAnswer(q(target)), modal::message(seen)});
     form.SaveCompressed();
