@@ -1,6 +1,6 @@
 // Re-compression with the settings a user can choose: a variable-rate source written at a constant
 // rate, checked with ffprobe and by the flashes of a sync source.
-#include "SaveFixtures.h"
+#include "tests/unit/avi_recompress/SaveFixtures.h"
 #include "tests/support/MovieTools.h"
 
 #include <gtest/gtest.h>

@@ -181,7 +181,7 @@ TEST(SourceChecks, ASourceChangedSinceItWasOpenedIsRefusedBySaveAndPreviewAndThe
         ASSERT_TRUE(movietools::ffmpeg(r.args, path));
 
         Record video, audio;
-        videoRecord(video, fourCC('M', 'J', 'P', 'G'));
+        videoRecord(video, fourCC("MJPG"));
         audioRecord(audio, source.audio->format());
         const movietools::SaveAttempt saved = save(target, source, &video, &audio);
         EXPECT_FALSE(saved.outcome);
@@ -230,7 +230,7 @@ TEST(SourceChecks, PacketsThatDoNotDecodeAreLeftOutCountedAndTheRestIsWritten)
         const std::string target = folder / "copy.avi";
         movietools::SaveAttempt saved;
         if (c.video) {
-            videoRecord(video, fourCC('M', 'J', 'P', 'G'));
+            videoRecord(video, fourCC("MJPG"));
             saved = save(target, source, &video, nullptr);
         } else {
             const AudioCompressor* pcm16 = nullptr;

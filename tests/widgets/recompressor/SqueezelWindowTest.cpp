@@ -291,7 +291,7 @@ TEST(SqueezelWindow, ASaveThatLeftDamagedPacketsOutSaysHowMany)
     form.Spawn->setChecked(false);
     form.show();
     openThroughMenu(form, source);
-    form.SaveOptions[0]->fccHandler = platform::avi::fourCC('M', 'J', 'P', 'G');
+    form.SaveOptions[0]->fccHandler = platform::avi::fourCC("MJPG");
     auto seen = std::make_shared<modal::Message>();
     modal::chain({modal::fileAnswer(q(target)), modal::message(seen)});
     form.SaveCompressed();
