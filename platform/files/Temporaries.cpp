@@ -1,4 +1,4 @@
-#include "Temporaries.h"
+#include "platform/files/Temporaries.h"
 
 #include <array>
 #include <atomic>
