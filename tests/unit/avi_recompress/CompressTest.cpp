@@ -154,7 +154,7 @@ TEST(CompressList, EveryOfferedCompressorWritesAnOddSizedMovieThatDecodesClean)
     EXPECT_GT(offered, 10u);
     EXPECT_GT(padded, 0u) << "H.264 and others need an even size";
     for (const VideoCompressor& choice : list)
-        if (choice.fccHandler == fourCC('H', '2', '6', '1')) {
+        if (choice.fccHandler == fourCC("H261")) {
             EXPECT_EQ(choice.notOffered, "It cannot write pictures of 65 \u00d7 49.");
         }
 }
