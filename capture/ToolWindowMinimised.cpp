@@ -42,7 +42,10 @@ void ToolWindowMinimised::waitUntilViewable(bool viewable)
     if (!source.isWindow(id)) return;  // the source cannot see the window
     QElapsedTimer clock;
     clock.start();
-    while (m_window && source.isViewable(id) != viewable && clock.elapsed() < kWindowManagerWaitMs) {
+    // Done once the server shows the change and Qt has taken in the window manager's answer
+    // (its state properties arrive after the map or unmap), so the window's own state agrees.
+    const auto done = [&] { return source.isViewable(id) == viewable && m_window->isMinimized() != viewable; };
+    while (m_window && !done() && clock.elapsed() < kWindowManagerWaitMs) {
         platform::processMessages();
         QThread::msleep(1);
     }
