@@ -183,14 +183,14 @@ TEST(CompressRate, AQualityWithADataRateKeepsToTheRateAndIntraOnlyCompressorsIgn
         }
         return total;
     };
-    for (const uint32_t fcc : {fourCC('F', 'M', 'P', '4'), fourCC('H', '2', '6', '4')}) {
+    for (const uint32_t fcc : {fourCC("FMP4"), fourCC("H264")}) {
         SCOPED_TRACE(fourCCText(fcc));
         const long long capped = videoBytes(fcc, AVICOMPRESSF_DATARATE);
         // Four seconds at the rate, and a second's worth the rate control may hold in its buffer.
         EXPECT_LE(capped, 5LL * cap);
         EXPECT_GT(videoBytes(fcc, 0), 3 * capped) << "the quality alone spends far more";
     }
-    const uint32_t mjpg = fourCC('M', 'J', 'P', 'G');
+    const uint32_t mjpg = fourCC("MJPG");
     EXPECT_EQ(videoBytes(mjpg, AVICOMPRESSF_DATARATE), videoBytes(mjpg, 0));
 }
 
