@@ -123,6 +123,7 @@ public:
     bool isWindow(WindowId w) { return m_source.isWindow(w); }
     void beep() { platform::beep(); }
     void repaint(WindowId w) { m_source.repaint(w); }
+    void repaintArea(const QRect& r) { m_source.repaintArea(r); }
 
 private:
     TForm1& m_form;

@@ -21,7 +21,12 @@
 //   void delay(int milliseconds);            wait while processing messages
 //   void sendToDestination(WindowId);        grab and deliver, as `WholeWindow` says
 //   bool isWindow(WindowId);  void beep();  void repaint(WindowId);
+//   void repaintArea(const Rect&);           every window showing there repaints that part
 //
+// An outline is erased by drawing it again only while its window exists. A window that is gone
+// took the outline with it where it covered the screen (the server repainted that), and drawing
+// again there would leave a new mark: its area is repainted instead, which also clears what was
+// drawn over windows above it.
 // No display is needed, so the state table is tested on its own.
 #include <QString>
 
@@ -48,6 +53,18 @@ private:
     Restore m_restore;
 };
 
+// Takes away the outline at OutlineRect of the window under the pointer at the last poll
+// (`HoverWindow`): drawn again while that window exists, its area repainted once it is gone.
+// Nothing when no outline is on the screen (the window had no rectangle to outline).
+template <typename Fields, typename Screen>
+void eraseOutline(Fields& f, Screen& screen) {
+    if (f.OutlineRect == decltype(f.OutlineRect){}) return;
+    if (screen.windowRect(f.HoverWindow))
+        screen.drawOutline(f.OutlineRect);
+    else
+        screen.repaintArea(f.OutlineRect);
+}
+
 // The press on either picker (`ABitbtn1MouseDown`, `Image2MouseDown`): starts a pick and tracks
 // it until the release has run, or until the window asks to stop (then the outline is erased
 // here). Ignored for the right button, while a release is under way and while a pick is tracked.
@@ -67,22 +84,29 @@ void trackPick(Fields& f, Screen& screen, MouseButton button) {
         const auto position = screen.cursorPos();
         f.HoverWindow = screen.windowFromPoint(position);
         if (f.HoverWindow != f.PreviousHoverWindow) {
-            // A window that vanished keeps OutlineRect as drawn last, so the erase still hits it.
-            if (f.PreviousHoverWindow != 0) {
-                if (auto r = screen.windowRect(f.PreviousHoverWindow)) f.OutlineRect = *r;
-                screen.drawOutline(f.OutlineRect);
+            // The outline of the window left is erased where that window stands now.
+            if (outlined) {
+                if (auto r = screen.windowRect(f.PreviousHoverWindow)) {
+                    f.OutlineRect = *r;
+                    screen.drawOutline(f.OutlineRect);
+                } else {
+                    screen.repaintArea(f.OutlineRect);
+                }
                 outlined = false;
+                f.OutlineRect = {};
             }
-            if (auto r = screen.windowRect(f.HoverWindow)) f.OutlineRect = *r;
-            screen.drawOutline(f.OutlineRect);
-            outlined = true;
+            if (auto r = screen.windowRect(f.HoverWindow)) {
+                f.OutlineRect = *r;
+                screen.drawOutline(f.OutlineRect);
+                outlined = true;
+            }
             screen.setCaption(QStringLiteral("#") + QString::number(f.HoverWindow));
         }
         screen.processMessages();
         f.PreviousHoverWindow = f.HoverWindow;
         if (!f.PickFinished && screen.stopRequested()) {
             // The window closes during the pick: take the outline away and end the pick here.
-            if (outlined) screen.drawOutline(f.OutlineRect);
+            if (outlined) eraseOutline(f, screen);
             f.PickFinished = true;
         }
     } while (!f.PickFinished);
@@ -102,7 +126,7 @@ void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction ac
     f.Busy = true;
     ScopeExit notBusy([&f] { f.Busy = false; });
     const auto w = screen.windowFromPoint(screen.cursorPos());
-    screen.drawOutline(f.OutlineRect);
+    eraseOutline(f, screen);
     screen.setCaption(QStringLiteral("Selected #") + QString::number(f.HoverWindow));
     if (action == ReleaseAction::raCapture) {
         screen.delay(250);

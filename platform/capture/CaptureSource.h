@@ -79,8 +79,11 @@ public:
     // The pick's outline, made when the tool window is created and released when it closes. It
     // does not refer back to the source, so it may outlive it.
     virtual std::unique_ptr<ScreenOutline> makeOutline() = 0;
-    // Asks `w` to repaint itself; for 0 every window on the screen repaints.
+    // Asks `w` to repaint the whole of its rectangle, child windows included; for 0 every
+    // window on the screen repaints.
     virtual void repaint(WindowId w) = 0;
+    // Asks every window showing in `area` (screen coordinates) to repaint that part.
+    virtual void repaintArea(const QRect& area) = 0;
 };
 
 }  // namespace platform::capture

@@ -18,6 +18,7 @@ public:
     std::vector<PaletteEntry> paletteEntries(std::size_t) override { return {}; }
     std::unique_ptr<ScreenOutline> makeOutline() override;
     void repaint(WindowId) override {}
+    void repaintArea(const QRect&) override {}
 };
 
 }  // namespace platform::capture

@@ -95,4 +95,9 @@ void X11CaptureSource::repaint(WindowId w)
     x11::requestRepaint(w);
 }
 
+void X11CaptureSource::repaintArea(const QRect& area)
+{
+    x11::requestRepaint(x11::Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+}
+
 }  // namespace platform::capture

@@ -19,6 +19,7 @@ public:
     std::vector<PaletteEntry> paletteEntries(std::size_t maxEntries) override;
     std::unique_ptr<ScreenOutline> makeOutline() override;
     void repaint(WindowId w) override;
+    void repaintArea(const QRect& area) override;
 };
 
 }  // namespace platform::capture

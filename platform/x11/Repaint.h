@@ -4,10 +4,15 @@
 
 namespace platform::x11 {
 
-// Asks `w` to repaint its whole area with its background erased (an expose of all of it). For
-// window 0 every window on the screen repaints: a screen-sized override-redirect window is
-// mapped and unmapped at once, which exposes everything under it. A window that no longer
-// exists changes nothing and reports nothing.
+// Asks `w` to repaint the whole of its window rectangle (a top-level's frame included), its
+// child windows and whatever else shows there too: a covering override-redirect window without
+// a background is mapped over the rectangle and unmapped at once, which exposes everything
+// under it. An expose of `w` alone would leave its child windows (a clock's face) as they were.
+// For window 0 the rectangle is the whole screen. A window that no longer exists changes
+// nothing and reports nothing.
 void requestRepaint(WindowId w);
+
+// The same for a rectangle of the screen: every window showing there repaints that part.
+void requestRepaint(const Rect& area);
 
 }  // namespace platform::x11

@@ -7,6 +7,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Error.h"
 #include "platform/x11/Outline.h"
+#include "platform/x11/Repaint.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/GrabwellWindows.h"
 #include "tests/support/X11Peers.h"
@@ -621,6 +622,51 @@ TEST_F(Capture, RepaintSelectedRepaintsTheScreenBeforeAnyPickThenTheWindow) {
     xterm.kill();
     ASSERT_TRUE(waitFor([&] { return !x::isWindow(target.text); }));
     clickOn(Form1->BitBtn3);
+}
+
+TEST_F(Capture, RepaintSelectedRepaintsAPickedClocksFaceToo) {
+    // Picked by its title bar, the clock is its client window; its face is a child window.
+    Peer clock{"xclock", {"-update", "3600"}, "gw-repaint-clock", "200x200+700+60"};
+    const Target t = describe(clock);
+    pick(Form1->Image1, t.titleBar, t.client);
+    ASSERT_EQ(Form1->SelectedWindow, t.client);
+    const x::Rect face = xwininfo(t.text).rect;
+    const QImage before = stableScreenshot();
+    // The marks: a frame along the face's edge (clear of the hands), one over the title bar.
+    x::Outline marks;
+    marks.begin();
+    marks.draw(face);
+    marks.draw(x::Rect{t.frame.left, t.frame.top, t.frame.right, t.inside.top});
+    marks.end();
+    const QRect area(t.frame.left, t.frame.top, t.frame.width(), t.frame.height());
+    ASSERT_NE(screenshot().copy(area), before.copy(area));
+    clickOn(Form1->BitBtn3);
+    EXPECT_TRUE(waitFor([&] { return screenshot().copy(area) == before.copy(area); }))
+        << "the face and the frame repainted as well as the client";
+}
+
+TEST_F(Capture, AWindowClosedDuringAPickLeavesNoOutlineBehind) {
+    Peer victim{"xterm", {}, "gw-closes-in-pick", "40x10+30+300"};
+    const Target t = describe(victim);
+    const x::WindowId frame = frameOf(t.client);
+    const QPoint desktop(1100, 900);  // the bare desktop: no window there
+    ASSERT_EQ(x::windowFromPoint({desktop.x(), desktop.y()}), x::rootWindow());
+    pick(Form1->Image1, t.titleBar, t.client, [&] {
+        // While the button is held the xterm goes (its frame with it), then the pointer moves on
+        // over the desktop.
+        xdo({"windowkill", arg(int(t.client))});
+        pollFor([&] { return !x::isWindow(t.client) && !x::isWindow(frame); });
+        xdo({"mousemove", arg(desktop.x()), arg(desktop.y())});
+        pollFor([&] { return titleOf(static_cast<x::WindowId>(Form1->winId())) == "#" + QString::number(x::rootWindow()); });
+    });
+    EXPECT_EQ(Form1->SelectedWindow, x::rootWindow());
+    // What the screen shows now is what every window draws afresh: no mark of ours on it.
+    const QImage after = stableScreenshot();
+    x::requestRepaint(0);
+    const QImage repainted = stableScreenshot();
+    const QRect area(t.frame.left, t.frame.top, t.frame.width(), t.frame.height());
+    EXPECT_EQ(after.copy(area), repainted.copy(area));
+    EXPECT_EQ(after, repainted);
 }
 
 TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {

@@ -49,6 +49,7 @@ struct ScriptedScreen {
     std::vector<std::pair<std::uint32_t, bool>> deliveries;  // window, whole window
     std::vector<int> delays;
     std::vector<std::uint32_t> repaints;
+    std::vector<Rect> repaintedAreas;
     int beeps = 0;
     int passes = 0;
     bool busyDuringDelivery = false;
@@ -85,6 +86,15 @@ struct ScriptedScreen {
     bool isWindow(std::uint32_t w) { return windows.count(w) != 0; }
     void beep() { ++beeps; }
     void repaint(std::uint32_t w) { repaints.push_back(w); }
+    void repaintArea(const Rect& r) { repaintedAreas.push_back(r); }
+
+    // The window goes, as a real one does: the server repaints what it covered, and with it
+    // every outline drawn at its rectangle.
+    void vanish(std::uint32_t w) {
+        const Rect r = windows.at(w);
+        windows.erase(w);
+        std::erase(draws, r);
+    }
 
     // Every rectangle drawn an even number of times: the not-XOR outlines are all erased.
     bool screenRestored() const {
@@ -219,15 +229,43 @@ TEST_F(Pick, DuringTheDeliveryThePickersAreStillAndTheNextPickWorks) {
     EXPECT_TRUE(screen.screenRestored());
 }
 
-TEST_F(Pick, AWindowThatVanishesWhileOutlinedIsErasedWhereItWasDrawn) {
-    screen.pointer = 11;
-    screen.script.push_back([this] {
-        screen.windows.erase(11);
-        screen.pointer = 22;
-    });
+TEST_F(Pick, AWindowThatVanishesWhileOutlinedIsNotDrawnOverAgain) {
+    // Wherever the pick ends or moves on after the outlined window went, nothing is drawn at its
+    // old place (that would be a new mark on the repainted screen); the place is repainted.
+    struct Case {
+        const char* when;
+        std::function<void(Rig&)> after;  // runs in the loop right after window 11 vanished
+    };
+    const std::vector<Case> cases = {
+        {"the pointer moves on", [](Rig& t) {
+             t.screen.pointer = 22;
+             t.release(ReleaseAction::raRemember);
+         }},
+        {"the button is released over it", [](Rig& t) { t.release(ReleaseAction::raRemember); }},
+        {"the window closes", [](Rig& t) { t.screen.stop = true; }},
+    };
+    for (const Case& c : cases) {
+        Rig t;
+        t.screen.pointer = 11;
+        t.screen.script.push_back([&t, &c] {
+            t.screen.vanish(11);
+            c.after(t);
+        });
+        t.press();
+        EXPECT_TRUE(t.screen.screenRestored()) << c.when;
+        EXPECT_EQ(t.screen.repaintedAreas, (std::vector<Rect>{{0, 0, 100, 100}})) << c.when;
+        EXPECT_TRUE(t.f.PickFinished) << c.when;
+    }
+}
+
+TEST_F(Pick, AWindowWithoutARectangleGetsNoOutlineAndNoErase) {
+    // Window 44 is under the pointer but gone before its rectangle is asked for.
+    screen.pointer = 44;
+    moveTo(22);
     release(ReleaseAction::raRemember);
     press();
-    EXPECT_TRUE(screen.screenRestored());
+    EXPECT_EQ(screen.draws, (std::vector<Rect>{{200, 0, 300, 50}, {200, 0, 300, 50}}));
+    EXPECT_TRUE(screen.repaintedAreas.empty());
     EXPECT_EQ(f.SelectedWindow, 22u);
 }
 
