@@ -28,7 +28,7 @@ movies="$work/movies"
 mkdir "$movies"
 source="$movies/source.avi"
 target="$movies/old.avi"
-# Long enough that H.264 takes many seconds over it even on a fast machine.
+# Long enough that FFV1 takes many seconds over it even on a fast machine.
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=640x480:rate=25:duration=120 \
   -f lavfi -i sine=frequency=440:sample_rate=44100:duration=120 -c:v mjpeg -q:v 8 -c:a pcm_s16le "$source"
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x48:rate=5:duration=1 -c:v mjpeg "$target"
@@ -40,12 +40,14 @@ until_true 20 "xdotool search --onlyvisible --name '^Squeezel\$'" || fail "the w
 win=$(xdotool search --onlyvisible --name '^Squeezel$' | head -1)
 xdotool windowactivate --sync "$win" || true
 
-# choose_and_save TARGET: from the settings dialog on, H.264 chosen by typing its name into the
-# compressor list, TARGET typed into the save dialog; returns once the save has started.
+# choose_and_save TARGET: from the settings dialog on, FFV1 chosen by typing F twice into the
+# compressor list (the first F is "Full Frames", a repeated letter goes on to the next item with
+# it, however slowly the keys come), TARGET typed into the save dialog; returns once the save has
+# started.
 choose_and_save() {
   until_true 20 "[ \"\$(xdotool getactivewindow getwindowname)\" = 'Compression Options' ]" ||
     fail "the settings dialog did not appear"
-  xdotool type --delay 20 "H.264"
+  xdotool key F F
   xdotool key Return
   until_true 20 "[ \"\$(xdotool getactivewindow getwindowname)\" = 'Save As' ]" || fail "the save dialog did not appear"
   xdotool key ctrl+a
@@ -64,6 +66,9 @@ xdotool type --delay 5 "$source"
 xdotool key Return
 escaped="$movies/escaped.avi"
 choose_and_save "$escaped"
+until_true 20 "[ \"\$(xdotool getactivewindow)\" = '$win' ]" || fail "the window did not get the keyboard back"
+# Some of the copy written first: its temporary beside the target passes a megabyte.
+until_true 60 "find '$movies' -name '.*' -size +1M | grep -q ." || fail "the copy did not grow"
 xdotool key Escape
 until_true 60 "[ \"\$(xdotool getwindowname $win)\" = '$source' ]" || fail "Escape did not end the save"
 until_true 30 "grep -qxF '$escaped' '$record'" || fail "the stopped copy was not opened"
