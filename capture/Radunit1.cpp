@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -331,6 +332,16 @@ void TForm1::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange) {
         MRPanel1->repaint();
         MRPanel2->repaint();
+    }
+    if (event->type() == QEvent::WindowStateChange) {
+        // The window offers no maximise, but some window managers maximise it anyway (or make it
+        // full screen), and a strip that stays on top would then cover the whole screen: the
+        // state is undone at once, and the window manager puts the strip back where it was.
+        constexpr Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (windowState() & refused) {
+            QMetaObject::invokeMethod(
+                this, [this, refused] { setWindowState(windowState() & ~refused); }, Qt::QueuedConnection);
+        }
     }
     QWidget::changeEvent(event);
 }

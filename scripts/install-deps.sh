@@ -17,7 +17,7 @@ sets[run]="
   fonts-dejavu-core"
 sets[test]="
   googletest libgtest-dev libgmock-dev
-  xvfb xauth openbox xcompmgr xdotool xclip x11-utils x11-xserver-utils ffmpeg imagemagick poppler-utils xterm x11-apps
+  xvfb xauth openbox xcompmgr xdotool xclip x11-utils x11-xserver-utils ffmpeg imagemagick poppler-utils xterm x11-apps wmctrl
   sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim foot wtype
   desktop-file-utils appstream man-db librsvg2-bin"
 sets[fuzz]="clang libfuzzer-14-dev libclang-rt-14-dev"

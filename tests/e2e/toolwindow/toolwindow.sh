@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Grabwell's tool window under a real X server and window manager: its caption and client size,
-# staying above another program's window, the button panel's sizing edge, and "close" in the
+# staying above another program's window, maximising refused, the button panel's sizing edge, and "close" in the
 # popup menu ending the program with status 0.
 set -euo pipefail
 build=${GW_BUILD_DIR:?}
 work=$(mktemp -d "${TMPDIR:-/tmp}/gw-toolwindow.XXXXXX")
 cleanup() {
+  [ -n "${spy_pid:-}" ] && kill "$spy_pid" 2>/dev/null || true
   [ -n "${xterm_pid:-}" ] && kill "$xterm_pid" 2>/dev/null || true
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
   rm -rf "$work"
@@ -44,6 +45,23 @@ xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not marked
 functions=$(xprop -id "$wid" _MOTIF_WM_HINTS | sed -n 's/.*= *[^,]*, *\([^,]*\),.*/\1/p')
 [ $((functions & 0x2e)) -eq $((0x2e)) ] && [ $((functions & 0x10)) -eq 0 ] ||
   fail "window functions $functions: expected minimise without maximise"
+
+# openbox maximises (and makes full screen) even a window that offers no maximise: the strip
+# undoes either at once, and stands where and as large as it was.
+geometry() { xwininfo -id "$wid" | sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | tr '\n' ' '; }
+before=$(geometry)
+xprop -id "$wid" -spy _NET_WM_STATE >"$work/state.log" &
+spy_pid=$!
+for state in maximized_vert,maximized_horz fullscreen; do
+  : >"$work/state.log"
+  wmctrl -r Grabwell -b add,$state
+  taken() { grep -qi "${state%%,*}" "$work/state.log"; }
+  wait_for taken || fail "the window manager never applied $state"
+  undone() { ! tail -1 "$work/state.log" | grep -q -e MAXIMIZED -e FULLSCREEN && [ "$(geometry)" = "$before" ]; }
+  wait_for undone || fail "after $state: $(tail -1 "$work/state.log"), geometry $(geometry), was $before"
+done
+kill "$spy_pid"
+spy_pid=""
 
 # Another program's window over the same place, active: the tool window stays above it.
 xterm -geometry 100x10+300+400 -title other-window &
