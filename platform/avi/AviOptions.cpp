@@ -34,6 +34,22 @@ std::string fourCCText(uint32_t fcc)
 
 namespace ff {
 
+// Sound formats whose packets an AVI file cannot time: their encoders write frames the AVI
+// muxer's header does not describe (the sound plays minutes late or not at all). Checked by
+// writing a beep every second through each format and measuring it.
+const char* untimedInAvi(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_VORBIS:
+    case AV_CODEC_ID_SPEEX:
+    case AV_CODEC_ID_DFPWM:
+    case AV_CODEC_ID_ADPCM_G722:
+    case AV_CODEC_ID_ADPCM_G726:
+    case AV_CODEC_ID_FLAC: return "An AVI file cannot keep its sound in time.";
+    default: return nullptr;
+    }
+}
+
 bool framedSound(AVCodecID id)
 {
     switch (id) {
@@ -42,7 +58,8 @@ bool framedSound(AVCodecID id)
     case AV_CODEC_ID_MP3:
     case AV_CODEC_ID_AC3:
     case AV_CODEC_ID_EAC3:
-    case AV_CODEC_ID_AAC: return true;
+    case AV_CODEC_ID_AAC:
+    case AV_CODEC_ID_G723_1: return true;
     default: return false;
     }
 }
@@ -172,22 +189,6 @@ std::vector<VideoCompressor> videoCompressors(const std::string& container)
 
 namespace {
 
-// Sound formats whose packets an AVI file cannot time: their encoders write frames the AVI
-// muxer's header does not describe (the sound plays minutes late or not at all). Checked by
-// writing a beep every second through each format and measuring it.
-const char* untimedInAvi(AVCodecID id)
-{
-    switch (id) {
-    case AV_CODEC_ID_VORBIS:
-    case AV_CODEC_ID_SPEEX:
-    case AV_CODEC_ID_DFPWM:
-    case AV_CODEC_ID_ADPCM_G722:
-    case AV_CODEC_ID_ADPCM_G726:
-    case AV_CODEC_ID_FLAC: return "An AVI file cannot keep its sound in time.";
-    default: return nullptr;
-    }
-}
-
 // Whether `encoder` starts for `channels` channels at `rate` samples per second (and at `bitRate`
 // bits per second when given).
 bool startsAt(const AVCodec* encoder, int rate, int channels, int bitRate = 0)
@@ -243,7 +244,7 @@ SoundCatalogue soundCatalogue(const std::string& container)
         AudioCompressor choice;
         choice.formatTag = static_cast<uint16_t>(tag);
         choice.name = codecName(codec->id);
-        if (const char* why = avi ? untimedInAvi(codec->id) : nullptr) {
+        if (const char* why = avi ? ff::untimedInAvi(codec->id) : nullptr) {
             out.notOffered.push_back({choice.name, why});
             continue;
         }
@@ -293,6 +294,16 @@ std::vector<AudioCompressor> audioCompressors(const std::string& container)
 std::vector<NotOffered> audioFormatsNotOffered(const std::string& container)
 {
     return soundCatalogue(container).notOffered;
+}
+
+std::string soundCopyRefusal(uint16_t formatTag, uint16_t bitsPerSample)
+{
+    const AVCodecID id = ff::audioCodecFor(formatTag, bitsPerSample);
+    if (id == AV_CODEC_ID_NONE || !holds(containerFormat("avi"), id))
+        return "An AVI file cannot hold this sound as it is.";
+    if (const char* why = ff::untimedInAvi(id))
+        return why;
+    return {};
 }
 
 bool soundInChunks(uint16_t formatTag, uint16_t bitsPerSample)

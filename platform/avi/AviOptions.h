@@ -55,6 +55,10 @@ struct NotOffered {
 // The sound formats FFmpeg could encode into `container` that audioCompressors() leaves out.
 std::vector<NotOffered> audioFormatsNotOffered(const std::string& container = "avi");
 
+// Why sound of this format cannot be copied into an AVI file as it is, in plain words; empty when
+// it can.
+std::string soundCopyRefusal(uint16_t formatTag, uint16_t bitsPerSample);
+
 // Whether sound of this format is held in blocks or samples that an AVI file can gather into
 // chunks of several video frames (PCM, ADPCM), not in frames of their own (MP3, AC-3, AAC).
 bool soundInChunks(uint16_t formatTag, uint16_t bitsPerSample);

@@ -547,6 +547,9 @@ void Saver::setUpCopy(Lane& lane)
     if (avformat_query_codec(m_format, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
         fail(std::string("A file of the kind ") + m_format->name + " cannot hold the source's " +
              codecLabel(par->codec_id) + " as it is; choose a compressor.");
+    if (!lane.video && isAviFormat(m_format) && ff::untimedInAvi(par->codec_id))
+        fail("The source's " + codecLabel(par->codec_id) + " cannot be copied into an AVI file as it is: " +
+             ff::untimedInAvi(par->codec_id) + " Choose a sound format.");
     lane.out = avformat_new_stream(m_output.get(), nullptr);
     if (!lane.out)
         fail("Out of memory");
@@ -573,8 +576,15 @@ void Saver::setUpCopy(Lane& lane)
     if (!lane.video) {
         // The target's header must mean what the source's did: framed sound is counted in
         // frames, block-based sound in blocks whose true rate follows from their length.
-        if (framedSound(out->codec_id))
+        if (framedSound(out->codec_id)) {
+            // The target times such sound by its frame length: from the codec, else the source's
+            // unit (an AVI file counts one frame per unit).
+            if (out->frame_size <= 0)
+                out->frame_size = av_get_audio_frame_duration2(const_cast<AVCodecParameters*>(par), par->block_align);
+            if (out->frame_size <= 0 && m_fromAvi && out->sample_rate > 0)
+                out->frame_size = static_cast<int>(av_rescale_q(1, lane.in->time_base, AVRational{1, out->sample_rate}));
             out->block_align = 0;
+        }
         const int perBlock = samplesPerBlock(out);
         if (perBlock > 0 && out->sample_rate > 0) {
             lane.blockAlign = out->block_align;
@@ -1260,9 +1270,13 @@ std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, co
     std::snprintf(rate, sizeof rate, "%g", av_q2d(av_inv_q(timeBase)));
     // The compressors that refuse say why through FFmpeg's log: kept out of the programs' output.
     av_log_set_callback(countComplaints);
+    const AVOutputFormat* target = av_guess_format(container.c_str(), nullptr, nullptr);
     for (VideoCompressor& choice : list) {
-        if (choice.fccHandler == 0)
+        if (choice.fccHandler == 0) {
+            if (target && avformat_query_codec(target, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
+                choice.notOffered = "An AVI file cannot hold the source's " + codecLabel(par->codec_id) + " as it is.";
             continue;
+        }
         const AVCodec* encoder = ff::videoEncoderFor(choice.fccHandler);
         if (!encoder) {
             choice.notOffered = "This FFmpeg has no compressor for it.";

@@ -15,9 +15,13 @@ QualityScale qualityScaleOf(const AVCodec* encoder);
 AVCodecID audioCodecFor(uint16_t formatTag, uint16_t bitsPerSample);
 
 // Sound whose packets vary in size while an AVI file counts them one frame each (MPEG audio, AC-3,
-// AAC): a block size kept from a source's format would make the target's header count bytes, and
+// AAC, G.723.1): a block size kept from a source's format would make the target's header count bytes, and
 // its chunks cannot be joined.
 bool framedSound(AVCodecID id);
+
+// Why an AVI file cannot keep sound of this codec in time (its frames are not what the file's
+// header describes), or null when it can.
+const char* untimedInAvi(AVCodecID id);
 
 // An encoder usable here: software, not experimental.
 bool usableEncoder(const AVCodec* codec);

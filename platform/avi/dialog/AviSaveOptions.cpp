@@ -275,11 +275,16 @@ public:
         format = new QComboBox(box);
         format->setObjectName(QStringLiteral("format"));
         format->addItem(QStringLiteral("No Recompression"), -1);
+        auto* items = qobject_cast<QStandardItemModel*>(format->model());
+        if (const std::string why = soundCopyRefusal(m_sourceFormat.wFormatTag, m_sourceFormat.wBitsPerSample);
+            !why.empty()) {
+            format->setItemText(0, QStringLiteral("No Recompression \u2014 not offered"));
+            format->setItemData(0, QString::fromStdString(why), Qt::ToolTipRole);
+        }
         m_choices = audioCompressors();
         for (size_t i = 0; i < m_choices.size(); ++i)
             format->addItem(QString::fromStdString(m_choices[i].name), static_cast<int>(i));
         // The formats left out are listed greyed at the end, with why.
-        auto* items = qobject_cast<QStandardItemModel*>(format->model());
         for (const NotOffered& left : audioFormatsNotOffered()) {
             format->addItem(QString::fromStdString(left.name) + QStringLiteral(" \u2014 not offered"), -2);
             const int row = format->count() - 1;

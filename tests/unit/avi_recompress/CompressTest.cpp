@@ -83,7 +83,7 @@ int rateFor(const AudioCompressor& choice, int wanted)
 
 }  // namespace
 
-TEST(CompressSound, EveryOfferedFormatWritesSoundThatDecodesCleanAndStaysInSync)
+TEST(CompressSound, EveryOfferedFormatWritesSoundThatDecodesCleanStaysInSyncAndCopiesAgain)
 {
     Folder folder;
     const std::string path = folder / "sync.avi";
@@ -114,6 +114,26 @@ TEST(CompressSound, EveryOfferedFormatWritesSoundThatDecodesCleanAndStaysInSync)
         EXPECT_EQ(beeps.size(), 3u);
         for (size_t i = 0; i < std::min<size_t>(beeps.size(), 3); ++i)
             EXPECT_NEAR(beeps[i], flashes[i + 1], unit + 1.0 / 25) << "beep " << i << " out of sync";
+
+        // Our own file copied again keeps every packet, its timing and its header.
+        Source ours(target);
+        Record copyVideo, copyAudio;
+        videoRecord(copyVideo, 0);
+        audioRecord(copyAudio, ours.audio->format());
+        const std::string again = folder / "again.avi";
+        const movietools::SaveAttempt copied = save(again, ours, &copyVideo, &copyAudio);
+        if (copied.outcome != SaveOutcome::Written) {
+            ADD_FAILURE() << "not copied again: " << copied.reason;
+            continue;
+        }
+        EXPECT_EQ(movietools::decodeMessages(again), "");
+        EXPECT_EQ(movietools::packetHashes(again), movietools::packetHashes(target));
+        expectNear(movietools::beepOnsets(again), beeps, 0.002);
+        const SoundHeader was = soundHeader(target);
+        const SoundHeader now = soundHeader(again);
+        EXPECT_EQ(now.sampleSize, was.sampleSize);
+        EXPECT_EQ(now.length, was.length);
+        EXPECT_EQ(now.avgBytesPerSec, was.avgBytesPerSec);
     }
     for (const NotOffered& left : audioFormatsNotOffered())
         EXPECT_FALSE(left.why.empty()) << left.name;

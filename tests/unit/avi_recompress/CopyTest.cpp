@@ -200,3 +200,44 @@ TEST(CopyPreview, CountsTheFirstFramesOwnPacketWhenTheDecoderNeedsMoreToShowIt)
         EXPECT_EQ(preview.compressedBytes, std::stoul(first.out));
     }
 }
+
+TEST(CopyRefused, WhatAnAviFileCannotHoldAsItIsIsRefusedWithWhatToDoAndNoFile)
+{
+    Folder folder;
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* encoder;
+        bool video;      // the stream refused is the video
+        const char* says;
+    };
+    const Case cases[] = {
+        {"flac.mkv", "-c:v mjpeg -c:a flac", "flac", false, "Choose a sound format."},
+        {"opus.webm", "-c:v libvpx-vp9 -c:a libopus", "libopus", false, "choose a compressor"},
+        {"hevc.mkv", "-c:v libx265 -x265-params log-level=error -c:a aac", "libx265", true, "choose a compressor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!haveEncoder(c.encoder)) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": no " << c.encoder << " in this ffmpeg\n";
+            continue;
+        }
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(1.02) + " " + c.args, path));
+        Source source(path);
+        Record video, audio;
+        videoRecord(video, 0);
+        audioRecord(audio, source.audio->format());
+        const std::string target = folder / "refused.avi";
+        const movietools::SaveAttempt result = save(target, source, &video, &audio);
+        EXPECT_FALSE(result.outcome.has_value());
+        EXPECT_NE(result.reason.find(c.says), std::string::npos) << result.reason;
+        EXPECT_FALSE(std::filesystem::exists(target));
+        const std::vector<VideoCompressor> list = videoCompressorsFor(source.video);
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(list.front().notOffered.empty(), !c.video) << list.front().notOffered;
+        WaveFormatEx wfx;
+        std::memcpy(&wfx, source.audio->format().data(), sizeof wfx);
+        EXPECT_EQ(soundCopyRefusal(wfx.wFormatTag, wfx.wBitsPerSample).empty(), c.video);
+    }
+}
