@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,8 +93,10 @@ TEST(ExitCleanup, EveryEndLeavesNoTemporaryAndTheTargetAsItWas)
          [](int s) { return (WIFSIGNALED(s) && WTERMSIG(s) == SIGABRT) || (WIFEXITED(s) && WEXITSTATUS(s) != 0); }},
         {"an invalid memory access",
          [] {
-             volatile int* volatile nowhere = nullptr;
-             *nowhere = 1;
+             // A page that may not be touched: the processor faults (a null pointer would be
+             // caught before by the undefined-behaviour sanitizer, which ends the process itself).
+             void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             *static_cast<volatile int*>(page) = 1;
          },
          // A sanitizer's handler, when one runs, reports and exits instead.
          [](int s) { return (WIFSIGNALED(s) && WTERMSIG(s) == SIGSEGV) || (WIFEXITED(s) && WEXITSTATUS(s) != 0); }},
