@@ -1268,8 +1268,14 @@ std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, co
     const std::string size = std::to_string(par->width) + " \u00d7 " + std::to_string(par->height);
     char rate[32];
     std::snprintf(rate, sizeof rate, "%g", av_q2d(av_inv_q(timeBase)));
-    // The compressors that refuse say why through FFmpeg's log: kept out of the programs' output.
-    av_log_set_callback(countComplaints);
+    // The compressors that refuse say why through FFmpeg's log: kept out of the programs' output
+    // while they are tried, whichever way the trying ends.
+    struct QuietLog {
+        QuietLog() { av_log_set_callback(countComplaints); }
+        ~QuietLog() { av_log_set_callback(av_log_default_callback); }
+        QuietLog(const QuietLog&) = delete;
+        QuietLog& operator=(const QuietLog&) = delete;
+    } quiet;
     const AVOutputFormat* target = av_guess_format(container.c_str(), nullptr, nullptr);
     for (VideoCompressor& choice : list) {
         if (choice.fccHandler == 0) {
@@ -1320,7 +1326,6 @@ std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, co
         else
             choice.notOffered = "It cannot be started for this movie (" + ff::errorText(started.error) + ").";
     }
-    av_log_set_callback(av_log_default_callback);
     return list;
 }
 
