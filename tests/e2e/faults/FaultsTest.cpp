@@ -7,6 +7,7 @@
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"
 #include "platform/app/Application.h"
+#include "platform/files/Temporaries.h"
 #include "tests/support/FaultyDisks.h"
 #include "tests/support/GrabwellWindows.h"
 #include "tests/support/X11Peers.h"
@@ -26,6 +27,8 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -168,6 +171,28 @@ TEST_F(Faults, AQuickSaveIntoAReadOnlyFolderSaysWhyAndLeavesTheEarlierSave) {
     EXPECT_FALSE(Form1->windowTitle().startsWith("File Saved As")) << Form1->windowTitle().toStdString();
     EXPECT_EQ(filesIn(QString::fromStdString(folder.path())), QStringList{"0.BMP"});
     EXPECT_EQ(contents(folder / "0.BMP"), "earlier");
+}
+
+TEST_F(Faults, AQuickSavePastTheFileSizeLimitSaysWhyAndLeavesNoNumberedOrHiddenFile) {
+    // As the program's main does: a write past the limit fails with EFBIG instead of the
+    // signal ending the process. The limit is real (setrlimit, as `ulimit -f` sets it).
+    platform::installExitCleanup();
+    const QString pictures = g_home + "/Pictures";
+    const QStringList earlier = QDir(pictures).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const std::unique_ptr<rlimit, void (*)(rlimit*)> back(&was, [](rlimit* limit) { ::setrlimit(RLIMIT_FSIZE, limit); });
+    const rlimit small{16 * 1024, was.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Form1->Roll1->setItemIndex(2);
+    Messages messages;
+    clickOn(Form1->BitBtn1);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.front().contains("File too large")) << messages.texts.front().toStdString();
+    EXPECT_FALSE(Form1->windowTitle().startsWith("File Saved As")) << Form1->windowTitle().toStdString();
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), earlier)
+        << "no numbered file, empty or partial, and no hidden one";
 }
 
 TEST_F(Faults, AHolderCaptureOntoAFullDiskSaysWhyAndTheSeriesStaysAsItWas) {
