@@ -241,3 +241,46 @@ TEST(CopyRefused, WhatAnAviFileCannotHoldAsItIsIsRefusedWithWhatToDoAndNoFile)
         EXPECT_EQ(soundCopyRefusal(wfx.wFormatTag, wfx.wBitsPerSample).empty(), c.video);
     }
 }
+
+TEST(CopyVideo, CopiesFromEveryKindOfSourceDecodeWithoutAMessage)
+{
+    Folder folder;
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* encoder;
+    };
+    const Case cases[] = {
+        {"mpeg2.ts", "-c:v mpeg2video -c:a mp2", "mpeg2video"},
+        {"h264-ac3.ts", "-c:v libx264 -c:a ac3", "libx264"},
+        {"mpeg4-aac.mp4", "-c:v mpeg4 -c:a aac", "mpeg4"},
+        {"mjpeg-pcm.mov", "-c:v mjpeg -c:a pcm_s16le", "mjpeg"},
+        {"flv-mp3.flv", "-c:v flv -c:a libmp3lame", "libmp3lame"},
+        {"vp9.webm", "-an -c:v libvpx-vp9 -deadline realtime", "libvpx-vp9"},
+        {"ffv1-pcm.mkv", "-c:v ffv1 -c:a pcm_s16le", "ffv1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!haveEncoder(c.encoder)) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": no " << c.encoder << " in this ffmpeg\n";
+            continue;
+        }
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(1.02) + " " + c.args, path));
+        Source source(path);
+        Record video, audio;
+        videoRecord(video, 0);
+        if (source.audio)
+            audioRecord(audio, source.audio->format());
+        const std::string target = folder / "copy.avi";
+        const movietools::SaveAttempt result = save(target, source, &video, source.audio ? &audio : nullptr);
+        ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+        EXPECT_EQ(movietools::decodeMessages(target), "");
+        EXPECT_EQ(movietools::number(movietools::stream(movietools::probe(target), "video"), "nb_read_frames"),
+                  movietools::number(movietools::stream(movietools::probe(path), "video"), "nb_read_frames"));
+        if (source.audio) {
+            expectSameTimes(movietools::beepOnsets(target), movietools::beepOnsets(path), 1152.0 / 44100 + 0.002,
+                            "beeps");
+        }
+    }
+}
