@@ -3,8 +3,8 @@
 # Grabwell killed outright is offered back (a termination signal during the question loses
 # nothing; Yes restores the images), a lost X connection (its X server killed) removes the
 # series' folder with its images, a file-size limit (ulimit -f) makes a capture fail with a
-# message instead of killing the program, and a TMPDIR that does not exist is said and /tmp
-# used instead.
+# message instead of killing the program, a TMPDIR that does not exist is said and /tmp used
+# instead, and with /tmp unusable too the program says so and ends.
 set -euo pipefail
 build=${GW_BUILD_DIR:?}
 work=$(mktemp -d "${TMPDIR:-/tmp}/gw-exits.XXXXXX")
@@ -113,6 +113,24 @@ kill -TERM "$pid"
 status=0; wait "$pid" || status=$?
 [ "$status" = 0 ] || fail "Grabwell with a missing TMPDIR ended with status $status"
 folder_in_tmp && fail "the series folder was left in /tmp"
+
+# ---- neither TMPDIR nor /tmp usable: said, and the program ends cleanly ----
+# /tmp is hidden under a read-only tmpfs in a mount namespace of its own (root only); the X
+# authority and HOME move to /dev/shm for that run.
+if unshare -m true 2>/dev/null; then
+  shm=$(mktemp -d /dev/shm/gw-exits.XXXXXX)
+  cp "$XAUTHORITY" "$shm/xauth"
+  XAUTHORITY="$shm/xauth" HOME="$shm" TMPDIR="$work/missing" \
+    unshare -m sh -c 'mount -t tmpfs -o ro,size=1m none /tmp && exec "$0"' "$build/capture/grabwell" & pid=$!
+  pids="$pids $pid"
+  box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "nothing shown without a temporary folder"
+  xdotool windowactivate --sync "$box" key Return
+  status=0; wait "$pid" || status=$?
+  rm -rf "$shm"
+  [ "$status" = 1 ] || fail "without any temporary folder Grabwell ended with status $status"
+else
+  echo "skipped: no mount namespace for an unusable /tmp"
+fi
 
 # ---- a lost X connection: an X server of its own, killed under the running program ----
 auth="$work/xauth-lost"
