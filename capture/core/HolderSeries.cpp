@@ -7,7 +7,6 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -262,7 +261,7 @@ long seriesFileNumber(const std::string& name)
     if (name.size() < 8 || name.compare(0, 3, "BMP") != 0 || name.compare(name.size() - 4, 4, ".TMP") != 0)
         return -1;
     const std::string digits = name.substr(3, name.size() - 7);
-    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     return std::stol(digits);
 }
