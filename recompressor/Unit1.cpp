@@ -57,6 +57,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
     SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save, movieFilter);
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    // A name typed without an extension gets the container's: AVI, the only one offered.
+    SaveDialog->setDefaultSuffix(QStringLiteral("avi"));
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -317,6 +319,14 @@ void TForm1::SaveCompressed()
 {
     if (!HasVideo && !HasAudio)
         return;
+    // A copy of a new source is offered in the source's own folder; later copies of the same
+    // source start from the name chosen last.
+    const QString source = sourceName();
+    if (source != m_saveOfferedFor) {
+        SaveDialog->setDirectory(QFileInfo(source).absolutePath());
+        SaveDialog->selectFile(QString());
+        m_saveOfferedFor = source;
+    }
     if (SaveDialog->exec() != QDialog::Accepted)
         return;
     const QString target = firstFile(SaveDialog);

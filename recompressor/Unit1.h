@@ -81,6 +81,7 @@ private:
     bool m_saving = false;
     bool m_closeAfterSave = false;
     bool m_closed = false;
+    QString m_saveOfferedFor;  // the source whose folder the save dialog was last set to
 };
 
 // The main window, through which the progress callback reaches the gauge.

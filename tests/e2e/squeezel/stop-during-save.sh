@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The real Squeezel under Xvfb + openbox, stopped during a re-compression in two ways. Escape
+# The real Squeezel under Xvfb + openbox, stopped during a re-compression in two ways (the first
+# copy named in its save dialog by a bare name, which lands beside the source as .avi). Escape
 # stops it as Cancel does: the part written is kept and, with Spawn on, opened. A logout's
 # SIGTERM during a save onto an existing file abandons it: the program ends with status 0, the
 # older file is byte for byte as it was, no temporary is left beside it and no player is
@@ -40,10 +41,10 @@ until_true 20 "xdotool search --onlyvisible --name '^Squeezel\$'" || fail "the w
 win=$(xdotool search --onlyvisible --name '^Squeezel$' | head -1)
 xdotool windowactivate --sync "$win" || true
 
-# choose_and_save TARGET: from the settings dialog on, FFV1 chosen by typing F twice into the
+# choose_and_save NAME TARGET: from the settings dialog on, FFV1 chosen by typing F twice into the
 # compressor list (the first F is "Full Frames", a repeated letter goes on to the next item with
-# it, however slowly the keys come), TARGET typed into the save dialog; returns once the save has
-# started.
+# it, however slowly the keys come), NAME typed into the save dialog; returns once the save onto
+# TARGET has started.
 choose_and_save() {
   until_true 20 "[ \"\$(xdotool getactivewindow getwindowname)\" = 'Compression Options' ]" ||
     fail "the settings dialog did not appear"
@@ -53,7 +54,7 @@ choose_and_save() {
   xdotool key ctrl+a
   xdotool type --delay 5 "$1"
   xdotool key Return
-  until_true 30 "[ \"\$(xdotool getwindowname $win)\" = 'Saving $1 ... ' ]" || fail "the save onto $1 did not start"
+  until_true 30 "[ \"\$(xdotool getwindowname $win)\" = 'Saving $2 ... ' ]" || fail "the save onto $2 did not start"
 }
 
 # File, Open, Compress, Save ..., then Escape during the save: it stops as Cancel does, and what
@@ -64,8 +65,10 @@ xdotool key Return
 until_true 20 "xdotool search --name '^Open\$'" || fail "the open dialog did not appear"
 xdotool type --delay 5 "$source"
 xdotool key Return
+# The save dialog starts in the source's folder, and the name typed there without an extension
+# gets ".avi".
 escaped="$movies/escaped.avi"
-choose_and_save "$escaped"
+choose_and_save escaped "$escaped"
 until_true 20 "[ \"\$(xdotool getactivewindow)\" = '$win' ]" || fail "the window did not get the keyboard back"
 # Some of the copy written first: its temporary beside the target passes a megabyte.
 until_true 60 "find '$movies' -name '.*' -size +1M | grep -q ." || fail "the copy did not grow"
@@ -77,7 +80,7 @@ frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=n
 
 # Compress (Ctrl+C) onto the older file, and a logout's SIGTERM during that save.
 xdotool key ctrl+c
-choose_and_save "$target"
+choose_and_save "$target" "$target"
 ls -A "$movies" | grep -qv '^\(source\|old\|escaped\)\.avi$' || fail "no temporary beside the target while saving"
 kill -TERM "$app_pid"
 status=0; wait "$app_pid" || status=$?

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -214,6 +216,51 @@ TEST(SqueezelWindow, CancelStopsTheSaveRestoresTheWindowAndSpawnsTheShorterFile)
     EXPECT_EQ(frames(second), 200);
     EXPECT_EQ(movietools::stream(movietools::probe(second), "video").value("codec_name").toString(), "mpeg4");
     EXPECT_EQ(opened.paths, QStringList{q(target)});
+}
+
+TEST(SqueezelWindow, TheSaveDialogStartsInTheSourcesFolderAndANameWithoutExtensionGetsAvi)
+{
+    Folder folder;
+    fs::create_directory(folder / "first");
+    fs::create_directory(folder / "second");
+    const std::string first = longSource(folder, "first/a.avi", 1);
+    const std::string second = longSource(folder, "second/b.avi", 1);
+    TForm1 form;
+    form.Spawn->setChecked(false);
+    form.show();
+
+    // Types `name` into the save dialog's name box and saves, as a user does; keeps the folder
+    // the dialog started in.
+    auto typeName = [](const QString& name, QString* startedIn) {
+        return [name, startedIn](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            *startedIn = dialog->directory().absolutePath();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(name);
+            QMetaObject::invokeMethod(dialog, "accept");
+        };
+    };
+    struct Case {
+        std::string source;
+        QString typed;
+        std::string written;  // in the source's folder
+    } cases[] = {
+        {first, "copy", "first/copy.avi"},
+        {second, "other", "second/other.avi"},
+        {second, "kept.mkv", "second/kept.mkv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        openThroughMenu(form, c.source);
+        QString startedIn;
+        modal::chain({modal::finish(true), typeName(c.typed, &startedIn)});
+        form.Compress2->trigger();
+        EXPECT_EQ(startedIn, q(fs::path(c.source).parent_path().string()));
+        EXPECT_EQ(frames(folder / c.written), 25) << "the copy is where the name says";
+    }
+    EXPECT_EQ(movietools::probe(folder / "second/other.avi").value("format").toObject().value("format_name").toString(), "avi");
 }
 
 TEST(SqueezelWindow, EscapeDuringASaveStopsItAsCancelDoesAndOtherwiseDoesNothing)
