@@ -17,6 +17,9 @@ constexpr const char* kPopupProperty = "gwPopupMenu";
 constexpr const char* kHintProperty = "gwHint";
 constexpr const char* kHitCursorProperty = "gwHitCursor";
 constexpr const char* kHintShownProperty = "gwHintShown";
+// The least width (height) an edge drag leaves a control: the tool window's sizing edges are
+// 8 pixels wide.
+constexpr int kMinimumSizedExtent = 8;
 
 Qt::Edges edgesOf(std::int32_t code)
 {
@@ -82,12 +85,29 @@ class MouseRouter : public QObject {
         case QEvent::MouseButtonDblClick:
             if (!event->spontaneous())
                 return false;
-            return press(widget, static_cast<QMouseEvent*>(event));
-        case QEvent::MouseMove:
+            // A press while a drag still runs means its release was lost: that drag is over.
             if (m_drag)
-                return dragTo(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+                endDrag();
+            return press(widget, static_cast<QMouseEvent*>(event));
+        case QEvent::MouseMove: {
+            auto* move = static_cast<QMouseEvent*>(event);
+            // A drag lasts only while the button is held: a release the window never saw (the
+            // pointer grab was lost) must not leave plain pointer motion sizing the control.
+            if (m_drag && !(move->buttons() & Qt::LeftButton))
+                endDrag();
+            if (m_drag)
+                return dragTo(move->globalPosition().toPoint());
             if (event->spontaneous())
-                hover(widget, static_cast<QMouseEvent*>(event));
+                hover(widget, move);
+            return false;
+        }
+        case QEvent::UngrabMouse:
+        case QEvent::Hide:
+        case QEvent::WindowDeactivate:
+            // The pointer grab is gone with the dragged control's window (hidden, iconified,
+            // another window active): the release will not come.
+            if (m_drag && (!m_drag->control || widget == m_drag->control || widget == m_drag->control->window()))
+                endDrag();
             return false;
         case QEvent::MouseButtonRelease:
             if (m_drag) {
@@ -166,20 +186,25 @@ class MouseRouter : public QObject {
         if (!edges) {
             bounds.translate(delta);
         } else {
+            // The control keeps at least the room of a sizing edge, so it never vanishes (a
+            // native window of no size is unmapped) and its edge stays there to drag back.
+            const int minWidth = std::max(kMinimumSizedExtent, control->minimumWidth());
+            const int minHeight = std::max(kMinimumSizedExtent, control->minimumHeight());
             if (edges & Qt::LeftEdge)
-                bounds.setLeft(std::min(bounds.left() + delta.x(), bounds.right() + 1));
+                bounds.setLeft(std::min(bounds.left() + delta.x(), bounds.right() + 1 - minWidth));
             if (edges & Qt::RightEdge)
-                bounds.setWidth(std::max(bounds.width() + delta.x(), 0));
+                bounds.setWidth(std::max(bounds.width() + delta.x(), minWidth));
             if (edges & Qt::TopEdge)
-                bounds.setTop(std::min(bounds.top() + delta.y(), bounds.bottom() + 1));
+                bounds.setTop(std::min(bounds.top() + delta.y(), bounds.bottom() + 1 - minHeight));
             if (edges & Qt::BottomEdge)
-                bounds.setHeight(std::max(bounds.height() + delta.y(), 0));
+                bounds.setHeight(std::max(bounds.height() + delta.y(), minHeight));
         }
         if (control->geometry() != bounds)
             control->setGeometry(bounds);
         return true;
     }
 
+    // Ends the drag and gives the pointer its own cursor back.
     void endDrag()
     {
         if (m_drag->edges)

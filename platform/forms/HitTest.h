@@ -8,7 +8,11 @@
 // pointer.
 // HTLEFT, HTRIGHT, HTTOP, HTBOTTOM and the corners resize by that edge with the matching size
 // cursor (a top-level through the window manager). Resizing and moving set the geometry the way
-// the system would: the control gets its resize and move events, its parent is not re-laid.
+// the system would: the control gets its resize and move events, its parent is not re-laid. A
+// child control sized by an edge keeps at least 8 pixels (its sizing edge) each way, so it can
+// always be dragged back. A drag ends with the release, or as soon as the button is seen no
+// longer held (a release lost with the pointer grab), the control's window hides or loses
+// activation, or another press comes; the size cursor goes with it.
 //
 // Graphic controls (pictures, speed buttons) are drawn on their parent's surface in the old
 // class library and have no hit test of their own: presses on them are answered by the nearest

@@ -6,7 +6,6 @@ set -euo pipefail
 build=${GW_BUILD_DIR:?}
 work=$(mktemp -d "${TMPDIR:-/tmp}/gw-toolwindow.XXXXXX")
 cleanup() {
-  [ -n "${spy_pid:-}" ] && kill "$spy_pid" 2>/dev/null || true
   [ -n "${xterm_pid:-}" ] && kill "$xterm_pid" 2>/dev/null || true
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
   rm -rf "$work"
@@ -17,6 +16,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Retries a condition for up to ten seconds.
 wait_for() {
   for _ in $(seq 1 200); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Retries a condition for up to two seconds, for what must not happen.
+wait_for_briefly() {
+  for _ in $(seq 1 40); do
     "$@" && return 0
     sleep 0.05
   done
@@ -49,19 +57,21 @@ functions=$(xprop -id "$wid" _MOTIF_WM_HINTS | sed -n 's/.*= *[^,]*, *\([^,]*\),
 # openbox maximises (and makes full screen) even a window that offers no maximise: the strip
 # undoes either at once, and stands where and as large as it was.
 geometry() { xwininfo -id "$wid" | sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | tr '\n' ' '; }
+net_state() { xprop -id "$wid" _NET_WM_STATE; }
 before=$(geometry)
-xprop -id "$wid" -spy _NET_WM_STATE >"$work/state.log" &
-spy_pid=$!
 for state in maximized_vert,maximized_horz fullscreen; do
-  : >"$work/state.log"
   wmctrl -r Grabwell -b add,$state
-  taken() { grep -qi "${state%%,*}" "$work/state.log"; }
-  wait_for taken || fail "the window manager never applied $state"
-  undone() { ! tail -1 "$work/state.log" | grep -q -e MAXIMIZED -e FULLSCREEN && [ "$(geometry)" = "$before" ]; }
-  wait_for undone || fail "after $state: $(tail -1 "$work/state.log"), geometry $(geometry), was $before"
+  # The window manager handles requests in order: once the skip-pager state that follows shows, the
+  # state before it was applied (and maybe undone already).
+  wmctrl -r Grabwell -b add,skip_pager
+  handled() { net_state | grep -q SKIP_PAGER; }
+  wait_for handled || fail "the window manager did not handle the requests after $state"
+  undone() { ! net_state | grep -q -e MAXIMIZED -e FULLSCREEN && [ "$(geometry)" = "$before" ]; }
+  wait_for undone || fail "after $state: $(net_state), geometry $(geometry), was $before"
+  wmctrl -r Grabwell -b remove,skip_pager
+  unstuck() { ! net_state | grep -q SKIP_PAGER; }
+  wait_for unstuck || fail "the strip stays off the pager"
 done
-kill "$spy_pid"
-spy_pid=""
 
 # Another program's window over the same place, active: the tool window stays above it.
 xterm -geometry 100x10+300+400 -title other-window &
@@ -107,6 +117,44 @@ xdotool mousemove --window "$wid" 45 21 mousedown 1
 xdotool mousemove --window "$wid" 50 21 mousemove --window "$wid" 55 21 mouseup 1
 picker_at_59() { [ "$(picker_x)" = 59 ]; }
 wait_for picker_at_59 || fail "capture picker at x $(picker_x) after the drag, expected 59"
+
+# Dragged far past its left end, the picker keeps its 8-pixel sizing edge (its X window stays
+# mapped, so the pointer grab and the release stay with it); plain pointer motion afterwards
+# sizes nothing, and the edge drags the picker back.
+picker1_viewable() { xwininfo -tree -id "$wid" | grep '"MRPanel1"' | grep -q ' 8x42+0+0 ' &&
+  [ "$(xwininfo -id "$(xwininfo -tree -id "$wid" | sed -n 's/^ *\(0x[0-9a-f]*\) "MRPanel1".*/\1/p')" |
+    sed -n 's/^ *Map State: //p')" = IsViewable ]; }
+strip_x=$(xwininfo -id "$wid" | sed -n 's/^ *Absolute upper-left X: *//p')
+strip_y=$(xwininfo -id "$wid" | sed -n 's/^ *Absolute upper-left Y: *//p')
+xdotool mousemove --window "$wid" 55 21 mousedown 1
+xdotool mousemove --window "$wid" 30 21 mousemove $((strip_x - 60)) $((strip_y + 21))
+picker_at_8() { [ "$(picker_x)" = 8 ]; }
+wait_for picker_at_8 || fail "capture picker at x $(picker_x) with the set-window picker dragged past its end, expected 8"
+picker1_viewable || fail "the set-window picker is no longer a mapped 8-pixel window"
+xdotool mouseup 1
+xdotool mousemove --window "$wid" 100 21 mousemove --window "$wid" 200 21 mousemove --window "$wid" 300 21
+# The moves have reached the tool window once a click on its surface has come back as a move of
+# the pointer; the picker has not followed them.
+xdotool mousemove --window "$wid" 4 21
+[ "$(picker_x)" = 8 ] || fail "plain pointer motion after the release moved the capture picker to x $(picker_x)"
+xdotool mousedown 1 mousemove --window "$wid" 30 21 mousemove --window "$wid" 53 21 mouseup 1
+picker_at_57() { [ "$(picker_x)" = 57 ]; }
+wait_for picker_at_57 || fail "the set-window picker did not drag back: capture picker at x $(picker_x), expected 57"
+
+# A drag whose release is lost with the pointer grab (the strip is iconified while the button is
+# held): once the strip is back, pointer motion without the button no longer sizes the picker.
+xdotool mousemove --window "$wid" 54 21 mousedown 1 mousemove --window "$wid" 60 21
+picker_at_63() { [ "$(picker_x)" = 63 ]; }
+wait_for picker_at_63 || fail "capture picker at x $(picker_x) during the drag, expected 63"
+xdotool windowminimize --sync "$wid"
+xdotool mouseup 1
+wmctrl -i -a "$wid"
+strip_viewable() { [ "$(xwininfo -id "$wid" | sed -n 's/^ *Map State: //p')" = IsViewable ]; }
+wait_for strip_viewable || fail "the tool window did not come back"
+xdotool mousemove --window "$wid" 20 21 mousemove --window "$wid" 40 21 mousemove --window "$wid" 90 21
+xdotool mousemove --window "$wid" 30 21 mousemove --window "$wid" 95 21
+picker_moved() { [ "$(picker_x)" != 63 ]; }
+! wait_for_briefly picker_moved || fail "pointer motion after a lost release moved the capture picker to x $(picker_x)"
 
 # The popup menu of the button panel: its last item is "close". It ends the program, Holder and
 # all.

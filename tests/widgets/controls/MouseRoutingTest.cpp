@@ -3,7 +3,9 @@
 #include "controls/Mrpanel.h"
 #include "platform/forms/Image.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -76,6 +78,55 @@ TEST_F(PanelInParent, HandlerAnsweringHtRightSizesByTheRightEdge)
     EXPECT_EQ(panel->geometry(), QRect(30, 30, 70, 50));
     QTest::mouseMove(panel, {10, 20});
     EXPECT_NE(panel->cursor().shape(), Qt::SizeHorCursor);
+}
+
+TEST_F(PanelInParent, AnEdgeDragLeavesTheSizingEdgeAndEndsWithTheButton)
+{
+    sizeByRightEdge();
+    // Dragged far past its left end: the panel keeps its 8-pixel edge, and the edge drags back.
+    drag(panel, {96, 20}, {-300, 20});
+    EXPECT_EQ(panel->geometry(), QRect(20, 30, 8, 50));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    drag(panel, {4, 20}, {54, 20});
+    EXPECT_EQ(panel->geometry(), QRect(20, 30, 58, 50));
+
+    // The release is lost (the pointer grab went elsewhere): the first motion without the
+    // button ends the drag and gives the cursor back; motion sizes nothing any more.
+    auto moveWithoutButton = [&](QPoint to) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(parent.mapToGlobal(to)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&parent, &move);
+    };
+    QTest::mousePress(panel, Qt::LeftButton, {}, {54, 20});
+    QTest::mouseMove(&parent, panel->mapTo(&parent, QPoint(64, 20)));
+    ASSERT_EQ(panel->width(), 68);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    moveWithoutButton(panel->mapTo(&parent, QPoint(90, 20)));
+    moveWithoutButton(panel->mapTo(&parent, QPoint(120, 20)));
+    EXPECT_EQ(panel->width(), 68);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QTest::mouseRelease(&parent, Qt::LeftButton, {}, QPoint(150, 50));
+
+    // The window hides during a drag (iconified): the drag ends there as well.
+    QTest::mousePress(panel, Qt::LeftButton, {}, {64, 20});
+    QTest::mouseMove(&parent, panel->mapTo(&parent, QPoint(70, 20)));
+    parent.hide();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    const QRect after = panel->geometry();
+    QTest::mouseMove(&parent, {250, 40});
+    EXPECT_EQ(panel->geometry(), after);
+    QTest::mouseRelease(&parent, Qt::LeftButton, {}, {250, 40});
+}
+
+TEST_F(PanelInParent, ASizeableFrameKeepsEightPixelsEachWay)
+{
+    panel->setCBorderStyle(cbsSizeable);
+    drag(panel, {1, 20}, {300, 20});
+    EXPECT_EQ(panel->geometry(), QRect(112, 30, 8, 50)) << "the left edge stops 8 pixels short of the right";
+    drag(panel, {4, 48}, {4, -200});
+    EXPECT_EQ(panel->geometry(), QRect(112, 30, 8, 8));
 }
 
 TEST_F(PanelInParent, HandlerSeesClientCoordinates)
