@@ -156,6 +156,40 @@ xdotool mousemove --window "$wid" 30 21 mousemove --window "$wid" 95 21
 picker_moved() { [ "$(picker_x)" != 63 ]; }
 ! wait_for_briefly picker_moved || fail "pointer motion after a lost release moved the capture picker to x $(picker_x)"
 
+# About, from the popup menu: its box belongs to the strip and opens in front of it (the strip
+# stays on top of every other window), so its text and its OK button can be read; Return
+# closes it.
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
+menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 3 ]; }
+xdotool mousemove --window "$wid" 160 21
+xdotool click 3
+wait_for menu_open || fail "popup menu did not open for About"
+xdotool key Up Up Return
+about_box() {
+  for id in $(stacking); do
+    [ "$(xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# //p')" = "$(printf '0x%x' "$wid")" ] &&
+      xprop -id "$id" WM_NAME | grep -q '"grabwell"' && { echo $((id)); return 0; }
+  done
+  return 1
+}
+box_shown() { about_box >/dev/null; }
+wait_for box_shown || fail "no About box transient for the strip"
+box=$(about_box)
+box_above() {
+  local position=0 strip=-1 mine=-1
+  for id in $(stacking); do
+    [ $((id)) -eq $((wid)) ] && strip=$position
+    [ $((id)) -eq "$box" ] && mine=$position
+    position=$((position + 1))
+  done
+  [ "$strip" -ge 0 ] && [ "$mine" -gt "$strip" ]
+}
+wait_for box_above || fail "the About box is stacked under the strip: $(stacking)"
+xprop -id "$box" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the About box does not stay on top with the strip"
+xdotool windowactivate --sync "$box" key Return
+box_gone() { ! xwininfo -id "$box" >/dev/null 2>&1 || xwininfo -id "$box" | grep -q IsUnMapped; }
+wait_for box_gone || fail "Return did not close the About box"
+
 # The popup menu of the button panel: its last item is "close". It ends the program, Holder and
 # all.
 xdotool mousemove --window "$wid" 160 21
