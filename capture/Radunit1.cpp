@@ -192,6 +192,7 @@ void TForm1::FormCreate(QObject*)
     PickFinished = true;
     Busy = false;
     openScreenDrawing();
+    adaptToCaptureSource();
 }
 
 void TForm1::FormShow(QObject*)

@@ -136,6 +136,9 @@ public:
     // What the pick and the destinations see of the screen: the source chosen for the session
     // (GRABWELL_CAPTURE overrides it), made at first use (Radunit1Capture.cpp).
     platform::capture::CaptureSource& captureSource();
+    // Fits the pickers, the buttons and their hints to a source whose desktop chooses for the
+    // user (Radunit1Capture.cpp).
+    void adaptToCaptureSource();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -169,7 +169,84 @@ void grabForDelivery(platform::capture::CaptureSource& source, WindowId window, 
         throw platform::Error(platform::ErrorKind::Window, "The window could not be captured");
 }
 
+// Where the desktop shows a chooser of its own (a Wayland desktop's portal) the pickers and
+// the capture buttons ask it instead of tracking the pointer: there are no windows to follow.
+const QString kChooseCaption = QStringLiteral("Choose a window or area in the desktop's dialog");
+const QString kNothingToRemember =
+    QStringLiteral("Nothing to remember on this desktop: the capture buttons ask each time");
+
+bool usesDesktopChooser(TForm1& form)
+{
+    return form.captureSource().capabilities().desktopChooser;
+}
+
+// Asks the desktop's chooser and delivers what it gives (with raCapture) as a grab is
+// delivered; with raRemember there is no window to remember, and the caption says so.
+void askDesktopChooser(TForm1& form, ReleaseAction action, bool wholeWindow)
+{
+    if (form.Busy) return;
+    RunningWork work(form);
+    form.Busy = true;
+    ScopeExit notBusy([&form] { form.Busy = false; });
+    form.setWindowTitle(kChooseCaption);
+    const platform::capture::ChooserAnswer answer =
+        form.captureSource().askDesktopChooser([&form] { return !form.closeRequested(); });
+    if (form.closeRequested()) return;
+    switch (answer.outcome) {
+    case platform::capture::ChooserOutcome::coCancelled:
+        form.setWindowTitle(QStringLiteral("Nothing captured: the choice was cancelled"));
+        return;
+    case platform::capture::ChooserOutcome::coFailed:
+        form.setWindowTitle(QStringLiteral("Nothing captured"));
+        platform::showMessage(answer.message);
+        return;
+    case platform::capture::ChooserOutcome::coPicture: break;
+    }
+    if (action == ReleaseAction::raRemember) {
+        form.setWindowTitle(kNothingToRemember);
+        return;
+    }
+    form.setWindowTitle(QStringLiteral("Captured through the desktop's dialog"));
+    form.WholeWindow = wholeWindow;
+    form.SendToDestination(answer.picture);
+}
+
+// A press on a picker is only noted; its release asks the chooser.
+void pressForChooser(TForm1& form, MouseButton button)
+{
+    if (button == MouseButton::mbRight || form.Busy || !form.PickFinished) return;
+    form.PickFinished = false;
+}
+
+void releaseForChooser(TForm1& form, MouseButton button, ReleaseAction action)
+{
+    if (button == MouseButton::mbRight || form.Busy || form.PickFinished) return;
+    form.PickFinished = true;
+    askDesktopChooser(form, action, true);
+}
+
 }  // namespace
+
+void TForm1::adaptToCaptureSource()
+{
+    if (!usesDesktopChooser(*this)) return;
+    platform::setHint(Image1,
+                      QStringLiteral("There is no window to remember on this desktop: the capture buttons ask the "
+                                     "desktop each time"),
+                      true);
+    platform::setHint(Image2,
+                      QStringLiteral("Captures a window or area: click, then choose it in the desktop's dialog"),
+                      true);
+    platform::setHint(BitBtn1, QStringLiteral("Capture: choose a window or area in the desktop's dialog"), true);
+    platform::setHint(bitbtn2,
+                      QStringLiteral("Capture ( Inside frame): choose a window or area in the desktop's dialog"),
+                      true);
+    BitBtn3->setEnabled(false);
+    platform::setHint(BitBtn3,
+                      QStringLiteral("Repaint Selected: not on this desktop, where no program may ask the windows "
+                                     "of others to repaint"),
+                      true);
+}
 
 bool TForm1::deferCloseForRunningWork()
 {
@@ -180,6 +257,7 @@ bool TForm1::deferCloseForRunningWork()
 
 void TForm1::ABitbtn1MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
+    if (usesDesktopChooser(*this)) return pressForChooser(*this, toButton(Button));
     RunningWork work(*this);
     PickScreen screen(*this);
     trackPick(*this, screen, toButton(Button));
@@ -187,6 +265,7 @@ void TForm1::ABitbtn1MouseDown(QObject*, platform::TMouseButton Button, platform
 
 void TForm1::ABitbtn1MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
+    if (usesDesktopChooser(*this)) return releaseForChooser(*this, toButton(Button), ReleaseAction::raRemember);
     RunningWork work(*this);
     PickScreen screen(*this);
     releasePick(*this, screen, toButton(Button), ReleaseAction::raRemember);
@@ -194,6 +273,7 @@ void TForm1::ABitbtn1MouseUp(QObject*, platform::TMouseButton Button, platform::
 
 void TForm1::Image2MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
+    if (usesDesktopChooser(*this)) return pressForChooser(*this, toButton(Button));
     RunningWork work(*this);
     PickScreen screen(*this);
     trackPick(*this, screen, toButton(Button));
@@ -201,6 +281,7 @@ void TForm1::Image2MouseDown(QObject*, platform::TMouseButton Button, platform::
 
 void TForm1::Image2MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
+    if (usesDesktopChooser(*this)) return releaseForChooser(*this, toButton(Button), ReleaseAction::raCapture);
     RunningWork work(*this);
     PickScreen screen(*this);
     releasePick(*this, screen, toButton(Button), ReleaseAction::raCapture);
@@ -208,12 +289,14 @@ void TForm1::Image2MouseUp(QObject*, platform::TMouseButton Button, platform::TS
 
 void TForm1::MinBtnClick(QObject*)
 {
+    if (usesDesktopChooser(*this)) return askDesktopChooser(*this, ReleaseAction::raCapture, true);
     PickScreen screen(*this);
     captureSelected(*this, screen, true);
 }
 
 void TForm1::bitbtn2Click(QObject*)
 {
+    if (usesDesktopChooser(*this)) return askDesktopChooser(*this, ReleaseAction::raCapture, false);
     PickScreen screen(*this);
     captureSelected(*this, screen, false);
 }

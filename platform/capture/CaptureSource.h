@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +27,15 @@ struct Capabilities {
     bool grabInsideFrame = false;  // clientRect differs from windowRect (a window manager's frame)
     bool repaint = false;          // repaint reaches the windows
     bool outline = false;          // the pick's outline is drawn on the screen
+    bool desktopChooser = false;   // askDesktopChooser lets the user choose in the desktop's dialog
+};
+
+// What the desktop's own chooser gave.
+enum class ChooserOutcome { coPicture, coCancelled, coFailed };
+struct ChooserAnswer {
+    ChooserOutcome outcome = ChooserOutcome::coCancelled;
+    WindowId picture = 0;  // coPicture: the chosen picture, a window of the source
+    QString message;       // coFailed: what to tell the user
 };
 
 // One entry of the screen's palette: 8-bit red, green, blue and flags (always 0).
@@ -84,6 +95,15 @@ public:
     virtual void repaint(WindowId w) = 0;
     // Asks every window showing in `area` (screen coordinates) to repaint that part.
     virtual void repaintArea(const QRect& area) = 0;
+
+    // Asks the desktop's own chooser for a window or an area (a source whose capabilities say
+    // desktopChooser); the picture it gives is a window of the source, with its rectangles and
+    // pixels, until the next ask. `keepWaiting` is polled while the user chooses; false ends the
+    // ask as cancelled. A source without a chooser fails with a message.
+    virtual ChooserAnswer askDesktopChooser(const std::function<bool()>& keepWaiting) {
+        static_cast<void>(keepWaiting);
+        return {ChooserOutcome::coFailed, 0, QStringLiteral("This desktop offers no chooser of its own.")};
+    }
 };
 
 }  // namespace platform::capture

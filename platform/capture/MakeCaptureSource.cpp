@@ -1,6 +1,7 @@
 #include "platform/capture/MakeCaptureSource.h"
 
 #include "platform/capture/NullCaptureSource.h"
+#include "platform/capture/PortalCaptureSource.h"
 #include "platform/capture/X11CaptureSource.h"
 
 #include <QGuiApplication>
@@ -12,31 +13,47 @@ namespace platform::capture {
 
 namespace {
 
-const QStringList kSourceNames{QStringLiteral("x11"), QStringLiteral("null")};
+const QStringList kSourceNames{QStringLiteral("x11"), QStringLiteral("portal"), QStringLiteral("null")};
 
-QString sessionSource(const QString& qtPlatform)
+bool isWaylandSession(const SessionFacts& session)
 {
-    return qtPlatform == QLatin1String("xcb") ? QStringLiteral("x11") : QStringLiteral("null");
+    return !session.waylandDisplay.isEmpty() ||
+           session.sessionType.trimmed().compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
+}
+
+QString sessionSource(const QString& qtPlatform, const SessionFacts& session)
+{
+    const bool onWayland = qtPlatform.startsWith(QLatin1String("wayland"));
+    const bool onXcb = qtPlatform == QLatin1String("xcb");
+    if (onWayland || (onXcb && isWaylandSession(session))) return QStringLiteral("portal");
+    return onXcb ? QStringLiteral("x11") : QStringLiteral("null");
 }
 
 }  // namespace
 
-SourceChoice chooseCaptureSource(const QString& requested, const QString& qtPlatform)
+SessionFacts SessionFacts::fromEnvironment()
+{
+    return {qEnvironmentVariable("WAYLAND_DISPLAY"), qEnvironmentVariable("XDG_SESSION_TYPE")};
+}
+
+SourceChoice chooseCaptureSource(const QString& requested, const QString& qtPlatform, const SessionFacts& session)
 {
     const QString name = requested.trimmed().toLower();
-    if (name.isEmpty()) return {sessionSource(qtPlatform), {}};
+    if (name.isEmpty()) return {sessionSource(qtPlatform, session), {}};
     if (kSourceNames.contains(name)) return {name, {}};
-    const QString session = sessionSource(qtPlatform);
-    return {session, QStringLiteral("GRABWELL_CAPTURE=%1 names no capture source (%2); using %3")
-                         .arg(requested, kSourceNames.join(QStringLiteral(", ")), session)};
+    const QString chosen = sessionSource(qtPlatform, session);
+    return {chosen, QStringLiteral("GRABWELL_CAPTURE=%1 names no capture source (%2); using %3")
+                        .arg(requested, kSourceNames.join(QStringLiteral(", ")), chosen)};
 }
 
 std::unique_ptr<CaptureSource> makeCaptureSource()
 {
     const QString requested = qEnvironmentVariable("GRABWELL_CAPTURE");
-    const SourceChoice choice = chooseCaptureSource(requested, QGuiApplication::platformName());
+    const SourceChoice choice =
+        chooseCaptureSource(requested, QGuiApplication::platformName(), SessionFacts::fromEnvironment());
     if (!choice.warning.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(choice.warning));
     if (choice.name == QLatin1String("x11")) return std::make_unique<X11CaptureSource>();
+    if (choice.name == QLatin1String("portal")) return std::make_unique<PortalCaptureSource>();
     return std::make_unique<NullCaptureSource>();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Choosing the capture source at start-up. GRABWELL_CAPTURE names one ("x11", "null");
-// otherwise the session decides: on an X11 session (Qt runs on xcb) the X11 source, on any other
-// the null source. New sources are added to the choice here.
+// Choosing the capture source at start-up. GRABWELL_CAPTURE names one ("x11", "portal",
+// "null"); otherwise the session decides: on a Wayland session the desktop portal (X11 sees only
+// the programs under Xwayland there), whether Qt runs on Wayland or on xcb under Xwayland; on an
+// X11 session (Qt runs on xcb) the X11 source; on any other (offscreen) the null source. New
+// sources are added to the choice here.
 #include "platform/capture/CaptureSource.h"
 
 #include <QString>
@@ -11,16 +13,25 @@
 namespace platform::capture {
 
 struct SourceChoice {
-    QString name;     // the source to make: "x11" or "null"
+    QString name;     // the source to make: "x11", "portal" or "null"
     QString warning;  // why a requested name was not used; empty when none was refused
 };
 
-// The choice for `requested` (GRABWELL_CAPTURE's value, empty when unset) on the Qt platform
-// `qtPlatform` ("xcb", "offscreen", "wayland", ...). An unknown name is refused with a warning
-// and the session decides.
-SourceChoice chooseCaptureSource(const QString& requested, const QString& qtPlatform);
+// What tells a Wayland session: WAYLAND_DISPLAY and XDG_SESSION_TYPE as the process sees them.
+struct SessionFacts {
+    QString waylandDisplay;
+    QString sessionType;
+    static SessionFacts fromEnvironment();
+};
 
-// The source for this process, by GRABWELL_CAPTURE and the running Qt application's platform.
+// The choice for `requested` (GRABWELL_CAPTURE's value, empty when unset) on the Qt platform
+// `qtPlatform` ("xcb", "offscreen", "wayland", ...) in `session`. An unknown name is refused with
+// a warning and the session decides.
+SourceChoice chooseCaptureSource(const QString& requested, const QString& qtPlatform,
+                                 const SessionFacts& session = {});
+
+// The source for this process, by GRABWELL_CAPTURE, the running Qt application's platform and
+// the session's environment.
 // A refused GRABWELL_CAPTURE value is reported on standard error.
 std::unique_ptr<CaptureSource> makeCaptureSource();
 

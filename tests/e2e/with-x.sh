@@ -54,6 +54,8 @@ if [ "${GW_NO_WM:-0}" != 1 ]; then
   done
   [ "$managed" = 1 ] || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
 fi
+# An X11 session, also when started from a Wayland desktop's terminal.
 unset WAYLAND_DISPLAY
+export XDG_SESSION_TYPE=x11
 export QT_QPA_PLATFORM=xcb
 "$@"

@@ -20,11 +20,12 @@ TEST(CaptureSourceChoice, EnvironmentOverridesTheSessionAndUnknownNamesAreRefuse
     const ChoiceCase cases[] = {
         {"", "xcb", "x11", false},          // an X11 session
         {"", "offscreen", "null", false},   // no screen to capture
-        {"", "wayland", "null", false},     // no source for it yet
+        {"", "wayland", "portal", false},   // Qt on Wayland: the desktop portal
         {"null", "xcb", "null", false},     // the override wins both ways
         {"x11", "offscreen", "x11", false},
         {" X11 ", "offscreen", "x11", false},
-        {"portal", "xcb", "x11", true},     // unknown: said so, and the session decides
+        {"portal", "xcb", "portal", false},
+        {"wayland", "xcb", "x11", true},    // unknown: said so, and the session decides
         {"bogus", "offscreen", "null", true},
     };
     for (const ChoiceCase& c : cases) {
@@ -34,6 +35,42 @@ TEST(CaptureSourceChoice, EnvironmentOverridesTheSessionAndUnknownNamesAreRefuse
         if (c.warned) {
             EXPECT_TRUE(choice.warning.contains(QString::fromUtf8(c.requested)));
         }
+    }
+}
+
+// A Wayland session shows in WAYLAND_DISPLAY or XDG_SESSION_TYPE; Qt may run there on xcb under
+// Xwayland, where X11 would see only Xwayland's programs, so the portal serves it. An offscreen
+// application never reaches the desktop, and GRABWELL_CAPTURE=x11 still reaches Xwayland.
+TEST(CaptureSourceChoice, WaylandSessionChoosesThePortalWhateverQtRunsOn) {
+    struct SessionCase {
+        const char* requested;
+        const char* qtPlatform;
+        const char* waylandDisplay;
+        const char* sessionType;
+        const char* chosen;
+    };
+    const SessionCase cases[] = {
+        {"", "xcb", "wayland-0", "", "portal"},
+        {"", "xcb", "", "wayland", "portal"},
+        {"", "xcb", "", " Wayland", "portal"},
+        {"", "wayland", "wayland-1", "wayland", "portal"},
+        {"", "wayland-egl", "", "", "portal"},
+        {"", "xcb", "", "x11", "x11"},       // an X11 session
+        {"", "xcb", "", "tty", "x11"},
+        {"", "offscreen", "wayland-0", "wayland", "null"},
+        {"x11", "xcb", "wayland-0", "wayland", "x11"},
+        {"null", "wayland", "wayland-0", "wayland", "null"},
+        {"portal", "xcb", "", "x11", "portal"},
+    };
+    for (const SessionCase& c : cases) {
+        const platform::capture::SessionFacts session{QString::fromUtf8(c.waylandDisplay),
+                                                      QString::fromUtf8(c.sessionType)};
+        const auto choice =
+            chooseCaptureSource(QString::fromUtf8(c.requested), QString::fromUtf8(c.qtPlatform), session);
+        EXPECT_EQ(choice.name.toStdString(), c.chosen)
+            << "'" << c.requested << "' on " << c.qtPlatform << " with WAYLAND_DISPLAY='" << c.waylandDisplay
+            << "' XDG_SESSION_TYPE='" << c.sessionType << "'";
+        EXPECT_TRUE(choice.warning.isEmpty());
     }
 }
 

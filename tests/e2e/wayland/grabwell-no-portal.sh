@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Grabwell on a Wayland desktop without a screenshot portal (a bare compositor): a press and
+# release on the capture picker shows the message that says what to install, and the program
+# goes on running. Runs under tests/e2e/with-wayland.sh with GW_PORTAL=none.
+set -euo pipefail
+build=${GW_BUILD_DIR:?}
+work="$GW_SESSION_DIR/no-portal"
+mkdir -p "$work"
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/grabwell.log" ] && { echo "--- grabwell's output" >&2; cat "$work/grabwell.log" >&2; }
+  exit 1
+}
+wait_for() {
+  for _ in $(seq 1 400); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+swaymsg 'for_window [class="grabwell"] floating enable' >/dev/null
+QT_QPA_PLATFORM=xcb "$build/capture/grabwell" >"$work/grabwell.log" 2>&1 &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||
+  fail "no window named Grabwell"
+caption_is() { [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; }
+
+xdotool mousemove --window "$wid" 73 21 mousedown 1
+xdotool mouseup 1
+# The message box is captioned with the program's file name.
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^grabwell$' | tail -1) ||
+  fail "no message box; caption: $(xdotool getwindowname "$wid")"
+xdotool windowactivate --sync "$box" key Return
+box_gone() { ! xdotool search --onlyvisible --name '^grabwell$' >/dev/null 2>&1; }
+wait_for box_gone || fail "the message box does not close"
+wait_for caption_is "Nothing captured" || fail "caption after the message: $(xdotool getwindowname "$wid")"
+kill -0 "$pid" 2>/dev/null || fail "grabwell is gone"
+# Still answering: the Holder shows.
+xdotool mousemove --window "$wid" 216 21 click 1
+timeout 20 xdotool search --sync --onlyvisible --name '^Holder$' >/dev/null || fail "the Holder does not show"
+echo "ok: no screenshot portal is said so, and grabwell goes on"

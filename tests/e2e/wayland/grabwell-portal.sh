@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The shipped program on a Wayland desktop, driven from outside: Grabwell runs under Xwayland
+# (xdotool reaches it there) beside a native Wayland window X11 cannot see. A press and release on
+# the capture picker asks the desktop's screenshot portal; the region the stand-in chooser answers
+# with, part native window and part desktop, is quick-saved, and the bitmap equals what grim reads
+# of that region pixel for pixel. A cancelled choice saves nothing. The set-window picker and the
+# Capture button ask the portal too; Repaint Selected does nothing there.
+# Runs under tests/e2e/with-wayland.sh.
+set -euo pipefail
+build=${GW_BUILD_DIR:?}
+work="$GW_SESSION_DIR/pick"
+mkdir -p "$work"
+pictures="$HOME/Pictures"
+cleanup() {
+  [ -n "${foot_pid:-}" ] && kill "$foot_pid" 2>/dev/null || true
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/grabwell.log" ] && { echo "--- grabwell's output" >&2; cat "$work/grabwell.log" >&2; }
+  exit 1
+}
+wait_for() {
+  for _ in $(seq 1 400); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+questions() { wc -l <"$GW_SLURP_LOG"; }
+answer() { printf '%s\n' "$1" >"$GW_SLURP_ANSWER"; }
+saved_files() { find "$pictures" -maxdepth 1 -type f 2>/dev/null | sort; }
+
+# A native Wayland window filled with one colour, floated to a known place.
+swaymsg 'for_window [app_id="gw-target"] "floating enable, border none, resize set 300 200, move absolute position 600 300"' >/dev/null
+swaymsg 'for_window [class="grabwell"] "floating enable, move absolute position 40 40"' >/dev/null
+foot --app-id=gw-target -o colors.background=ff8000 -o colors.foreground=ff8000 \
+  -o "cursor.color=ff8000 ff8000" sh -c 'sleep 1000000' >"$work/foot.log" 2>&1 &
+foot_pid=$!
+target_shown() {
+  grim -g "610,310 280x180" "$work/inside.png" 2>/dev/null &&
+    [ "$(convert "$work/inside.png" -format '%k %[pixel:p{0,0}]' info:)" = "1 srgb(255,128,0)" ]
+}
+wait_for target_shown || fail "the native window did not show"
+# X11 does not see it.
+if xwininfo -root -tree | grep -q 'gw-target'; then fail "the native window is an X11 window"; fi
+
+QT_QPA_PLATFORM=xcb "$build/capture/grabwell" >"$work/grabwell.log" 2>&1 &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||
+  fail "no window named Grabwell"
+caption_is() { [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; }
+caption_starts() { case "$(xdotool getwindowname "$wid" 2>/dev/null)" in "$1"*) return 0 ;; esac; return 1; }
+
+# The destination: Quick Save, three presses on the lower half of the rolling list from Holder.
+for _ in 1 2 3; do xdotool mousemove --window "$wid" 343 36 click 1; done
+
+press_picker() {  # $1: x of the picker in the strip (24 set-window, 73 capture)
+  xdotool mousemove --window "$wid" "$1" 21 mousedown 1
+  xdotool mouseup 1
+}
+
+# Part window, part desktop.
+region_geometry="550,250 200x150"
+answer "$region_geometry"
+asked=$(questions)
+press_picker 73
+wait_for caption_starts "File Saved As " || fail "no quick save, caption: $(xdotool getwindowname "$wid")"
+[ "$(questions)" -eq $((asked + 1)) ] || fail "the chooser was asked $(($(questions) - asked)) times"
+saved=$(saved_files)
+[ "$(wc -l <<<"$saved")" -eq 1 ] || fail "expected one quick-saved file, found: $saved"
+grim -g "$region_geometry" "$work/reference.png"
+[ "$(head -c 2 "$saved")" = BM ] || fail "the saved file is no bitmap file"
+[ "$(identify -format '%w %h' "$saved")" = "200 150" ] || fail "the saved file is $(identify -format '%w %h' "$saved")"
+differ=$(compare -metric AE "$saved" "$work/reference.png" null: 2>&1) || true
+[ "$differ" = 0 ] || fail "the quick-saved bitmap differs from grim's picture in $differ pixels"
+colours=$(convert "$saved" -format '%k' info:)
+[ "$colours" -ge 2 ] || fail "the region shows one colour only; it should hold window and desktop"
+[ ! -e /tmp/out.png ] || fail "the portal's temporary file was left behind"
+
+# A cancelled choice: nothing saved, the program still answers.
+answer ""
+asked=$(questions)
+press_picker 73
+wait_for caption_is "Nothing captured: the choice was cancelled" ||
+  fail "caption after a cancel: $(xdotool getwindowname "$wid")"
+[ "$(questions)" -eq $((asked + 1)) ] || fail "a cancelled pick did not ask the chooser once"
+[ "$(saved_files)" = "$saved" ] || fail "a cancelled choice saved: $(saved_files)"
+
+# The set-window picker asks and remembers nothing; Capture asks the desktop each time.
+answer "600,300 300x200"
+asked=$(questions)
+press_picker 24
+wait_for caption_is "Nothing to remember on this desktop: the capture buttons ask each time" ||
+  fail "caption after the set-window picker: $(xdotool getwindowname "$wid")"
+[ "$(saved_files)" = "$saved" ] || fail "the set-window picker saved: $(saved_files)"
+xdotool mousemove --window "$wid" 116 21 click 1
+wait_for test "$(saved_files | wc -l)" -eq 2 || fail "Capture saved nothing: $(xdotool getwindowname "$wid")"
+second=$(comm -13 <(echo "$saved") <(saved_files))
+[ "$(convert "$second" -format '%w %h %k %[pixel:p{0,0}]' info:)" = "300 200 1 srgb(255,128,0)" ] ||
+  fail "Capture saved $(convert "$second" -format '%w %h %k %[pixel:p{0,0}]' info:)"
+[ "$(questions)" -eq $((asked + 2)) ] || fail "picker and Capture asked the chooser $(($(questions) - asked)) times"
+
+kill -0 "$pid" || fail "grabwell is gone"
+echo "ok: a native Wayland window quick-saved through the portal, equal to grim's picture"
