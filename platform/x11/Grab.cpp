@@ -263,6 +263,99 @@ bool sharedMemoryAvailable()
     return segment().get(c.conn, 1, seg) != nullptr;
 }
 
+namespace {
+
+// Where the root cannot be read (a rootless Xwayland, where each top-level keeps its own pixels
+// and the compositor shows them), what X11 can see of `part` is put together from the viewable
+// top-level windows, bottom first, over black. The rest of the screen belongs to the desktop and
+// stays black. False when no window lies under `part` or none could be read.
+bool grabFromTopLevels(const Connection& c, const QRect& rect, const QRect& part, QImage& target)
+{
+    if (target.format() != QImage::Format_RGB32) {
+        return false;
+    }
+    const auto tree = reply(c.conn, xcb_query_tree(c.conn, c.screen->root), xcb_query_tree_reply);
+    if (!tree) {
+        return false;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    QImage composed(target.size(), QImage::Format_RGB32);
+    if (composed.isNull()) {
+        return false;
+    }
+    composed.fill(qRgb(0, 0, 0));
+    bool read = false;
+    for (int i = 0; i < count; ++i) {
+        const xcb_window_t window = children[i];
+        const auto attributes =
+            reply(c.conn, xcb_get_window_attributes(c.conn, window), xcb_get_window_attributes_reply);
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) {
+            continue;
+        }
+        const auto geometry = reply(c.conn, xcb_get_geometry(c.conn, window), xcb_get_geometry_reply);
+        if (!geometry) {
+            continue;
+        }
+        const QRect inside(geometry->x + geometry->border_width, geometry->y + geometry->border_width,
+                           geometry->width, geometry->height);
+        const QRect piece = inside.intersected(part);
+        if (piece.isEmpty()) {
+            continue;
+        }
+        const auto image = reply(c.conn,
+                                 xcb_get_image(c.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                               static_cast<std::int16_t>(piece.x() - inside.x()),
+                                               static_cast<std::int16_t>(piece.y() - inside.y()),
+                                               static_cast<std::uint16_t>(piece.width()),
+                                               static_cast<std::uint16_t>(piece.height()), ~0u),
+                                 xcb_get_image_reply);
+        if (!image) {
+            continue;  // gone or unmapped meanwhile
+        }
+        QImage pieceImage(piece.size(), QImage::Format_RGB32);
+        if (pieceImage.isNull()) {
+            return false;
+        }
+        pieceImage.fill(qRgb(0, 0, 0));
+        convertInto(c, xcb_get_image_data(image.get()), static_cast<std::size_t>(xcb_get_image_data_length(image.get())),
+                    piece.width(), piece.height(), image->depth, pieceImage, 0, 0);
+        const int x0 = piece.x() - rect.x();
+        const int y0 = piece.y() - rect.y();
+        for (int y = 0; y < piece.height(); ++y) {
+            std::memcpy(composed.scanLine(y0 + y) + static_cast<std::size_t>(x0) * 4, pieceImage.constScanLine(y),
+                        static_cast<std::size_t>(piece.width()) * 4);
+        }
+        read = true;
+    }
+    if (!read) {
+        return false;
+    }
+    target = std::move(composed);
+    return true;
+}
+
+// Whether the root's pixels can be read, asked once per connection with one plain read of a
+// pixel. A rootless Xwayland refuses it (the root holds no pixels there; each top-level keeps its
+// own), and its shared-memory reads of the root give black instead of failing.
+bool rootReadable(const Connection& c)
+{
+    static xcb_connection_t* asked = nullptr;
+    static bool answer = true;
+    if (c.conn != asked) {
+        xcb_generic_error_t* error = nullptr;
+        Reply<xcb_get_image_reply_t> probe(xcb_get_image_reply(
+            c.conn, xcb_get_image(c.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, c.screen->root, 0, 0, 1, 1, ~0u), &error));
+        Reply<xcb_generic_error_t> errorGuard(error);
+        answer = probe != nullptr;
+        asked = c.conn;
+    }
+    return answer;
+}
+
+}  // namespace
+
 bool grabRootRect(const QRect& rect, QImage& target)
 {
     const Connection c = connectionAndScreen();
@@ -274,6 +367,10 @@ bool grabRootRect(const QRect& rect, QImage& target)
     const QRect part = rect.intersected(screen);
     const int dx = part.x() - rect.x();
     const int dy = part.y() - rect.y();
+
+    if (!part.isEmpty() && !rootReadable(c)) {
+        return grabFromTopLevels(c, rect, part, target);
+    }
 
     // Read first, so that a refused read leaves the target alone.
     std::uint8_t depth = c.screen->root_depth;
@@ -313,7 +410,7 @@ bool grabRootRect(const QRect& rect, QImage& target)
                 &error));
             Reply<xcb_generic_error_t> errorGuard(error);
             if (!plain) {
-                return false;
+                return grabFromTopLevels(c, rect, part, target);
             }
             depth = plain->depth;
             data = xcb_get_image_data(plain.get());
