@@ -24,7 +24,7 @@ wait_for() {
   return 1
 }
 
-swaymsg 'for_window [class="grabwell"] floating enable' >/dev/null
+swaymsg 'for_window [class="Grabwell"] floating enable' >/dev/null
 QT_QPA_PLATFORM=xcb "$build/capture/grabwell" >"$work/grabwell.log" 2>&1 &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||

@@ -35,7 +35,7 @@ saved_files() { find "$pictures" -maxdepth 1 -type f 2>/dev/null | sort; }
 
 # A native Wayland window filled with one colour, floated to a known place.
 swaymsg 'for_window [app_id="gw-target"] "floating enable, border none, resize set 300 200, move absolute position 600 300"' >/dev/null
-swaymsg 'for_window [class="grabwell"] "floating enable, move absolute position 40 40"' >/dev/null
+swaymsg 'for_window [class="Grabwell"] "floating enable, move absolute position 40 40"' >/dev/null
 foot --app-id=gw-target -o colors.background=ff8000 -o colors.foreground=ff8000 \
   -o "cursor.color=ff8000 ff8000" sh -c 'sleep 1000000' >"$work/foot.log" 2>&1 &
 foot_pid=$!
@@ -97,7 +97,8 @@ wait_for caption_is "Nothing to remember on this desktop: the capture buttons as
   fail "caption after the set-window picker: $(xdotool getwindowname "$wid")"
 [ "$(saved_files)" = "$saved" ] || fail "the set-window picker saved: $(saved_files)"
 xdotool mousemove --window "$wid" 116 21 click 1
-wait_for test "$(saved_files | wc -l)" -eq 2 || fail "Capture saved nothing: $(xdotool getwindowname "$wid")"
+two_saved() { [ "$(saved_files | wc -l)" -eq 2 ]; }
+wait_for two_saved || fail "Capture saved nothing: $(xdotool getwindowname "$wid")"
 second=$(comm -13 <(echo "$saved") <(saved_files))
 [ "$(convert "$second" -format '%w %h %k %[pixel:p{0,0}]' info:)" = "300 200 1 srgb(255,128,0)" ] ||
   fail "Capture saved $(convert "$second" -format '%w %h %k %[pixel:p{0,0}]' info:)"
