@@ -3,13 +3,14 @@
 # (xdotool reaches it there) beside a native Wayland window X11 cannot see. A press and release on
 # the capture picker asks the desktop's screenshot portal; the region the stand-in chooser answers
 # with, part native window and part desktop, is quick-saved, and the bitmap equals what grim reads
-# of that region pixel for pixel. A cancelled choice saves nothing. The set-window picker and the
-# Capture button ask the portal too; Repaint Selected does nothing there.
+# of that region pixel for pixel, as are the Holder's image and the clipboard's. A cancelled
+# choice saves nothing. The set-window picker and the Capture button ask the portal too.
 # Runs under tests/e2e/with-wayland.sh.
 set -euo pipefail
 build=${GW_BUILD_DIR:?}
 work="$GW_SESSION_DIR/pick"
 mkdir -p "$work"
+export TMPDIR="$work"
 pictures="$HOME/Pictures"
 cleanup() {
   [ -n "${foot_pid:-}" ] && kill "$foot_pid" 2>/dev/null || true
@@ -104,5 +105,30 @@ second=$(comm -13 <(echo "$saved") <(saved_files))
   fail "Capture saved $(convert "$second" -format '%w %h %k %[pixel:p{0,0}]' info:)"
 [ "$(questions)" -eq $((asked + 2)) ] || fail "picker and Capture asked the chooser $(($(questions) - asked)) times"
 
+# The other destinations get the same picture: the Holder (three presses on the upper half of
+# the list roll Quick Save on to Holder) and the clipboard (one more).
+same_as_grim() {  # $1: file, $2: region; the number of pixels that differ
+  grim -g "$2" "$work/reference.png"
+  compare -metric AE "$1" "$work/reference.png" null: 2>&1 || true
+}
+for _ in 1 2 3; do xdotool mousemove --window "$wid" 343 6 click 1; done
+answer "$region_geometry"
+press_picker 73
+holder_file() { ls "$TMPDIR"/grabwell-holder-*/BMP*.TMP 2>/dev/null | head -1; }
+in_holder() { [ -n "$(holder_file)" ] && [ "$(identify -format '%w %h' "$(holder_file)" 2>/dev/null)" = "200 150" ]; }
+wait_for in_holder || fail "the Holder has no 200x150 image; caption: $(xdotool getwindowname "$wid")"
+differ=$(same_as_grim "$(holder_file)" "$region_geometry")
+[ "$differ" = 0 ] || fail "the Holder's image differs from grim's picture in $differ pixels"
+xdotool mousemove --window "$wid" 343 6 click 1
+answer "560,260 120x90"
+press_picker 73
+clipboard_holds() {
+  xclip -selection clipboard -t image/png -o >"$work/clipboard.png" 2>/dev/null &&
+    [ "$(identify -format '%w %h' "$work/clipboard.png" 2>/dev/null)" = "120 90" ]
+}
+wait_for clipboard_holds || fail "the clipboard holds no 120x90 picture; caption: $(xdotool getwindowname "$wid")"
+differ=$(same_as_grim "$work/clipboard.png" "560,260 120x90")
+[ "$differ" = 0 ] || fail "the clipboard's picture differs from grim's in $differ pixels"
+
 kill -0 "$pid" || fail "grabwell is gone"
-echo "ok: a native Wayland window quick-saved through the portal, equal to grim's picture"
+echo "ok: a native Wayland window quick-saved, held and copied through the portal, equal to grim's picture"
