@@ -28,7 +28,7 @@ if [ "${1:-}" != --inside ]; then
     [ -x "$exe" ] || missing+=("$exe")
   done
   if [ ${#missing[@]} -gt 0 ]; then
-    echo "SKIP: no headless Wayland session here (missing: ${missing[*]}); scripts/install-deps.sh --test installs it"
+    echo "SKIP: no headless Wayland session here (missing: ${missing[*]}); scripts/install-deps.sh test installs it"
     exit 77
   fi
   lock=/tmp/grabwell-wayland-session.lock
