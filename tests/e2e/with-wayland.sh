@@ -8,7 +8,8 @@
 #
 # The command sees WAYLAND_DISPLAY, DISPLAY (Xwayland), SWAYSOCK, DBUS_SESSION_BUS_ADDRESS and
 #   GW_SLURP_ANSWER  a file whose content the stand-in region chooser prints when the portal asks
-#                    for a region (as "X,Y WxH"); empty means the user cancelled
+#                    for a region (as "X,Y WxH"); empty means the user cancelled, "hang" that
+#                    the user goes on choosing until the file changes
 #   GW_SLURP_LOG     a file the stand-in appends a line to each time it is asked
 #   GW_SESSION_DIR   a folder of the session the command may write to
 # GW_PORTAL=none starts the bus without any portal (a bare compositor), GW_PORTAL=no-screenshot
@@ -111,6 +112,8 @@ wait_for() {
 cat >"$work/bin/slurp" <<EOF
 #!/bin/sh
 echo "\$*" >>"$GW_SLURP_LOG"
+# "hang" keeps the user choosing until the answer changes.
+while [ "\$(cat "$GW_SLURP_ANSWER")" = hang ]; do sleep 0.05; done
 answer=\$(cat "$GW_SLURP_ANSWER")
 [ -n "\$answer" ] || { echo "selection cancelled" >&2; exit 1; }
 echo "\$answer"

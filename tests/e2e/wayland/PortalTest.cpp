@@ -5,7 +5,13 @@
 #include "platform/portal/ScreenshotPortal.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QFileInfo>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +71,41 @@ TEST(ScreenshotPortal, WaitEndedByTheCallerIsACancel)
     const auto reply = takeScreenshot(request);
     EXPECT_EQ(reply.outcome, ScreenshotOutcome::soCancelled);
     EXPECT_TRUE(reply.picture.isNull());
+}
+
+// The portal ends while the user is still choosing: a failure that says so, not a hang and not a
+// cancel. The bus starts the portal afresh for the next request.
+TEST(ScreenshotPortal, PortalEndingDuringTheChoiceIsAFailureThatSaysSo)
+{
+    answerRegion(QRect());
+    {
+        QFile answer(sessionFile("GW_SLURP_ANSWER"));
+        ASSERT_TRUE(answer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        answer.write("hang\n");
+    }
+    const int asked = regionQuestions();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusReply<uint> portalPid =
+        bus.interface()->servicePid(QStringLiteral("org.freedesktop.portal.Desktop"));
+    ASSERT_TRUE(portalPid.isValid()) << portalPid.error().message().toStdString();
+    bool killed = false;
+    ScreenshotRequest request;
+    request.keepWaiting = [&] {
+        if (!killed && regionQuestions() > asked) {
+            killed = ::kill(static_cast<pid_t>(portalPid.value()), SIGKILL) == 0;
+        }
+        return true;
+    };
+    request.answerTimeoutMs = 60000;
+    const auto reply = takeScreenshot(request);
+    answerRegion(QRect());  // lets the stand-in chooser end
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(reply.outcome, ScreenshotOutcome::soFailed);
+    EXPECT_EQ(reply.message, QStringLiteral("The screenshot portal stopped before it answered."));
+
+    answerRegion(QRect(0, 0, 8, 8));
+    const auto again = takeScreenshot(ScreenshotRequest{});
+    EXPECT_EQ(again.outcome, ScreenshotOutcome::soPicture) << again.message.toStdString();
 }
 
 // Run on a bus with no portal at all, and on one whose portal has no Screenshot backend.
