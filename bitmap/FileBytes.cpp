@@ -1,6 +1,7 @@
 #include "bitmap/FileBytes.h"
 
 #include "platform/app/Error.h"
+#include "platform/files/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,23 +11,13 @@
 
 namespace bitmap {
 
-namespace {
-
-// Closes a descriptor when the read is done, whichever way it ends.
-struct Descriptor {
-    int fd;
-    ~Descriptor() { ::close(fd); }
-};
-
-}  // namespace
-
 FileBytes FileBytes::read(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const platform::UniqueFd file = platform::openForReading(path);
+    if (!file) {
         platform::throwFileError("Cannot open file", path, errno);
     }
-    const Descriptor guard{fd};
+    const int fd = file.get();
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         platform::throwFileError("Cannot read file", path, errno);
@@ -56,23 +47,19 @@ FileBytes FileBytes::read(const std::string& path)
 
 FileReader::FileReader(const std::string& path) : m_path(path)
 {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) {
+    m_fd = platform::openForReading(path);
+    if (!m_fd) {
         platform::throwFileError("Cannot open file", path, errno);
     }
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(m_fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(m_fd);
         platform::throwFileError("Cannot read file", path, err);
     }
     m_size = st.st_size;
 }
 
-FileReader::~FileReader()
-{
-    ::close(m_fd);
-}
+FileReader::~FileReader() = default;
 
 std::int64_t FileReader::readAt(std::int64_t offset, std::uint8_t* dest, std::int64_t count) const
 {
@@ -82,7 +69,7 @@ std::int64_t FileReader::readAt(std::int64_t offset, std::uint8_t* dest, std::in
     count = std::min(count, m_size - offset);
     std::int64_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(m_fd, dest + done, static_cast<std::size_t>(count - done), offset + done);
+        const ssize_t n = ::pread(m_fd.get(), dest + done, static_cast<std::size_t>(count - done), offset + done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;

@@ -1,5 +1,7 @@
 #pragma once
 // A whole file read into memory in one piece.
+#include "platform/files/UniqueFd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -39,7 +41,7 @@ public:
 
 private:
     std::string m_path;
-    int m_fd = -1;
+    platform::UniqueFd m_fd;
     std::int64_t m_size = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "bitmap/BmpFormat.h"
 #include "bitmap/FileBytes.h"
 #include "platform/app/Error.h"
+#include "platform/files/UniqueFd.h"
 #include "platform/shell/TempFolder.h"
 
 #include <QPainter>
@@ -38,23 +39,20 @@ void removeFile(const QString& path)
     std::filesystem::remove(std::filesystem::path(path.toStdString()), ignored);
 }
 
-// An open file descriptor, closed on every path out.
+// A file open for reading, closed on every path out.
 class FileHandle {
   public:
     explicit FileHandle(const QString& path) : m_path(path.toStdString())
     {
-        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0)
+        m_fd = platform::openForReading(m_path);
+        if (!m_fd)
             platform::throwFileError("Cannot open", m_path, errno);
     }
-    ~FileHandle() { ::close(m_fd); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
 
     std::int64_t size() const
     {
         struct stat st {};
-        if (::fstat(m_fd, &st) != 0)
+        if (::fstat(m_fd.get(), &st) != 0)
             platform::throwFileError("Cannot read", m_path, errno);
         return st.st_size;
     }
@@ -63,7 +61,7 @@ class FileHandle {
     void readAt(std::int64_t offset, std::uint8_t* into, std::int64_t bytes) const
     {
         while (bytes > 0) {
-            const ssize_t got = ::pread(m_fd, into, static_cast<size_t>(bytes), offset);
+            const ssize_t got = ::pread(m_fd.get(), into, static_cast<size_t>(bytes), offset);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
@@ -79,7 +77,7 @@ class FileHandle {
 
   private:
     std::string m_path;
-    int m_fd = -1;
+    platform::UniqueFd m_fd;
 };
 
 bool drawableFormat(int bitCount, std::uint32_t compression)

@@ -1,6 +1,7 @@
 #include "capture/core/MovieFrames.h"
 
 #include "bitmap/BmpFormat.h"
+#include "platform/files/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -115,21 +116,6 @@ bool readAt(int fd, std::uint64_t offset, std::uint8_t* into, std::size_t size)
     return true;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 }  // namespace
 
@@ -140,7 +126,7 @@ bool matchesStreamFormat(const StreamFormat& stream, const DibBlocks& frame)
 
 bool readMatchingFrame(const std::string& path, const StreamFormat& stream, std::vector<std::uint8_t>& pixels)
 {
-    const FileDescriptor file(path);
+    const platform::UniqueFd file = platform::openForReading(path);
     struct stat st {};
     if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
