@@ -416,15 +416,8 @@ void TForm1::CaptureToHolder(WindowId window)
         {
             Delivery delivery(*this);
             grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
-            const QString name = Form2->NewImageFile();
-            try {
-                delivery.bitmap.SaveToFile(name);
-            } catch (...) {
-                // The series never names a file that was not written.
-                Form2->ImageFiles.removeOne(name);
-                QFile::remove(name);
-                throw;
-            }
+            // The series never names a file that was not written.
+            Form2->appendImage([&](const QString& path) { delivery.bitmap.SaveToFile(path); });
         }
         if (Form2->isVisible()) {
             Form2->ImageIndex = static_cast<int>(Form2->ImageFiles.size()) - 1;

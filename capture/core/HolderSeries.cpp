@@ -217,6 +217,16 @@ void HolderSeries::pasteImage(const std::function<void(const QString& path)>& wr
     // The new image takes the current position; the current one and all after it move up.
     const int at = ImageFiles.isEmpty() ? 0 : std::clamp(ImageIndex, 0, count());
     ImageFiles.insert(at, name);
+    writeNewEntry(name, write);
+}
+
+void HolderSeries::appendImage(const std::function<void(const QString& path)>& write)
+{
+    writeNewEntry(NewImageFile(), write);
+}
+
+void HolderSeries::writeNewEntry(const QString& name, const std::function<void(const QString& path)>& write)
+{
     try {
         write(name);
     } catch (...) {

@@ -88,6 +88,9 @@ class HolderSeries {
     // and any file it left are removed again and the error goes on to the caller.
     void pasteImage(const std::function<void(const QString& path)>& write);
 
+    // Appends a new image (a capture): as pasteImage, at the end of the series.
+    void appendImage(const std::function<void(const QString& path)>& write);
+
     // Replaces the current image's file by what `write` writes, keeping name and position.
     // `write` writes to a new file beside it, which is renamed over the current file only when
     // the write succeeded; when it throws, the current file is untouched and the error goes on.
@@ -105,6 +108,9 @@ class HolderSeries {
   private:
     QString reserveName();
     void deleteFiles();
+    // Runs `write` for the entry `name` just put into the series; takes the entry and its file
+    // away again when `write` throws.
+    void writeNewEntry(const QString& name, const std::function<void(const QString& path)>& write);
 
     std::unique_ptr<platform::TempFolder> m_folder;
 };

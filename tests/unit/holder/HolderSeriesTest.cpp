@@ -256,21 +256,34 @@ TEST(HolderSeries, PasteInsertsAtTheCurrentPosition)
     EXPECT_EQ(empty.imageCaption(), "Image 1 of 1");
 }
 
-TEST(HolderSeries, AFailedPasteLeavesNoEntryAndNoFile)
+TEST(HolderSeries, AppendAddsAtTheEndWhereverTheCurrentImageIs)
 {
     HolderSeries series;
     fill(series, 2);
-    series.ImageIndex = 1;
-    const QStringList before = series.ImageFiles;
-    QString written;
-    EXPECT_THROW(series.pasteImage([&](const QString& path) {
-        written = path;
-        writeText(path, "half");
-        throw platform::Error(platform::ErrorKind::File, "No space left on device");
-    }),
-                 platform::Error);
-    EXPECT_EQ(series.ImageFiles, before);
-    EXPECT_FALSE(exists(written));
+    series.ImageIndex = 0;
+    series.appendImage([](const QString& path) { writeText(path, "captured"); });
+    EXPECT_EQ(contents(series), (std::vector<std::string>{"image 1", "image 2", "captured"}));
+    EXPECT_EQ(series.ImageIndex, 0);
+}
+
+TEST(HolderSeries, AFailedPasteOrAppendLeavesNoEntryAndNoFile)
+{
+    using Add = void (HolderSeries::*)(const std::function<void(const QString&)>&);
+    for (const Add add : {&HolderSeries::pasteImage, &HolderSeries::appendImage}) {
+        HolderSeries series;
+        fill(series, 2);
+        series.ImageIndex = 1;
+        const QStringList before = series.ImageFiles;
+        QString written;
+        EXPECT_THROW((series.*add)([&](const QString& path) {
+            written = path;
+            writeText(path, "half");
+            throw platform::Error(platform::ErrorKind::File, "No space left on device");
+        }),
+                     platform::Error);
+        EXPECT_EQ(series.ImageFiles, before);
+        EXPECT_FALSE(exists(written));
+    }
 }
 
 TEST(HolderSeries, ReplaceKeepsNameAndPosition)
