@@ -100,13 +100,7 @@ dump_logs() {
     tail -n 30 "$f" >&2
   done
 }
-wait_for() {
-  for _ in $(seq 1 400); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 # The stand-in region chooser: the portal runs `slurp` for an interactive screenshot.
 cat >"$work/bin/slurp" <<EOF
@@ -136,17 +130,17 @@ unset DISPLAY WAYLAND_DISPLAY
 sway -c "$XDG_CONFIG_HOME/sway/config" >"$log/sway.log" 2>&1 &
 sway_pid=$!
 has_socket() { ls "$XDG_RUNTIME_DIR"/wayland-* 2>/dev/null | grep -qv '\.lock$'; }
-wait_for has_socket || { echo "sway did not start" >&2; dump_logs; exit 1; }
+wait_for 60 has_socket || { echo "sway did not start" >&2; dump_logs; exit 1; }
 WAYLAND_DISPLAY=$(basename "$(ls "$XDG_RUNTIME_DIR"/wayland-* | grep -v '\.lock$' | head -1)")
 export WAYLAND_DISPLAY
-wait_for test -s "$work/session/display" || { echo "sway gave no X display" >&2; dump_logs; exit 1; }
+wait_for 60 test -s "$work/session/display" || { echo "sway gave no X display" >&2; dump_logs; exit 1; }
 DISPLAY=$(cat "$work/session/display")
 export DISPLAY
 SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.* 2>/dev/null | head -1)
 export SWAYSOCK
-wait_for swaymsg -t get_outputs >/dev/null 2>&1 || { echo "sway does not answer" >&2; dump_logs; exit 1; }
+wait_for 60 swaymsg -t get_outputs >/dev/null 2>&1 || { echo "sway does not answer" >&2; dump_logs; exit 1; }
 # Xwayland starts on its first client; the first one must not lose that start.
-wait_for xdpyinfo >/dev/null 2>&1 || { echo "Xwayland on $DISPLAY does not answer" >&2; dump_logs; exit 1; }
+wait_for 60 xdpyinfo >/dev/null 2>&1 || { echo "Xwayland on $DISPLAY does not answer" >&2; dump_logs; exit 1; }
 
 # The session bus: only our own service folder, so nothing but what is started here is on it.
 mkdir -p "$work/services"
@@ -183,7 +177,7 @@ if [ "${GW_PORTAL:-}" = no-screenshot ]; then
 fi
 dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile >"$log/bus.log" 2>&1 &
 bus_pid=$!
-wait_for dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply / \
+wait_for 60 dbus-send --session --dest=org.freedesktop.DBus --type=method_call --print-reply / \
   org.freedesktop.DBus.GetId >/dev/null 2>&1 || { echo "the session bus does not answer" >&2; dump_logs; exit 1; }
 
 portal_interfaces() {
@@ -193,15 +187,15 @@ portal_interfaces() {
 if [ "${GW_PORTAL:-}" = no-screenshot ]; then
   # The portal runs, with nothing behind its Screenshot interface.
   has_portal() { portal_interfaces | grep -q 'interface org.freedesktop.portal.Settings'; }
-  wait_for has_portal || { echo "the desktop portal did not start" >&2; dump_logs; exit 1; }
+  wait_for 60 has_portal || { echo "the desktop portal did not start" >&2; dump_logs; exit 1; }
 elif [ "${GW_PORTAL:-}" != none ]; then
   # The wlroots portal gives up unless it reaches a PipeWire daemon (for screen casts).
   pipewire >"$log/pipewire.log" 2>&1 &
   portal_pids=$!
-  wait_for test -S "$XDG_RUNTIME_DIR/pipewire-0" || { echo "pipewire did not start" >&2; dump_logs; exit 1; }
+  wait_for 60 test -S "$XDG_RUNTIME_DIR/pipewire-0" || { echo "pipewire did not start" >&2; dump_logs; exit 1; }
   # The portal is started by activation with the bus's environment; wait until it serves.
   has_screenshot() { portal_interfaces | grep -q 'interface org.freedesktop.portal.Screenshot'; }
-  wait_for has_screenshot || { echo "the desktop portal offers no Screenshot interface" >&2; dump_logs; exit 1; }
+  wait_for 60 has_screenshot || { echo "the desktop portal offers no Screenshot interface" >&2; dump_logs; exit 1; }
 fi
 
 set +e

@@ -18,13 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  for _ in $(seq 1 400); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 own_folder() { find "$TMPDIR" -maxdepth 1 -name "grabwell-holder-$1.*"; }
 has_own_folder() { [ -n "$(own_folder "$1")" ]; }
 visible_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
@@ -67,7 +61,7 @@ has_own_folder "$pid" && fail "the series folder was left after two signals"
 "$build/capture/grabwell" & pid=$!; pids="$pid"
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "no question at the third start"
 xdotool windowactivate --sync "$box" key Return
-wait_for test ! -e "$left" || fail "the left folder stays after Yes"
+wait_for 60 test ! -e "$left" || fail "the left folder stays after Yes"
 folder=$(own_folder "$pid")
 restored=$(find "$folder" -name 'BMP*.TMP' | sort -V)
 [ "$(wc -l <<<"$restored")" = 2 ] || fail "restored: $restored"
@@ -81,7 +75,7 @@ xterm -geometry 40x10+30+30 -title exits-target & pids="$!"
 target=$(timeout 20 xdotool search --sync --onlyvisible --name '^exits-target$' | head -1) || fail "no xterm"
 (ulimit -f 16; exec "$build/capture/grabwell") & pid=$!; pids="$pids $pid"
 wid=$(timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' | head -1) || fail "no tool window"
-wait_for has_own_folder "$pid" || fail "no series folder"
+wait_for 60 has_own_folder "$pid" || fail "no series folder"
 folder=$(own_folder "$pid")
 # The capture picker (the strip's second panel) dragged onto the xterm: the Holder is the
 # destination, and its 40 x 10 character frame takes more than 16 KiB as a bitmap.
@@ -90,10 +84,10 @@ ty=$(xwininfo -id "$target" | sed -n 's/.*Absolute upper-left Y: *//p')
 xdotool mousemove --window "$wid" 73 21 mousedown 1
 xdotool mousemove $((tx + 60)) $((ty + 40))
 over_a_window() { [[ "$(xdotool getwindowname "$wid")" =~ ^#[1-9] ]]; }
-wait_for over_a_window || fail "the pick did not reach the xterm: $(xdotool getwindowname "$wid")"
+wait_for 60 over_a_window || fail "the pick did not reach the xterm: $(xdotool getwindowname "$wid")"
 xdotool mouseup 1
 error_box_shown() { [ -n "$(visible_named '^Grabwell$' | grep -vx "$wid" | head -1)" ]; }
-wait_for error_box_shown || fail "no error box after the capture past the limit"
+wait_for 60 error_box_shown || fail "no error box after the capture past the limit"
 kill -0 "$pid" 2>/dev/null || fail "the file-size limit killed Grabwell"
 [ -z "$(find "$folder" -mindepth 1)" ] || fail "the failed capture left: $(ls -A "$folder")"
 kill -TERM "$pid"
@@ -106,7 +100,7 @@ TMPDIR="$work/missing" "$build/capture/grabwell" & pid=$!; pids="$pids $pid"
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "nothing shown for a missing TMPDIR"
 xdotool windowactivate --sync "$box" key Return
 folder_in_tmp() { [ -n "$(find /tmp -maxdepth 1 -name "grabwell-holder-$pid.*")" ]; }
-wait_for folder_in_tmp || fail "no series folder under /tmp"
+wait_for 60 folder_in_tmp || fail "no series folder under /tmp"
 timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' >/dev/null || fail "no tool window after the message"
 kill -0 "$pid" 2>/dev/null || fail "Grabwell ended on a missing TMPDIR"
 kill -TERM "$pid"
@@ -138,11 +132,11 @@ xauth -q -f "$auth" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>
 : > "$work/displayfd"
 Xvfb -displayfd 3 -auth "$auth" -noreset -nolisten tcp -screen 0 640x480x24 >"$work/xvfb-lost.log" 2>&1 3>"$work/displayfd" &
 xpid=$!; pids="$pids $xpid"
-wait_for test -s "$work/displayfd" || fail "no second X server"
+wait_for 60 test -s "$work/displayfd" || fail "no second X server"
 num=$(tr -dc '0-9' <"$work/displayfd")
 xauth -q -f "$auth" add ":$num" . "$(xauth -f "$auth" list | awk 'NR==1 {print $3}')" 2>/dev/null
 DISPLAY=":$num" XAUTHORITY="$auth" "$build/capture/grabwell" 2>"$work/lost.log" & pid=$!; pids="$pids $pid"
-wait_for has_own_folder "$pid" || fail "no series folder on the second server"
+wait_for 60 has_own_folder "$pid" || fail "no series folder on the second server"
 folder=$(own_folder "$pid")
 # The series' images as captures leave them.
 cp "$work/first.bmp" "$folder/BMP1.TMP"; cp "$work/second.bmp" "$folder/BMP2.TMP"

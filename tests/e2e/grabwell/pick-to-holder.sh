@@ -16,13 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  for _ in $(seq 1 200); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
 xterm -geometry 40x10+30+30 -title pick-target &
 xterm_pid=$!
@@ -49,9 +43,9 @@ xdotool mousemove --window "$wid" 73 21
 xdotool mousedown 1
 xdotool mousemove $((fx + fw / 2)) $(((fy + cy) / 2))
 caption_is() { [ "$(xdotool getwindowname "$wid")" = "$1" ]; }
-wait_for caption_is "#$((target))" || fail "caption during the pick: $(xdotool getwindowname "$wid")"
+wait_for 30 caption_is "#$((target))" || fail "caption during the pick: $(xdotool getwindowname "$wid")"
 xdotool mouseup 1
-wait_for caption_is "Selected #$((target))" || fail "caption after the release: $(xdotool getwindowname "$wid")"
+wait_for 30 caption_is "Selected #$((target))" || fail "caption after the release: $(xdotool getwindowname "$wid")"
 
 # Show Holder: the fourth button of the panel at 98..241 (buttons 33 wide from 101).
 xdotool mousemove --window "$wid" 216 21 click 1

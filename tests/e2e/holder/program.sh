@@ -13,13 +13,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Retries a condition for up to ten seconds.
-wait_for() {
-  for _ in $(seq 1 200); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 caption_is() { [ "$(xdotool getwindowname "$holder" 2>/dev/null)" = "$1" ]; }
 series_files() { find "$work/tmp" -name 'BMP*.TMP' 2>/dev/null | sort; }
 count_is() { [ "$(series_files | wc -l)" -eq "$1" ]; }
@@ -47,20 +41,20 @@ folder=$(find "$work/tmp" -maxdepth 1 -type d -name 'grabwell-holder-*' | head -
 offer 31x17 '#ff0000'
 xdotool windowactivate --sync "$holder" 2>/dev/null || true
 xdotool key --clearmodifiers ctrl+v
-wait_for caption_is "Image 1 of 1" || fail "after Ctrl+V the caption is '$(xdotool getwindowname "$holder")'"
+wait_for 30 caption_is "Image 1 of 1" || fail "after Ctrl+V the caption is '$(xdotool getwindowname "$holder")'"
 count_is 1 || fail "expected one series file: $(series_files)"
 [ "$(identify -format '%wx%h %[pixel:p{5,5}]' "$(series_files | head -1)")" = "31x17 srgb(255,0,0)" ] ||
   fail "the pasted file does not hold the clipboard's image"
 
 offer 12x12 '#0000ff'
 xdotool key --clearmodifiers ctrl+v
-wait_for caption_is "Image 1 of 2" || fail "the second paste did not take position 1"
+wait_for 30 caption_is "Image 1 of 2" || fail "the second paste did not take position 1"
 count_is 2 || fail "expected two series files"
 
 # The keyboard steps through the series as the spin button's arrows do.
 for step in "Down:Image 2 of 2" "Up:Image 1 of 2" "Next:Image 2 of 2" "Prior:Image 1 of 2"; do
   xdotool key --clearmodifiers "${step%%:*}"
-  wait_for caption_is "${step#*:}" || fail "after ${step%%:*} the caption is '$(xdotool getwindowname "$holder")'"
+  wait_for 30 caption_is "${step#*:}" || fail "after ${step%%:*} the caption is '$(xdotool getwindowname "$holder")'"
 done
 
 # Ctrl+C gives the current image (the blue one at position 1) to other programs.
@@ -70,12 +64,12 @@ read_clipboard() {
   got=$(xclip -selection clipboard -o -t image/png 2>/dev/null | identify -format '%wx%h %[pixel:p{1,1}]' png:- 2>/dev/null) &&
     [ "$got" = "12x12 srgb(0,0,255)" ]
 }
-wait_for read_clipboard || fail "clipboard after Ctrl+C holds '$got'"
+wait_for 30 read_clipboard || fail "clipboard after Ctrl+C holds '$got'"
 
 # The normal end: "close" in the tool window's popup menu.
 xdotool mousemove --window "$wid" 150 21 click 3
 menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 3 ]; }
-wait_for menu_open || fail "popup menu did not open"
+wait_for 30 menu_open || fail "popup menu did not open"
 xdotool key Up Return
 for _ in $(seq 1 200); do
   kill -0 "$pid" 2>/dev/null || break

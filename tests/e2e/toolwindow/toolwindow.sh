@@ -14,13 +14,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Retries a condition for up to ten seconds.
-wait_for() {
-  for _ in $(seq 1 200); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
 # Retries a condition for up to two seconds, for what must not happen.
 wait_for_briefly() {
@@ -90,18 +84,18 @@ above() {
   done
   [ "$mine" -gt "$theirs" ] && [ "$theirs" -ge 0 ]
 }
-wait_for above || fail "the tool window is not stacked above the xterm"
+wait_for 30 above || fail "the tool window is not stacked above the xterm"
 
 # The button panel spans x 98..241; its four buttons start at 101, 33 wide. Near the top of the
 # buttons x 125 is the face of Capture; once the panel is 110 wide (buttons 25 wide) it is
 # Capture's right frame line, and x 220 belongs to the rolling list's black background.
-wait_for pixel_is 125 8 '#C0C0C0' || fail "button face expected at 125,8, found $(pixel 125 8)"
+wait_for 30 pixel_is 125 8 '#C0C0C0' || fail "button face expected at 125,8, found $(pixel 125 8)"
 xdotool mousemove --window "$wid" 239 21
 xdotool mousedown 1
 xdotool mousemove --window "$wid" 225 21
 xdotool mousemove --window "$wid" 205 21
 xdotool mouseup 1
-wait_for pixel_is 125 8 '#000000' || fail "buttons not narrowed: $(pixel 125 8) at 125,8"
+wait_for 30 pixel_is 125 8 '#000000' || fail "buttons not narrowed: $(pixel 125 8) at 125,8"
 pixel_is 126 8 '#000000' || fail "second button not next to the first"
 pixel_is 220 8 '#000000' || fail "rolling list did not widen: $(pixel 220 8) at 220,8"
 
@@ -116,7 +110,7 @@ picker_x() { xwininfo -tree -id "$wid" | sed -n 's/.*"MRPanel4".* 49x42+\([0-9-]
 xdotool mousemove --window "$wid" 45 21 mousedown 1
 xdotool mousemove --window "$wid" 50 21 mousemove --window "$wid" 55 21 mouseup 1
 picker_at_59() { [ "$(picker_x)" = 59 ]; }
-wait_for picker_at_59 || fail "capture picker at x $(picker_x) after the drag, expected 59"
+wait_for 30 picker_at_59 || fail "capture picker at x $(picker_x) after the drag, expected 59"
 
 # Dragged far past its left end, the picker keeps its 8-pixel sizing edge (its X window stays
 # mapped, so the pointer grab and the release stay with it); plain pointer motion afterwards
@@ -195,11 +189,11 @@ wait_for box_gone || fail "Return did not close the About box"
 xdotool mousemove --window "$wid" 160 21
 xdotool click 3
 menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 3 ]; }
-wait_for menu_open || fail "popup menu did not open"
+wait_for 30 menu_open || fail "popup menu did not open"
 xdotool key Up Return
 expect_exit_zero() {
   local status=0
-  wait_for bash -c "! kill -0 $pid 2>/dev/null" || fail "still running after $1"
+  wait_for 30 bash -c "! kill -0 $pid 2>/dev/null" || fail "still running after $1"
   wait "$pid" || status=$?
   pid=""
   [ "$status" -eq 0 ] || fail "exit status $status after $1"

@@ -1,0 +1,11 @@
+# Sourced by the end-to-end scripts.
+# wait_for SECONDS COMMAND...: runs COMMAND (its output put aside) until it succeeds; fails once
+# SECONDS have passed without.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@" >/dev/null; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.05
+  done
+}
