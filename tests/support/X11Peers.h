@@ -47,6 +47,17 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
     return true;
 }
 
+// Waits until `done` holds from a thread without an event loop of its own; false after the
+// deadline.
+inline bool pollFor(const std::function<bool()>& done, int timeoutMs = 15000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 struct Info {
     x::Rect rect;
     x::WindowId parent = 0;

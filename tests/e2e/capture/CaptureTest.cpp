@@ -75,16 +75,6 @@ void xdo(const QStringList& args) { run("xdotool", args); }
 
 QString titleOf(x::WindowId w) { return run("xdotool", {"getwindowname", arg(int(w))}).trimmed(); }
 
-// Polls from a thread without an event loop of its own.
-bool pollFor(const std::function<bool()>& done, int timeoutMs = 15000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
 // Waits until the tool window is mapped again and where Qt thinks it is (after a restore from

@@ -44,15 +44,6 @@ void xdo(const QStringList& args) { run("xdotool", args); }
 QString titleOf(x::WindowId w) { return run("xdotool", {"getwindowname", arg(w)}).trimmed(); }
 QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
-bool pollFor(const std::function<bool()>& done, int timeoutMs = 15000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // Reads and closes every message box shown while it lives.
 class Messages {
 public:

@@ -3,6 +3,7 @@
 #include "tests/unit/holder/BmpBytes.h"
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"
+#include "tests/support/FaultyDisks.h"
 #include "tests/support/ModalDialogs.h"
 
 #include <QAction>
@@ -280,27 +281,6 @@ TEST_F(HolderClipboard, TheToolWindowIsMinimisedWhileADialogIsOpen)
 
 namespace {
 
-// Writes beyond `bytes` fail for this process (EFBIG) while the object lives: a disk that fills
-// up under the write, for the real writer. Children started meanwhile inherit the limit, so
-// nothing else is run while it holds.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_before); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit m_before{};
-};
-
 QStringList folderEntries()
 {
     return QDir(QString::fromStdString(Form2->folder().string())).entryList(QDir::Files, QDir::Name);
@@ -316,7 +296,7 @@ TEST_F(HolderClipboard, AReplaceWhoseWriteFailsKeepsTheImage)
     offerOnClipboard(png(300, 300, "#0000ff"), QStringLiteral("image/png")); // 270 KB as a bitmap
     const auto error = testsupport::closeNextMessageBox();
     {
-        FileSizeLimit full(64 * 1024);
+        faults::FileSizeLimit full(64 * 1024);
         Form2->Replace1->trigger();
     }
     ASSERT_TRUE(error->shown) << "the failed write is reported";
@@ -334,7 +314,7 @@ TEST_F(HolderClipboard, APasteWhoseWriteFailsLeavesNoEntry)
     offerOnClipboard(png(300, 300, "#0000ff"), QStringLiteral("image/png"));
     const auto error = testsupport::closeNextMessageBox();
     {
-        FileSizeLimit full(64 * 1024);
+        faults::FileSizeLimit full(64 * 1024);
         Form2->Paste1->trigger();
     }
     ASSERT_TRUE(error->shown) << "the failed write is reported";
