@@ -3,6 +3,9 @@
 # SECONDS have passed without.
 wait_for() {
   local limit=$1; shift
+  case $limit in
+    ''|*[!0-9]*) echo "wait_for: the first argument is the limit in seconds, not '$limit'" >&2; return 2 ;;
+  esac
   local end=$((SECONDS + limit))
   until "$@" >/dev/null; do
     [ $SECONDS -lt $end ] || return 1

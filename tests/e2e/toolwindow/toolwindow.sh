@@ -59,12 +59,12 @@ for state in maximized_vert,maximized_horz fullscreen; do
   # state before it was applied (and maybe undone already).
   wmctrl -r Grabwell -b add,skip_pager
   handled() { net_state | grep -q SKIP_PAGER; }
-  wait_for handled || fail "the window manager did not handle the requests after $state"
+  wait_for 30 handled || fail "the window manager did not handle the requests after $state"
   undone() { ! net_state | grep -q -e MAXIMIZED -e FULLSCREEN && [ "$(geometry)" = "$before" ]; }
-  wait_for undone || fail "after $state: $(net_state), geometry $(geometry), was $before"
+  wait_for 30 undone || fail "after $state: $(net_state), geometry $(geometry), was $before"
   wmctrl -r Grabwell -b remove,skip_pager
   unstuck() { ! net_state | grep -q SKIP_PAGER; }
-  wait_for unstuck || fail "the strip stays off the pager"
+  wait_for 30 unstuck || fail "the strip stays off the pager"
 done
 
 # Another program's window over the same place, active: the tool window stays above it.
@@ -123,7 +123,7 @@ strip_y=$(xwininfo -id "$wid" | sed -n 's/^ *Absolute upper-left Y: *//p')
 xdotool mousemove --window "$wid" 55 21 mousedown 1
 xdotool mousemove --window "$wid" 30 21 mousemove $((strip_x - 60)) $((strip_y + 21))
 picker_at_8() { [ "$(picker_x)" = 8 ]; }
-wait_for picker_at_8 || fail "capture picker at x $(picker_x) with the set-window picker dragged past its end, expected 8"
+wait_for 30 picker_at_8 || fail "capture picker at x $(picker_x) with the set-window picker dragged past its end, expected 8"
 picker1_viewable || fail "the set-window picker is no longer a mapped 8-pixel window"
 xdotool mouseup 1
 xdotool mousemove --window "$wid" 100 21 mousemove --window "$wid" 200 21 mousemove --window "$wid" 300 21
@@ -133,18 +133,18 @@ xdotool mousemove --window "$wid" 4 21
 [ "$(picker_x)" = 8 ] || fail "plain pointer motion after the release moved the capture picker to x $(picker_x)"
 xdotool mousedown 1 mousemove --window "$wid" 30 21 mousemove --window "$wid" 53 21 mouseup 1
 picker_at_57() { [ "$(picker_x)" = 57 ]; }
-wait_for picker_at_57 || fail "the set-window picker did not drag back: capture picker at x $(picker_x), expected 57"
+wait_for 30 picker_at_57 || fail "the set-window picker did not drag back: capture picker at x $(picker_x), expected 57"
 
 # A drag whose release is lost with the pointer grab (the strip is iconified while the button is
 # held): once the strip is back, pointer motion without the button no longer sizes the picker.
 xdotool mousemove --window "$wid" 54 21 mousedown 1 mousemove --window "$wid" 60 21
 picker_at_63() { [ "$(picker_x)" = 63 ]; }
-wait_for picker_at_63 || fail "capture picker at x $(picker_x) during the drag, expected 63"
+wait_for 30 picker_at_63 || fail "capture picker at x $(picker_x) during the drag, expected 63"
 xdotool windowminimize --sync "$wid"
 xdotool mouseup 1
 wmctrl -i -a "$wid"
 strip_viewable() { [ "$(xwininfo -id "$wid" | sed -n 's/^ *Map State: //p')" = IsViewable ]; }
-wait_for strip_viewable || fail "the tool window did not come back"
+wait_for 30 strip_viewable || fail "the tool window did not come back"
 xdotool mousemove --window "$wid" 20 21 mousemove --window "$wid" 40 21 mousemove --window "$wid" 90 21
 xdotool mousemove --window "$wid" 30 21 mousemove --window "$wid" 95 21
 picker_moved() { [ "$(picker_x)" != 63 ]; }
