@@ -13,17 +13,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Retries a condition for up to ten seconds.
 . "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
-
-# Retries a condition for up to two seconds, for what must not happen.
-wait_for_briefly() {
-  for _ in $(seq 1 40); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 
 # The colour of one pixel of the tool window's client area, as #RRGGBB.
 pixel() {
@@ -148,7 +138,7 @@ wait_for 30 strip_viewable || fail "the tool window did not come back"
 xdotool mousemove --window "$wid" 20 21 mousemove --window "$wid" 40 21 mousemove --window "$wid" 90 21
 xdotool mousemove --window "$wid" 30 21 mousemove --window "$wid" 95 21
 picker_moved() { [ "$(picker_x)" != 63 ]; }
-! wait_for_briefly picker_moved || fail "pointer motion after a lost release moved the capture picker to x $(picker_x)"
+! wait_for 2 picker_moved || fail "pointer motion after a lost release moved the capture picker to x $(picker_x)"
 
 # About, from the popup menu: its box belongs to the strip and opens in front of it (the strip
 # stays on top of every other window), so its text and its OK button can be read; Return
