@@ -3,7 +3,7 @@
 # (xdotool reaches it there) beside a native Wayland window X11 cannot see. A press and release on
 # the capture picker asks the desktop's screenshot portal; the region the stand-in chooser answers
 # with, part native window and part desktop, is quick-saved, and the bitmap equals what grim reads
-# of that region pixel for pixel, as are the Holder's image and the clipboard's. A cancelled
+# of that region pixel for pixel, as are the Holder's image, the clipboard's and a saved file. A cancelled
 # choice saves nothing. The set-window picker and the Capture button ask the portal too.
 # Runs under tests/e2e/with-wayland.sh.
 set -euo pipefail
@@ -130,5 +130,19 @@ wait_for clipboard_holds || fail "the clipboard holds no 120x90 picture; caption
 differ=$(same_as_grim "$work/clipboard.png" "560,260 120x90")
 [ "$differ" = 0 ] || fail "the clipboard's picture differs from grim's in $differ pixels"
 
+# Save: the file named in the save dialog (one more press rolls the clipboard on to Save).
+xdotool mousemove --window "$wid" 343 6 click 1
+answer "$region_geometry"
+press_picker 73
+dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save As$' | head -1) ||
+  fail "no save dialog; caption: $(xdotool getwindowname "$wid")"
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 5 "$work/saved.bmp"
+xdotool key Return
+saved_whole() { [ "$(identify -format '%w %h' "$work/saved.bmp" 2>/dev/null)" = "200 150" ]; }
+wait_for saved_whole || fail "Save wrote no 200x150 bitmap; caption: $(xdotool getwindowname "$wid")"
+differ=$(same_as_grim "$work/saved.bmp" "$region_geometry")
+[ "$differ" = 0 ] || fail "the saved bitmap differs from grim's picture in $differ pixels"
+
 kill -0 "$pid" || fail "grabwell is gone"
-echo "ok: a native Wayland window quick-saved, held and copied through the portal, equal to grim's picture"
+echo "ok: a native Wayland window quick-saved, held, copied and saved through the portal, equal to grim's picture"
