@@ -1,0 +1,80 @@
+// Grabwell's tool window in the headless sway session, in process, on whichever platform Qt runs
+// (QT_QPA_PLATFORM=wayland natively, or xcb under Xwayland): the session alone chooses the portal,
+// the strip fits it, and a press and release on the capture picker puts the region the user
+// chooses into the Holder equal to what grim reads; a cancelled choice adds nothing.
+#include "capture/Radunit1.h"
+#include "capture/Unit2.h"
+#include "bitmap/Bitmap.h"
+#include "tests/e2e/wayland/WaylandSession.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace grabwell {
+namespace {
+
+using namespace wayland_test;
+
+class StripOnWayland : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(qEnvironmentVariableIsEmpty("GRABWELL_CAPTURE"));
+        Form1 = new TForm1;
+        Form2 = new TForm2;
+        Form1->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+    }
+    void TearDown() override
+    {
+        delete Form2;
+        Form2 = nullptr;
+        delete Form1;
+        Form1 = nullptr;
+    }
+    static void pressAndRelease(QWidget* picker)
+    {
+        QTest::mousePress(picker, Qt::LeftButton);
+        QTest::mouseRelease(picker, Qt::LeftButton);
+    }
+};
+
+TEST_F(StripOnWayland, TheSessionChoosesThePortalAndTheChoiceReachesTheHolder)
+{
+    ASSERT_STREQ(Form1->captureSource().name(), "portal") << "on " << qPrintable(QGuiApplication::platformName());
+    EXPECT_FALSE(Form1->BitBtn3->isEnabled());
+    ASSERT_EQ(Form1->Roll1->ItemIndex(), 5);  // Holder
+
+    const QRect frame(700, 500, 240, 160);
+    SolidWindow window(QStringLiteral("gw-strip-target"), QStringLiteral("30c060"), frame);
+    ASSERT_TRUE(window.shownAt(frame, qRgb(0x30, 0xc0, 0x60)));
+    const QRect region(650, 450, 180, 120);  // part window, part desktop
+    answerRegion(region);
+    pressAndRelease(Form1->Image2);
+    ASSERT_EQ(Form2->ImageFiles.size(), 1) << Form1->windowTitle().toStdString();
+    bitmap::TBitmap held;
+    held.LoadFromFile(Form2->ImageFiles.front());
+    const QImage reference = grimRegion(region);
+    ASSERT_FALSE(reference.isNull());
+    EXPECT_EQ(held.Image().convertToFormat(QImage::Format_RGB32), reference);
+    EXPECT_EQ(Form1->bitBtn4->Caption(), QStringLiteral("1"));
+
+    answerRegion(QRect());
+    pressAndRelease(Form1->Image2);
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Nothing captured: the choice was cancelled"));
+    EXPECT_EQ(Form2->ImageFiles.size(), 1);
+    EXPECT_FALSE(Form1->Busy);
+}
+
+}  // namespace
+}  // namespace grabwell
+
+int main(int argc, char** argv)
+{
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
