@@ -11,8 +11,7 @@ app_pid=
 cleanup() { [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-# until_true SECONDS COMMAND: polls the shell command until it succeeds.
-until_true() { timeout "$1" sh -c "until $2 >/dev/null 2>&1; do sleep 0.05; done"; }
+. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
@@ -37,7 +36,7 @@ before=$(md5sum < "$target")
 
 "$GW_BUILD_DIR/recompressor/squeezel" &
 app_pid=$!
-until_true 20 "xdotool search --onlyvisible --name '^Squeezel\$'" || fail "the window did not appear"
+wait_for 20 sh -c "{ xdotool search --onlyvisible --name '^Squeezel\$'; } >/dev/null 2>&1" || fail "the window did not appear"
 win=$(xdotool search --onlyvisible --name '^Squeezel$' | head -1)
 xdotool windowactivate --sync "$win" || true
 
@@ -46,35 +45,35 @@ xdotool windowactivate --sync "$win" || true
 # it, however slowly the keys come), NAME typed into the save dialog; returns once the save onto
 # TARGET has started.
 choose_and_save() {
-  until_true 20 "[ \"\$(xdotool getactivewindow getwindowname)\" = 'Compression Options' ]" ||
+  wait_for 20 sh -c "{ [ \"\$(xdotool getactivewindow getwindowname)\" = 'Compression Options' ]; } >/dev/null 2>&1" ||
     fail "the settings dialog did not appear"
   xdotool key F F
   xdotool key Return
-  until_true 20 "[ \"\$(xdotool getactivewindow getwindowname)\" = 'Save As' ]" || fail "the save dialog did not appear"
+  wait_for 20 sh -c "{ [ \"\$(xdotool getactivewindow getwindowname)\" = 'Save As' ]; } >/dev/null 2>&1" || fail "the save dialog did not appear"
   xdotool key ctrl+a
   xdotool type --delay 5 "$1"
   xdotool key Return
-  until_true 30 "[ \"\$(xdotool getwindowname $win)\" = 'Saving $2 ... ' ]" || fail "the save onto $2 did not start"
+  wait_for 30 sh -c "{ [ \"\$(xdotool getwindowname $win)\" = 'Saving $2 ... ' ]; } >/dev/null 2>&1" || fail "the save onto $2 did not start"
 }
 
 # File, Open, Compress, Save ..., then Escape during the save: it stops as Cancel does, and what
 # was written is kept and opened.
 xdotool key alt+f
-until_true 10 "[ \$(xdotool search --onlyvisible --class squeezel | wc -l) -ge 2 ]" || fail "the File menu did not open"
+wait_for 10 sh -c "{ [ \$(xdotool search --onlyvisible --class squeezel | wc -l) -ge 2 ]; } >/dev/null 2>&1" || fail "the File menu did not open"
 xdotool key Return
-until_true 20 "xdotool search --name '^Open\$'" || fail "the open dialog did not appear"
+wait_for 20 sh -c "{ xdotool search --name '^Open\$'; } >/dev/null 2>&1" || fail "the open dialog did not appear"
 xdotool type --delay 5 "$source"
 xdotool key Return
 # The save dialog starts in the source's folder, and the name typed there without an extension
 # gets ".avi".
 escaped="$movies/escaped.avi"
 choose_and_save escaped "$escaped"
-until_true 20 "[ \"\$(xdotool getactivewindow)\" = '$win' ]" || fail "the window did not get the keyboard back"
+wait_for 20 sh -c "{ [ \"\$(xdotool getactivewindow)\" = '$win' ]; } >/dev/null 2>&1" || fail "the window did not get the keyboard back"
 # Some of the copy written first: its temporary beside the target passes a megabyte.
-until_true 60 "find '$movies' -name '.*' -size +1M | grep -q ." || fail "the copy did not grow"
+wait_for 60 sh -c "{ find '$movies' -name '.*' -size +1M | grep -q .; } >/dev/null 2>&1" || fail "the copy did not grow"
 xdotool key Escape
-until_true 60 "[ \"\$(xdotool getwindowname $win)\" = '$source' ]" || fail "Escape did not end the save"
-until_true 30 "grep -qxF '$escaped' '$record'" || fail "the stopped copy was not opened"
+wait_for 60 sh -c "{ [ \"\$(xdotool getwindowname $win)\" = '$source' ]; } >/dev/null 2>&1" || fail "Escape did not end the save"
+wait_for 30 sh -c "{ grep -qxF '$escaped' '$record'; } >/dev/null 2>&1" || fail "the stopped copy was not opened"
 frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 "$escaped")
 [ "$frames" -gt 0 ] && [ "$frames" -lt 3000 ] || fail "the stopped copy has $frames frames"
 
