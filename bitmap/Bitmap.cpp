@@ -3,8 +3,11 @@
 #include "bitmap/FileBytes.h"
 #include "platform/app/Application.h"
 #include "platform/app/Error.h"
+#include "platform/files/ReplacementFile.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -194,6 +197,26 @@ void TBitmap::SaveToFile(const QString& fileName) const
 void TBitmap::WriteTo(platform::ReplacementFile& file) const
 {
     writeBitmapInto(file, View());
+}
+
+void TBitmap::SaveToPngFile(const QString& fileName) const
+{
+    const std::string path = fileName.toStdString();
+    if (m_image.isNull()) {
+        throw platform::Error(platform::ErrorKind::File, "Cannot write " + path + ": there is no image");
+    }
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(m_image)) {
+        throw platform::Error(platform::ErrorKind::File,
+                              "Cannot write " + path + ": " + writer.errorString().toStdString());
+    }
+    // Written beside the target and put in its place at the end, as bitmaps are.
+    platform::ReplacementFile file(path);
+    file.writeAt(encoded.constData(), static_cast<std::size_t>(encoded.size()), 0);
+    file.commit();
 }
 
 void TBitmap::LoadFromFile(const QString& fileName)

@@ -65,6 +65,10 @@ public:
     void SaveToFile(const QString& fileName) const;
     // Writes the same file into `file`, which the caller then puts in place.
     void WriteTo(platform::ReplacementFile& file) const;
+    // Writes the image as a PNG file (created or replaced; a failed write leaves an existing file
+    // as it was): indexed images with their colour table, the others as 8-bit RGB. Throws a File
+    // error.
+    void SaveToPngFile(const QString& fileName) const;
 
     // Reads a bitmap file: 0 bytes give an empty image; any other file must begin with "BM" and
     // carry a 12- or 40-byte header, else an InvalidPicture error. Decodes 1/4/8/16/24/32 bits,

@@ -2,13 +2,13 @@
 
 #include "capture/Glyphs.h"
 #include "capture/Unit2.h"
+#include "capture/SaveFormat.h"
 #include "platform/app/Application.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/FileDialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMetaObject>
@@ -138,8 +138,10 @@ TForm1::TForm1(QWidget* parent)
     Roll1->setAlign(alClient);
 
     SaveDialog1 = platform::makeFileDialog(this, platform::FileDialogMode::Save,
-                                           QStringLiteral("Bitmap (*.BMP)|*.BMP|All Files (*.*)|*.*"));
+                                           QString::fromLatin1(kDestinationSaveFilter));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setDefaultExtensions(saveExtensions());
+    SaveDialog1->rememberFolder(QStringLiteral("SaveDialog1"));
     m_printer = std::make_unique<QPrinter>();
     PrintDialog1 = new QPrintDialog(m_printer.get(), this);
     PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));

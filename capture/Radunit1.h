@@ -12,6 +12,7 @@
 #include "controls/Roll.h"
 #include "platform/capture/CaptureSource.h"
 #include "platform/forms/Events.h"
+#include "platform/forms/FileDialogs.h"
 #include "platform/forms/HitTest.h"
 #include "platform/forms/Image.h"
 #include "platform/forms/SpeedButton.h"
@@ -22,7 +23,6 @@
 #include <memory>
 
 class QAction;
-class QFileDialog;
 class QMenu;
 class QPrintDialog;
 class QPrinter;
@@ -63,7 +63,7 @@ public:
     controls::TRoll* Roll1;
     controls::TMRPanel* MRPanel1;
     platform::Image* Image1;
-    QFileDialog* SaveDialog1;
+    platform::FileDialog* SaveDialog1;
     QPrintDialog* PrintDialog1;
     QAction* Hints1;
     controls::TMRPanel* MRPanel3;
@@ -155,7 +155,6 @@ private:
     friend class RunningWork;
     int m_runningWork = 0;          // picks, waits and quick-save searches under way
     bool m_closeRequested = false;  // a close was put off until they end
-    QString m_lastSaveName;         // the save dialog's last chosen name, offered again
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<platform::capture::CaptureSource> m_captureSource;

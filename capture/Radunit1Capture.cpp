@@ -9,13 +9,14 @@
 #include "capture/Unit2.h"
 #include "capture/core/PickState.h"
 #include "capture/core/QuickSave.h"
+#include "capture/SaveFormat.h"
 #include "platform/app/Application.h"
 #include "platform/app/Error.h"
 #include "platform/capture/MakeCaptureSource.h"
 #include "platform/shell/Shell.h"
 
 #include <QFile>
-#include <QFileDialog>
+#include <QDialog>
 #include <QMetaObject>
 #include <QPrintDialog>
 
@@ -340,15 +341,13 @@ void TForm1::CaptureToFile(WindowId window)
         Delivery delivery(*this);
         grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
         ToolWindowMinimised minimised(this);
-        SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
-        SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-        SaveDialog1->setDefaultSuffix(QString());
-        if (!m_lastSaveName.isEmpty()) SaveDialog1->selectFile(m_lastSaveName);
         if (SaveDialog1->exec() != QDialog::Accepted) return;
-        const QStringList chosen = SaveDialog1->selectedFiles();
-        if (chosen.isEmpty()) return;
-        m_lastSaveName = chosen.first();
-        delivery.bitmap.SaveToFile(m_lastSaveName);
+        const QString name = SaveDialog1->selectedFiles().value(0);
+        if (name.isEmpty()) return;
+        if (saveFormatFor(name, SaveDialog1->selectedFilterIndex()) == SaveFormat::sfPng)
+            delivery.bitmap.SaveToPngFile(name);
+        else
+            delivery.bitmap.SaveToFile(name);
     });
 }
 

@@ -14,7 +14,8 @@ constexpr int kWindowManagerWaitMs = 1000;
 
 }  // namespace
 
-ToolWindowMinimised::ToolWindowMinimised(TForm1* toolWindow) : m_window(toolWindow)
+ToolWindowMinimised::ToolWindowMinimised(TForm1* toolWindow, QWidget* keyboardBack)
+    : m_window(toolWindow), m_keyboardBack(keyboardBack)
 {
     if (!m_window) return;
     m_window->showMinimized();
@@ -33,6 +34,8 @@ void ToolWindowMinimised::restore()
     if (!m_window) return;
     m_window->showNormal();
     waitUntilViewable(true);
+    if (QWidget* back = m_keyboardBack.data(); back != nullptr && !back->isHidden())
+        back->activateWindow();
 }
 
 void ToolWindowMinimised::waitUntilViewable(bool viewable)

@@ -5,6 +5,7 @@
 // for the window manager to carry the change out, so a dialog closed at once cannot leave the
 // window iconified by a request the window manager handled after the restore.
 #include <QPointer>
+#include <QWidget>
 
 namespace grabwell {
 
@@ -12,8 +13,10 @@ class TForm1;
 
 class ToolWindowMinimised {
 public:
-    // Minimises `toolWindow`; nothing happens for nullptr.
-    explicit ToolWindowMinimised(TForm1* toolWindow);
+    // Minimises `toolWindow`; nothing happens for nullptr. When `keyboardBack` is given and
+    // shown, the restore gives it the keyboard again (the window the user was working in, which
+    // the restored tool window would otherwise take it from).
+    explicit ToolWindowMinimised(TForm1* toolWindow, QWidget* keyboardBack = nullptr);
     ~ToolWindowMinimised();
     ToolWindowMinimised(const ToolWindowMinimised&) = delete;
     ToolWindowMinimised& operator=(const ToolWindowMinimised&) = delete;
@@ -25,6 +28,7 @@ private:
     void waitUntilViewable(bool viewable);
 
     QPointer<TForm1> m_window;
+    QPointer<QWidget> m_keyboardBack;
     bool m_restored = false;
 };
 

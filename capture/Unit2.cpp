@@ -2,6 +2,7 @@
 
 #include "bitmap/Print.h"
 #include "capture/Radunit1.h"
+#include "capture/SaveFormat.h"
 #include "capture/SpinButton.h"
 #include "capture/ToolWindowMinimised.h"
 #include "controls/Aspedit.h"
@@ -11,7 +12,7 @@
 #include "platform/forms/FileDialogs.h"
 
 #include <QEvent>
-#include <QFileDialog>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,15 +40,11 @@ QSize screenSize()
 
 } // namespace
 
-QString runSaveDialog(QFileDialog& dialog)
+QString runSaveDialog(platform::FileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
-        return {};
-    dialog.selectFile(chosen.first());
-    return chosen.first();
+    return dialog.selectedFiles().value(0);
 }
 
 TForm2::TForm2(QWidget* parent) : QMainWindow(parent)
@@ -181,13 +178,16 @@ void TForm2::buildPanels()
 
 void TForm2::buildDialogs()
 {
-    SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save,
-                                          QStringLiteral("Windows Bitmap (*.bmp)|*.bmp|All Files (*.*)|*.*"));
+    SaveDialog =
+        platform::makeFileDialog(this, platform::FileDialogMode::Save, QString::fromLatin1(kHolderSaveFilter));
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    SaveDialog->setDefaultExtensions(saveExtensions());
+    SaveDialog->rememberFolder(QStringLiteral("SaveDialog"));
     SaveAVIDialog =
         platform::makeFileDialog(this, platform::FileDialogMode::Save,
                                  QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*"));
     SaveAVIDialog->setObjectName(QStringLiteral("SaveAVIDialog"));
+    SaveAVIDialog->setDefaultExtensions({QStringLiteral("avi")});
     m_printer = std::make_unique<QPrinter>();
     PrintDialog1 = new QPrintDialog(m_printer.get(), this);
     PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
@@ -403,19 +403,22 @@ void TForm2::Save1Click(QObject*)
 {
     if (!pictureReady(QStringLiteral("save")))
         return;
-    ToolWindowMinimised minimised(Form1);
+    ToolWindowMinimised minimised(Form1, this);
     const QString name = runSaveDialog(*SaveDialog);
     if (name.isEmpty())
         return;
     FullImage.SetPalette(drawPalette());
-    FullImage.SaveToFile(name);
+    if (saveFormatFor(name, SaveDialog->selectedFilterIndex()) == SaveFormat::sfPng)
+        FullImage.SaveToPngFile(name);
+    else
+        FullImage.SaveToFile(name);
 }
 
 void TForm2::Print1Click(QObject*)
 {
     if (!pictureReady(QStringLiteral("print")))
         return;
-    ToolWindowMinimised minimised(Form1);
+    ToolWindowMinimised minimised(Form1, this);
     FullImage.SetPalette(drawPalette());
     bitmap::PrintActualSize(*PrintDialog1, FullImage);
 }
@@ -424,7 +427,7 @@ void TForm2::PrinttoFit1Click(QObject*)
 {
     if (!pictureReady(QStringLiteral("print")))
         return;
-    ToolWindowMinimised minimised(Form1);
+    ToolWindowMinimised minimised(Form1, this);
     FullImage.SetPalette(drawPalette());
     bitmap::PrintFitToPage(*PrintDialog1, FullImage);
 }

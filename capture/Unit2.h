@@ -5,6 +5,7 @@
 #include "bitmap/Bitmap.h"
 #include "capture/core/HolderSeries.h"
 #include "platform/forms/Align.h"
+#include "platform/forms/FileDialogs.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class QAction;
-class QFileDialog;
 class QPrinter;
 class QMenu;
 class QPrintDialog;
@@ -61,8 +61,8 @@ class TForm2 : public QMainWindow, public HolderSeries {
     QMenu* MakeMovie1 = nullptr;
     QAction* MakeMovie2 = nullptr;
     QAction* MakeMovieBackwards1 = nullptr;
-    QFileDialog* SaveDialog = nullptr;
-    QFileDialog* SaveAVIDialog = nullptr;
+    platform::FileDialog* SaveDialog = nullptr;
+    platform::FileDialog* SaveAVIDialog = nullptr;
     QPrintDialog* PrintDialog1 = nullptr;
 
     // The current image at its full size: what Save, Copy, Cut, Print and Print to Fit use.
@@ -152,7 +152,7 @@ class TForm2 : public QMainWindow, public HolderSeries {
 
 // Runs a save dialog of this window and gives the chosen name, empty when it was cancelled. The
 // dialog keeps the name and offers it again the next time.
-QString runSaveDialog(QFileDialog& dialog);
+QString runSaveDialog(platform::FileDialog& dialog);
 
 // The Holder, created at start after the tool window and living until the end.
 extern TForm2* Form2;

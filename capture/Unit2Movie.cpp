@@ -9,7 +9,6 @@
 #include "platform/shell/Shell.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -69,7 +68,7 @@ void makeMovie(TForm2& holder, MovieOrder order)
 {
     if (holder.isEmpty() || holder.movieBuildRunning())
         return;
-    ToolWindowMinimised minimised(Form1);
+    ToolWindowMinimised minimised(Form1, &holder);
     const QString movieFile = runSaveDialog(*holder.SaveAVIDialog);
     if (movieFile.isEmpty())
         return;

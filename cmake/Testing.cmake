@@ -29,8 +29,11 @@ function(gw_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  # Settings a test writes (the save dialogs' last folders) go to a folder of the test binary's
+  # own, never the user's.
   gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config/${name}"
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # gw_e2e_test(name COMMAND...): a test that runs under an X server of its own with openbox
@@ -47,5 +50,5 @@ function(gw_e2e_test name)
   # An end-to-end test drives a real X server, window manager and peer programs and is timing
   # sensitive, so it takes two of ctest's job slots: on a small machine they run one at a time.
   set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT ${ARG_TIMEOUT} PROCESSORS 2
-    ENVIRONMENT "GW_BUILD_DIR=${PROJECT_BINARY_DIR};GW_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    ENVIRONMENT "GW_BUILD_DIR=${PROJECT_BINARY_DIR};GW_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config/${name}")
 endfunction()

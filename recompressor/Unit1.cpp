@@ -10,7 +10,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,7 +29,7 @@ namespace {
 
 const QString movieFilter = QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*");
 
-QString firstFile(const QFileDialog* dialog)
+QString firstFile(const platform::FileDialog* dialog)
 {
     const QStringList files = dialog->selectedFiles();
     return files.isEmpty() ? QString() : files.first();

@@ -7,12 +7,12 @@
 #include "recompressor/Gauge.h"
 #include "controls/Abbtn.h"
 #include "controls/Mrpanel.h"
+#include "platform/forms/FileDialogs.h"
 
 #include <QMainWindow>
 #include <QString>
 
 class QAction;
-class QFileDialog;
 class QMenu;
 class QMenuBar;
 class QShortcut;
@@ -25,8 +25,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    QFileDialog* OpenDialog;
-    QFileDialog* SaveDialog;
+    platform::FileDialog* OpenDialog;
+    platform::FileDialog* SaveDialog;
     QMenuBar* MainMenu1;
     QMenu* File1;
     QAction* Open1;

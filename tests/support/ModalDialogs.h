@@ -68,15 +68,20 @@ inline std::shared_ptr<SeenMessage> closeNextMessageBox(int timeoutMs = 10000)
 // What the next file dialog offered, and the name typed into it.
 struct SeenFileDialog {
     bool shown = false;
-    QStringList offered; // the selected files when it opened
+    QStringList offered;          // the selected files when it opened
+    QString folder;               // the folder it opened in
+    QString filter;               // the filter it opened with
+    QPointer<QFileDialog> dialog; // the dialog itself, null once it is gone
 };
 
-// Types `path` into the next file dialog and confirms it; an empty `path` cancels the dialog.
-inline std::shared_ptr<SeenFileDialog> answerNextFileDialog(const QString& path, int timeoutMs = 10000)
+// Types `path` into the next file dialog and confirms it, under `filter` when one is given; an
+// empty `path` cancels the dialog.
+inline std::shared_ptr<SeenFileDialog> answerNextFileDialog(const QString& path, int timeoutMs = 10000,
+                                                            const QString& filter = {})
 {
     auto seen = std::make_shared<SeenFileDialog>();
     onNextModal(
-        [seen, path](QWidget* modal) {
+        [seen, path, filter](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             if (!dialog) {
                 if (auto* other = qobject_cast<QDialog*>(modal))
@@ -85,10 +90,15 @@ inline std::shared_ptr<SeenFileDialog> answerNextFileDialog(const QString& path,
             }
             seen->shown = true;
             seen->offered = dialog->selectedFiles();
+            seen->folder = dialog->directory().absolutePath();
+            seen->filter = dialog->selectedNameFilter();
+            seen->dialog = dialog;
             if (path.isEmpty()) {
                 dialog->reject();
                 return;
             }
+            if (!filter.isEmpty())
+                dialog->selectNameFilter(filter);
             if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 name->setText(path);
             dialog->selectFile(path);

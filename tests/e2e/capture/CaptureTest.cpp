@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -541,6 +542,33 @@ TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
     ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr && !Form1->isMinimized(); }));
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_EQ(Form1->windowTitle(), caption);
+
+    // A name typed without an extension is written as a bitmap with ".BMP"; one ending in ".png"
+    // (or typed under the PNG filter) as a PNG of the same pixels.
+    struct Typed {
+        QString name;
+        QString filter;
+        QString written;
+        const char* magic;
+    };
+    const Typed typed[] = {
+        {g_work + "/plain", {}, g_work + "/plain.BMP", "BM"},
+        {g_work + "/shot.png", {}, g_work + "/shot.png", "\x89PNG"},
+        {g_work + "/filtered", "PNG image (*.png *.PNG)", g_work + "/filtered.png", "\x89PNG"},
+    };
+    for (const Typed& t : typed) {
+        QFile::remove(t.written);
+        const auto answered = testsupport::answerNextFileDialog(t.name, 10000, t.filter);
+        clickOn(Form1->BitBtn1);
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(t.written).size() > 0 && !Form1->isMinimized(); }))
+            << t.written.toStdString();
+        QFile file(t.written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(4).startsWith(t.magic)) << t.written.toStdString();
+        EXPECT_EQ(differingPixels(t.written, g_work + "/frame.png"), 0) << t.written.toStdString();
+        EXPECT_FALSE(t.name != t.written && QFile::exists(t.name)) << "not written as typed";
+    }
+
 }
 
 TEST_F(Capture, ACaptureDuringAQuickSaveSearchGetsItsOwnImageAndName) {

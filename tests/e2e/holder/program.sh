@@ -30,7 +30,7 @@ wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head 
 
 # Show Holder is the fourth button of the button panel (x 200..232 of the client area).
 xdotool mousemove --window "$wid" 216 21 click 1
-holder=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Holder$' | head -1) ||
+holder=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Holder$' | head -1) ||
   fail "the Holder did not appear"
 width=$(xwininfo -id "$holder" | sed -n 's/^ *Width: //p')
 [ "$width" = 264 ] || fail "Holder client width $width, expected 264"
@@ -66,10 +66,47 @@ read_clipboard() {
 }
 wait_for 30 read_clipboard || fail "clipboard after Ctrl+C holds '$got'"
 
-# The normal end: "close" in the tool window's popup menu.
+# File > Save from the keyboard, the path typed into the dialog: a name without an extension is
+# written as a bitmap with ".BMP", one ending in ".png" as a PNG. Typing a path raises the
+# dialog's completion list; it goes with the dialog, and the next keys reach the Holder again.
+mkdir "$work/out"
+visible() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+shown_names() { for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do printf '[%s] ' "$(xdotool getwindowname "$w")"; done; }
+dialog_open() { xdotool search --all --onlyvisible --pid "$pid" --name '^Save As$' >/dev/null 2>&1; }
+# The windows shown apart from any dialog: the tool window, its two pickers and the Holder.
+before=$(visible)
+place() { xwininfo -id "$wid" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | tr '\n' ' '; }
+home=$(place)
+at_home() { [ "$(place)" = "$home" ]; }
+dialog_gone() { ! dialog_open && [ "$(visible)" -eq "$before" ]; }
+save_as() {
+  xdotool key --clearmodifiers alt+f s
+  wait_for dialog_open || fail "the save dialog did not open for $1"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 15 "$1"
+  xdotool key Return
+  wait_for dialog_gone || fail "after saving $1 these windows are shown: $(shown_names)"
+}
+save_as "$work/out/plain"
+wait_for test -s "$work/out/plain.BMP" || fail "no plain.BMP: $(ls "$work/out")"
+[ "$(identify -format '%m %wx%h %[pixel:p{1,1}]' "$work/out/plain.BMP")" = "BMP3 12x12 srgb(0,0,255)" ] ||
+  fail "plain.BMP is '$(identify -format '%m %wx%h' "$work/out/plain.BMP")'"
+save_as "$work/out/shot.png"
+wait_for test -s "$work/out/shot.png" || fail "no shot.png"
+[ "$(identify -format '%m %wx%h %[pixel:p{1,1}]' "$work/out/shot.png")" = "PNG 12x12 srgb(0,0,255)" ] ||
+  fail "shot.png is '$(identify -format '%m %wx%h %[pixel:p{1,1}]' "$work/out/shot.png")'"
+# Typed again, an existing file's name is what the completion list offers.
+save_as "$work/out/plain.BMP"
+offer 5x5 '#00ff00'
+xdotool key --clearmodifiers ctrl+v
+wait_for caption_is "Image 1 of 3" || fail "after the dialogs Ctrl+V did not reach the Holder: '$(xdotool getwindowname "$holder")'"
+
+# The normal end: "close" in the tool window's popup menu, once the tool window, restored after
+# the dialogs, is back in its place (the window manager animates the restore).
+wait_for at_home || fail "the tool window stands at $(place) instead of $home"
 xdotool mousemove --window "$wid" 150 21 click 3
-menu_open() { [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -ge 3 ]; }
-wait_for 30 menu_open || fail "popup menu did not open"
+menu_open() { [ "$(visible)" -gt "$before" ]; }
+wait_for menu_open || fail "popup menu did not open: $(shown_names)"
 xdotool key Up Return
 for _ in $(seq 1 200); do
   kill -0 "$pid" 2>/dev/null || break

@@ -9,7 +9,14 @@
 #include "tests/support/ModalDialogs.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using grabwell::TForm2;
 using holdertest::BmpShape;
@@ -645,4 +653,152 @@ TEST_F(HolderWindow, KeysWithCtrlAltOrMetaAreNoTextInTheFpsBox)
     QTest::keyClick(form->FPS, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(form->FPS, Qt::Key_2);
     EXPECT_EQ(form->FPS->text(), "2") << "Ctrl+A still selects all";
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// File > Save writes a PNG or a bitmap as the name's extension says, else as the chosen filter
+// says; a name typed without an extension gets the filter's (".BMP" for all files). The bitmap
+// is written exactly as it always was.
+TEST_F(HolderWindow, SaveWritesAPngOrABitmapByTheNameOrTheFilter)
+{
+    BmpShape shape;
+    shape.width = 7;
+    shape.height = 5;
+    shape.pixel = [](int x, int y) { return x == 6 && y == 4 ? 0x00ff00u : 0xff0000u; };
+    capture(*form, holdertest::makeBmp(shape));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString reference = saved("reference");
+    form->FullImage.SaveToFile(reference);
+
+    const QStringList filters = form->SaveDialog->nameFilters();
+    ASSERT_EQ(filters.size(), 3);
+    EXPECT_EQ(filters.at(0), "Windows Bitmap (*.bmp *.BMP)");
+    EXPECT_EQ(filters.at(1), "PNG image (*.png *.PNG)");
+    struct Case {
+        const char* typed;
+        int filter;
+        const char* written;
+        bool png;
+    };
+    const Case cases[] = {
+        {"plain", 0, "plain.BMP", false},      {"picture", 1, "picture.png", true},
+        {"anything", 2, "anything.BMP", false}, {"named.png", 0, "named.png", true},
+        {"shouting.PNG", 2, "shouting.PNG", true}, {"old.bmp", 1, "old.bmp", false},
+        {"other.jpg", 1, "other.jpg", true},    {"other.gif", 0, "other.gif", false},
+        {"dotted.", 1, "dotted.png", true},
+    };
+    for (const Case& c : cases) {
+        const auto dialog = testsupport::answerNextFileDialog(saved(c.typed), 10000, filters.at(c.filter));
+        form->Save1->trigger();
+        ASSERT_TRUE(dialog->shown) << c.typed;
+        const QString written = saved(c.written);
+        ASSERT_TRUE(QFileInfo::exists(written)) << c.typed << " → " << c.written;
+        const QByteArray bytes = fileBytes(written);
+        if (c.png) {
+            EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n")) << c.typed;
+            EXPECT_EQ(magick(written, "%wx%h %[pixel:p{6,4}] %[pixel:p{0,0}]"), "7x5 srgb(0,255,0) srgb(255,0,0)")
+                << c.typed;
+        } else {
+            EXPECT_EQ(bytes, fileBytes(reference)) << c.typed << ": the bitmap as every save writes it";
+        }
+        if (std::string_view(c.typed) != c.written) {
+            EXPECT_FALSE(QFileInfo::exists(saved(c.typed))) << c.typed << ": not written as typed";
+        }
+    }
+}
+
+// Every use of a file dialog gets a dialog of its own, gone when it closes, with everything it
+// made (the completion list of its name field among them). The name chosen last is offered
+// again. (The real server's case, a completion list raised by typing, is in the program's test.)
+TEST_F(HolderWindow, EachSaveGetsAFreshDialogThatIsGoneAfterwards)
+{
+    capture(*form, solid(4, 4, 0x0000ff));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString target = saved("first.bmp");
+
+    QPointer<QObject> completer;
+    QPointer<QFileDialog> first;
+    testsupport::onNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        first = dialog;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        completer = name->completer();
+        name->setText(target);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    form->Save1->trigger();
+    ASSERT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(first.isNull()) << "the dialog is gone once it closed";
+    EXPECT_TRUE(completer.isNull()) << "and its name field's completion with it";
+
+    const auto second = testsupport::answerNextFileDialog(QString());
+    form->Save1->trigger();
+    ASSERT_TRUE(second->shown);
+    EXPECT_EQ(second->offered.value(0), target) << "the last name is offered again";
+    EXPECT_TRUE(second->dialog.isNull());
+}
+
+// The two bitmap save dialogs remember their last folder from one run to the next, in the
+// settings under the XDG configuration folder; nothing else is remembered. A folder that has gone
+// meanwhile is not offered.
+TEST_F(HolderWindow, TheSaveDialogRemembersOnlyItsLastFolderBetweenRuns)
+{
+    // Settings of this test's own, apart from the other tests of this program running beside it.
+    QTemporaryDir config;
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const auto restoreConfig = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configBefore); });
+    ASSERT_TRUE(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).startsWith(config.path()));
+    capture(*form, solid(4, 4, 0x0000ff));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTemporaryDir folder;
+    const QString target = folder.filePath("kept.png");
+    const auto first = testsupport::answerNextFileDialog(target, 10000, form->SaveDialog->nameFilters().at(1));
+    form->Save1->trigger();
+    ASSERT_TRUE(QFileInfo::exists(target));
+
+    const QString settings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
+                             QCoreApplication::applicationName().toLower() + "/" +
+                             QCoreApplication::applicationName().toLower() + ".conf";
+    EXPECT_TRUE(fileBytes(settings).contains(QFileInfo(folder.path()).absoluteFilePath().toUtf8()))
+        << settings.toStdString();
+
+    // The next run: a new window.
+    form = std::make_unique<TForm2>();
+    capture(*form, solid(4, 4, 0x0000ff));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto next = testsupport::answerNextFileDialog(QString());
+    form->Save1->trigger();
+    ASSERT_TRUE(next->shown);
+    EXPECT_EQ(next->folder, QFileInfo(folder.path()).absoluteFilePath());
+    EXPECT_TRUE(next->offered.isEmpty() || QFileInfo(next->offered.value(0)).fileName().isEmpty() ||
+                QFileInfo(next->offered.value(0)).fileName() != "kept.png")
+        << "no name is remembered";
+    EXPECT_EQ(next->filter, form->SaveDialog->nameFilters().at(0)) << "nor the filter";
+
+    const QString gone = folder.path();
+    folder.remove();
+    form = std::make_unique<TForm2>();
+    capture(*form, solid(4, 4, 0x0000ff));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto after = testsupport::answerNextFileDialog(QString());
+    form->Save1->trigger();
+    ASSERT_TRUE(after->shown);
+    EXPECT_NE(after->folder, QFileInfo(gone).absoluteFilePath());
 }

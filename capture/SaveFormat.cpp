@@ -1,0 +1,22 @@
+#include "SaveFormat.h"
+
+#include <QFileInfo>
+
+namespace grabwell {
+
+QStringList saveExtensions()
+{
+    return {QStringLiteral("BMP"), QStringLiteral("png"), QStringLiteral("BMP")};
+}
+
+SaveFormat saveFormatFor(const QString& fileName, int filterIndex)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+        return SaveFormat::sfPng;
+    if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+        return SaveFormat::sfBitmap;
+    return filterIndex == kPngFilterIndex ? SaveFormat::sfPng : SaveFormat::sfBitmap;
+}
+
+} // namespace grabwell
