@@ -1,11 +1,13 @@
 // Writes one compressed copy through our AVISaveV, for the benchmark script to time:
 //   recompress_tool SOURCE TARGET copy|mjpeg-ima|mpeg4|x264-mp3
+// GW_SAVE_THREADS sets the copy's thread count (1: everything on one thread; unset: every core).
 // Exit status 0 when the copy was written, 2 when this FFmpeg lacks an encoder, 1 otherwise.
 #include "platform/avi/AviOptions.h"
 #include "platform/avi/AviSave.h"
 #include "platform/avi/AviSource.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -75,6 +77,8 @@ int main(int argc, char** argv)
     }
     if (!available || (video.fccHandler && !hasVideo(video.fccHandler)))
         return 2;
+    if (const char* threads = std::getenv("GW_SAVE_THREADS"))
+        setSaveThreads(std::atoi(threads));
     CompressOptions* options[2] = {&video, &audio};
     try {
         if (AVISaveV(argv[2], nullptr, {}, 2, streams, options).outcome != SaveOutcome::Written)

@@ -1,12 +1,14 @@
 #include "platform/avi/AviSave.h"
 
 #include "platform/avi/AviOptions.h"
+#include "platform/avi/DecoderPool.h"
 #include "platform/avi/EncoderChoice.h"
 #include "platform/avi/FfmpegHandles.h"
 #include "platform/app/Error.h"
 #include "platform/files/ReplacementFile.h"
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -31,6 +33,21 @@ extern "C" {
 
 namespace platform::avi {
 namespace {
+
+std::atomic<int> g_saveThreads{0};
+
+// The thread count FFmpeg's codecs are given: 0 lets them take one per core.
+int codecThreads()
+{
+    return g_saveThreads.load();
+}
+
+// The decoders a source whose packets can be dealt out is spread over.
+int dealtDecoders()
+{
+    const int asked = g_saveThreads.load();
+    return asked > 0 ? asked : av_cpu_count();
+}
 
 // A reason for the user why the copy cannot be written.
 [[noreturn]] void fail(const std::string& reason)
@@ -305,7 +322,7 @@ StartedCompressor startVideoCompressor(const AVCodec* encoder, int width, int he
     return started;
 }
 
-ff::Codec openDecoder(const AVStream* st, const std::string& kind)
+ff::Codec openDecoder(const AVStream* st, const std::string& kind, int threads = codecThreads())
 {
     const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
     if (!decoder)
@@ -315,7 +332,7 @@ ff::Codec openDecoder(const AVStream* st, const std::string& kind)
         fail("Out of memory");
     check(avcodec_parameters_to_context(dec.get(), st->codecpar), "Cannot read the source's " + kind);
     dec->pkt_timebase = st->time_base;
-    dec->thread_count = 0;
+    dec->thread_count = threads;
     check(avcodec_open2(dec.get(), decoder, nullptr), "Cannot decode the source's " + kind);
     return dec;
 }
@@ -328,6 +345,7 @@ struct Lane {
     bool copy = true;
     int64_t base = 0;  // the source time subtracted, in the source stream's units
     ff::Codec dec;
+    std::unique_ptr<DecoderPool> dealt;  // video: decoders the packets are dealt out to, if any
     ff::Codec enc;
     ff::Sws sws;
     int swsWidth = 0;
@@ -372,6 +390,8 @@ private:
     void copyPacket(Lane& lane, AVPacket* packet);
     void copyTiming(Lane& lane, AVPacket* packet);
     void decode(Lane& lane, AVPacket* packet);
+    void decodeWith(Lane& lane, AVCodecContext* dec, AVPacket* packet);
+    void decodeDealt(Lane& lane, AVPacket* packet);
     void videoFrame(Lane& lane, AVFrame* frame);
     void audioFrame(Lane& lane, AVFrame* frame);
     void encodeFifo(Lane& lane, bool last);
@@ -605,6 +625,9 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
     if (avformat_query_codec(m_format, encoder->id, FF_COMPLIANCE_NORMAL) == 0)
         fail(std::string("A file of the kind ") + m_format->name + " cannot hold " + codecLabel(encoder->id) + ".");
     lane.dec = openDecoder(lane.in, "video");
+    // Intra-only pictures whose decoder has no threads of its own are decoded several at once.
+    if (dealtDecoders() > 1 && DecoderPool::suits(lane.in->codecpar))
+        lane.dealt = std::make_unique<DecoderPool>(dealtDecoders(), [&] { return openDecoder(lane.in, "video", 1); });
     Parameters parameters;
     readParameters(record, parameters);
     const AVCodecParameters* par = lane.in->codecpar;
@@ -613,7 +636,7 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
         fail(codecLabel(encoder->id) + " cannot take the source's pictures.");
     StartedCompressor started = startVideoCompressor(
         encoder, par->width, par->height, par->sample_aspect_ratio, compressorTimeBase(m_input.get(), lane.in, m_fromAvi),
-        sourceFormat, &record, &parameters, m_output->oformat->flags & AVFMT_GLOBALHEADER, 0);
+        sourceFormat, &record, &parameters, m_output->oformat->flags & AVFMT_GLOBALHEADER, codecThreads());
     if (!started.enc)
         fail(codecLabel(encoder->id) + " cannot compress this movie (" + std::to_string(par->width) + " x " +
              std::to_string(par->height) + "): " + ff::errorText(started.error));
@@ -853,7 +876,36 @@ bool isUndecodable(int code)
 
 void Saver::decode(Lane& lane, AVPacket* packet)
 {
-    const int sent = avcodec_send_packet(lane.dec.get(), packet);
+    if (lane.dealt)
+        decodeDealt(lane, packet);
+    else
+        decodeWith(lane, lane.dec.get(), packet);
+}
+
+// The packets go to the pool's decoders in turn; their pictures are taken back in the packets'
+// order, as soon as they are ready or when the window is full, and all of them at the end.
+void Saver::decodeDealt(Lane& lane, AVPacket* packet)
+{
+    DecoderPool& pool = *lane.dealt;
+    if (packet)
+        pool.send(packet);
+    while (!pool.empty() && (!packet || pool.full() || pool.ready())) {
+        DecoderPool::Decoded decoded = pool.take();
+        if (decoded.fatal)
+            check(decoded.fatal, "Cannot decode the source");
+        for (ff::Frame& frame : decoded.frames)
+            videoFrame(lane, frame.get());
+        if (isUndecodable(decoded.sent) || decoded.failures > 0)
+            ++m_skipped;
+    }
+    if (!packet)
+        for (AVCodecContext* dec : pool.decoders())
+            decodeWith(lane, dec, nullptr);
+}
+
+void Saver::decodeWith(Lane& lane, AVCodecContext* dec, AVPacket* packet)
+{
+    const int sent = avcodec_send_packet(dec, packet);
     if (sent == AVERROR(ENOMEM))
         check(sent, "Cannot decode the source");
     // A packet counts once however many of its frames fail; at the end (no packet) every failed
@@ -861,7 +913,7 @@ void Saver::decode(Lane& lane, AVPacket* packet)
     // up for ever.
     bool packetSkipped = packet && isUndecodable(sent);
     for (int failures = 0; failures < 64;) {
-        const int got = avcodec_receive_frame(lane.dec.get(), m_frame.get());
+        const int got = avcodec_receive_frame(dec, m_frame.get());
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             break;
         if (isUndecodable(got)) {
@@ -1065,6 +1117,11 @@ void Saver::flush(Lane& lane)
 }
 
 }  // namespace
+
+void setSaveThreads(int threads)
+{
+    g_saveThreads = threads < 0 ? 0 : threads;
+}
 
 SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
                      const PSourceStream* streams, CompressOptions* const* options)

@@ -43,6 +43,10 @@ struct SaveSummary {
 SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
                      const PSourceStream* streams, CompressOptions* const* options);
 
+// The threads a copy works on: 0 (the default) as many as the machine has cores, 1 everything on
+// the calling thread alone. The copy is the same whatever the count.
+void setSaveThreads(int threads);
+
 // The video compressors of videoCompressors() for `stream`, each tried with the stream's picture
 // size, format and rate: one that cannot write it carries the reason in plain words in
 // `notOffered`; one that needs the pictures padded to an even size says so in `note`.
