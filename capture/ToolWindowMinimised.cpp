@@ -10,7 +10,10 @@ namespace grabwell {
 
 namespace {
 
-constexpr int kWindowManagerWaitMs = 1000;
+// How long a running window manager may take to carry a minimise or restore out: on a loaded
+// machine it may be seconds behind, and a dialog shown before it has done so gets the keyboard
+// taken away again when it does. Without a window manager nothing happens, so nothing is waited.
+constexpr int kWindowManagerWaitMs = 20000;
 
 }  // namespace
 
@@ -43,6 +46,7 @@ void ToolWindowMinimised::waitUntilViewable(bool viewable)
     platform::capture::CaptureSource& source = m_window->captureSource();
     const auto id = static_cast<platform::capture::WindowId>(m_window->winId());
     if (!source.isWindow(id)) return;  // the source cannot see the window
+    if (!source.windowManagerRunning()) return;
     QElapsedTimer clock;
     clock.start();
     // Done once the server shows the change and Qt has taken in the window manager's answer

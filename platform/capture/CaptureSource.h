@@ -79,6 +79,9 @@ public:
     virtual bool isWindow(WindowId w) = 0;
     // True while `w` can be seen on the screen (mapped, not iconified).
     virtual bool isViewable(WindowId w) = 0;
+    // True while a window manager carries out the source's windows' minimise and restore; a
+    // source that cannot tell says false.
+    virtual bool windowManagerRunning() { return false; }
 
     // Fills `target` (RGB32 or Indexed8, its size the rectangle's) with the screen's pixels at
     // `rect`; only the part on the screen is read, the rest is black. Returns false, leaving

@@ -71,6 +71,11 @@ bool X11CaptureSource::isViewable(WindowId w)
     return x11::isViewable(w);
 }
 
+bool X11CaptureSource::windowManagerRunning()
+{
+    return x11::windowManagerRunning();
+}
+
 bool X11CaptureSource::grabRect(const QRect& rect, QImage& target)
 {
     return x11::grabRootRect(rect, target);

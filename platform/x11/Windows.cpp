@@ -249,6 +249,15 @@ bool isViewable(WindowId w) {
     return c != nullptr && w != 0 && viewable(c, w);
 }
 
+bool windowManagerRunning() {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) return false;
+    const xcb_atom_t atom = internAtom(c, "WM_S" + std::to_string(defaultScreenNumber()));
+    if (atom == XCB_ATOM_NONE) return false;
+    auto r = reply(c, xcb_get_selection_owner(c, atom), &xcb_get_selection_owner_reply);
+    return r && r->owner != XCB_WINDOW_NONE;
+}
+
 bool isWindow(WindowId w) {
     xcb_connection_t* c = connection();
     if (c == nullptr || w == 0) return false;

@@ -69,6 +69,10 @@ bool isWindow(WindowId w);
 // manager unmaps a client it iconifies.
 bool isViewable(WindowId w);
 
+// True while a window manager runs on the default screen (it owns the WM_Sn selection): only
+// then do iconify and restore requests get carried out.
+bool windowManagerRunning();
+
 // The frame ancestor of `w`: the window that is a child of the root and contains `w` (itself
 // when it already is one). 0 when `w` is the root or does not exist.
 WindowId topLevelAncestor(WindowId w);

@@ -85,6 +85,11 @@ TEST(X11WindowsRoot, EmptyScreenIsTheRootAndItsRectangleTheScreen) {
     EXPECT_EQ(x::topLevelAncestor(root), 0u);
 }
 
+// openbox, which runs on the test's screen, is seen as its window manager.
+TEST(X11WindowsRoot, RunningWindowManagerIsSeen) {
+    EXPECT_TRUE(x::windowManagerRunning());
+}
+
 TEST(X11WindowsRoot, InputTransparentWindowIsPassedOver) {
     Peer peer("xterm", {}, "gw-under");
     const x::Rect client = *x::clientRect(peer.client());
