@@ -4,6 +4,7 @@
 // movie is checked with ffprobe and ffmpeg against the bitmaps' pixels, and what the shell opened
 // is recorded by a handler of the test's own behind xdg-open.
 #include "tests/support/MovieSamples.h"
+#include "bitmap/Bitmap.h"
 #include "capture/Fbwnd.h"
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -28,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <fstream>
 #include <thread>
 
@@ -204,9 +208,19 @@ struct Watch : QObject {
     }
 };
 
+// The window that holds the X server's input focus, where xdotool's keys go.
+x11test::x::WindowId inputFocus()
+{
+    return x11test::run("xdotool", {"getwindowfocus"}).trimmed().toUInt();
+}
+
 // Once the save dialog is the active modal widget, types `path` and Return into it with xdotool
 // (from a thread of its own, as the dialog's event loop must run); an empty path cancels it
 // with Escape. `sawMinimized` notes whether the tool window was minimised meanwhile.
+// The keys go to whatever window holds the X input focus, and Qt may call the dialog active
+// before the window manager has given it that focus (or while it is still carrying out the tool
+// window's minimise): the keys are sent once the focus is the dialog's, and sent again when the
+// focus went elsewhere before the dialog took them in.
 void answerSaveDialog(const QString& path, bool* sawMinimized = nullptr)
 {
     testsupport::onNextModal([path, sawMinimized](QWidget* modal) {
@@ -215,14 +229,23 @@ void answerSaveDialog(const QString& path, bool* sawMinimized = nullptr)
         if (sawMinimized)
             *sawMinimized = Form1->isMinimized();
         x11test::waitFor([&] { return dialog->isActiveWindow(); });
-        std::thread([path] {
-            if (path.isEmpty()) {
-                x11test::run("xdotool", {"key", "--clearmodifiers", "Escape"});
-                return;
+        const auto window = static_cast<x11test::x::WindowId>(dialog->winId());
+        auto closed = std::make_shared<std::atomic<bool>>(false);
+        QObject::connect(dialog, &QDialog::finished, [closed] { *closed = true; });
+        std::thread([path, window, closed] {
+            for (int attempt = 0; attempt < 5 && !*closed; ++attempt) {
+                x11test::pollFor([&] { return *closed || inputFocus() == window; }, 30000);
+                if (*closed)
+                    return;
+                if (path.isEmpty()) {
+                    x11test::run("xdotool", {"key", "--clearmodifiers", "Escape"});
+                } else {
+                    x11test::run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
+                    x11test::run("xdotool", {"type", "--delay", "5", path});
+                    x11test::run("xdotool", {"key", "--clearmodifiers", "Return"});
+                }
+                x11test::pollFor([&] { return *closed || inputFocus() != window; }, 30000);
             }
-            x11test::run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
-            x11test::run("xdotool", {"type", "--delay", "5", path});
-            x11test::run("xdotool", {"key", "--clearmodifiers", "Return"});
         }).detach();
     });
 }
@@ -388,13 +411,22 @@ TEST_F(MovieCommand, FramesPerSecondTypedOutOfRangeIsBroughtIntoIt)
 namespace {
 
 // Another program takes the clipboard: xclip serves the PNG file `png` until someone else does.
+// Returns once this program has taken in the new owner: Qt hears of it from the X server's
+// selection notice, and a paste made before that finds the clipboard as it was.
 void offerOnClipboard(const QString& png)
 {
+    bool changed = false;
+    const auto watch =
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, [&changed](QClipboard::Mode mode) {
+            changed = changed || mode == QClipboard::Clipboard;
+        });
     x11test::run("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", png});
     x11test::waitFor([] {
         return !x11test::run("xclip", {"-selection", "clipboard", "-o", "-t", "TARGETS"})
                     .contains("application/x-qt-image");
     });
+    x11test::waitFor([&changed] { return changed && bitmap::ClipboardHasBitmap(); });
+    QObject::disconnect(watch);
 }
 
 }  // namespace
