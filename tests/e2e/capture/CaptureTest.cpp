@@ -448,13 +448,16 @@ TEST_F(Capture, TheOutlineIsOnTheScreenDuringThePickAndGoneAfter) {
 }
 
 TEST_F(Capture, ReleasingWithoutMovingSelectsThePickersOwnWindow) {
+    // The press goes where Qt thinks the picker is: only once the window manager has placed the
+    // tool window (after the last test's restore) is it there.
+    waitUntilPlaced();
     const QPoint p = centreOf(Form1->Image1);
     std::thread driver([&] {
         xdo({"mousemove", arg(p.x()), arg(p.y())});
         xdo({"mousedown", "1"});
         xdo({"mouseup", "1"});
     });
-    waitFor([&] { return Form1->windowTitle().startsWith("Selected #"); });
+    EXPECT_TRUE(waitFor([&] { return Form1->windowTitle().startsWith("Selected #"); }, 30000));
     driver.join();
     // The picker's panel is its own X window (the picture inside it is not).
     const auto picker = static_cast<x::WindowId>(Form1->MRPanel1->winId());
