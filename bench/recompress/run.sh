@@ -1,54 +1,91 @@
 #!/usr/bin/env bash
 # Re-compression of the same source through our AVISaveV and through the ffmpeg command line
 # with the same codecs and settings, best wall time of three runs each, and the ratio
-# (ffmpeg's time / ours: above 1 means we are faster). Variants: MJPEG q5 + IMA ADPCM, MPEG-4 q5
-# (sound copied), x264 crf 23 + MP3 128k, and stream copy. A variant whose encoder this FFmpeg
-# lacks is skipped. Usage: run.sh BUILD_DIR  (GW_RECOMPRESS_SECONDS sets the source's length)
+# (ffmpeg's time / ours: above 1 means we are faster). Beside our time: the CPU time and peak
+# memory of our fastest run, and our time on one thread (GW_SAVE_THREADS=1), which the copy on
+# every core must never be slower than. Sources: 1280 x 720 MJPEG, 1920 x 1080 uncompressed BGR
+# (the movie Grabwell writes) and 1920 x 1080 MJPEG, each with 44.1 kHz stereo PCM; for each, how
+# long ffmpeg takes to decode its pictures alone on one thread. Variants: MJPEG q5 + IMA ADPCM,
+# MPEG-4 q5 (sound copied), x264 crf 23 + MP3 128k, and stream copy. A variant whose encoder this
+# FFmpeg lacks is skipped. Usage: run.sh BUILD_DIR  (GW_RECOMPRESS_SECONDS sets the 720p
+# source's length; the 1080p sources are a third of it)
 set -euo pipefail
 build=${1:?build folder}
 tool="$build/bench/recompress-tools/recompress_tool"
 seconds=${GW_RECOMPRESS_SECONDS:-20}
+short=$(( (seconds + 2) / 3 ))
 work=$(mktemp -d "${GW_BENCH_DIR:-/var/tmp}/recompress-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-source="$work/source.avi"
-ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=$seconds" \
-  -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" -ac 2 \
-  -c:v mjpeg -q:v 3 -c:a pcm_s16le "$source"
-echo "source: 1280x720 MJPEG at 25 fps + 44.1 kHz stereo PCM, $seconds s ($(du -h "$source" | cut -f1))"
+echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-best() {  # best wall time of three runs of COMMAND...; status 2 passes through (skip)
-  local fastest=
+best() {  # best wall time of three runs of COMMAND...: "wall cpu peak-KiB"; status 2 passes through (skip)
+  local fastest= line=
   for round in 1 2 3; do
     rm -f "$work/out.avi"
-    local start end status=0
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>"$work/err" || status=$?
-    end=$(date +%s.%N)
+    local status=0
+    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>"$work/err" || status=$?
     [ $status -eq 2 ] && return 2
     [ $status -eq 0 ] || { cat "$work/err" >&2; return 1; }
     local t
-    t=$(awk "BEGIN{print $end - $start}")
-    if [ -z "$fastest" ] || awk "BEGIN{exit !($t < $fastest)}"; then fastest=$t; fi
+    t=$(tail -1 "$work/time")
+    if [ -z "$fastest" ] || awk "BEGIN{exit !(${t%% *} < $fastest)}"; then
+      fastest=${t%% *}
+      line=$(awk '{printf "%s %.2f %d", $1, $2 + $3, $4}' <<<"$t")
+    fi
   done
-  echo "$fastest"
+  echo "$line"
 }
 
-printf '%-10s %10s %10s %8s %s\n' variant "ours (s)" "ffmpeg (s)" ratio goal
-run() {
-  local name=$1 goal=$2; shift 2
-  local ours theirs status=0
+encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null)
+run() {  # SOURCE VARIANT FFMPEG-ARGS...
+  local source=$1 name=$2; shift 2
+  local ours serial theirs status=0
   ours=$(best "$tool" "$source" "$work/out.avi" "$name") || status=$?
   if [ $status -eq 2 ]; then echo "$name: skipped (encoder not in this FFmpeg build)"; return; fi
   [ $status -eq 0 ] || { echo "$name: our copy failed"; return; }
+  serial=$(GW_SAVE_THREADS=1 best "$tool" "$source" "$work/out.avi" "$name") || { echo "$name: our serial copy failed"; return; }
   theirs=$(best ffmpeg -nostdin -v error -y -i "$source" "$@" "$work/out.avi") || { echo "$name: ffmpeg failed"; return; }
-  printf '%-10s %10.3f %10.3f %7.2fx >= %s\n' "$name" "$ours" "$theirs" "$(awk "BEGIN{print $theirs / $ours}")" "$goal"
+  read -r wall cpu peak <<<"$ours"
+  printf '%-10s %9.3f %8.2f %6.1f %8.0f %10.3f %10.3f %7.2fx\n' "$name" "$wall" "$cpu" \
+    "$(awk "BEGIN{print $cpu / $wall}")" "$(awk "BEGIN{print $peak / 1024}")" "${serial%% *}" "${theirs%% *}" \
+    "$(awk "BEGIN{print ${theirs%% *} / $wall}")"
 }
-run mjpeg-ima 0.95 -c:v mjpeg -q:v 5 -c:a adpcm_ima_wav
-run mpeg4 0.95 -c:v mpeg4 -q:v 5 -c:a copy
-encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null)
-if grep -q libx264 <<<"$encoders" && grep -q libmp3lame <<<"$encoders"; then
-  run x264-mp3 0.95 -c:v libx264 -crf 23 -c:a libmp3lame -b:a 128k
-else
-  echo "x264-mp3: skipped (libx264 or libmp3lame not in this FFmpeg build)"
-fi
-run copy 1.0 -c copy
+
+variants() {  # SOURCE DESCRIPTION VARIANT...
+  local source=$1 description=$2; shift 2
+  local decode
+  decode=$(best ffmpeg -nostdin -v error -threads 1 -i "$source" -map 0:v -f null -)
+  echo
+  echo "source: $description ($(du -h "$source" | cut -f1)); decoding its pictures alone on one thread: ${decode%% *} s"
+  printf '%-10s %9s %8s %6s %8s %10s %10s %8s\n' variant "ours (s)" "CPU (s)" cores "peak MiB" "1 thread" "ffmpeg (s)" ratio
+  for variant in "$@"; do
+    case $variant in
+      mjpeg-ima) run "$source" "$variant" -c:v mjpeg -q:v 5 -c:a adpcm_ima_wav ;;
+      mpeg4) run "$source" "$variant" -c:v mpeg4 -q:v 5 -c:a copy ;;
+      x264-mp3)
+        if grep -q libx264 <<<"$encoders" && grep -q libmp3lame <<<"$encoders"; then
+          run "$source" "$variant" -c:v libx264 -crf 23 -c:a libmp3lame -b:a 128k
+        else
+          echo "x264-mp3: skipped (libx264 or libmp3lame not in this FFmpeg build)"
+        fi ;;
+      copy) run "$source" "$variant" -c copy ;;
+    esac
+  done
+  rm -f "$source"
+}
+
+tone() { echo "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=$1 -ac 2"; }
+# shellcheck disable=SC2046
+ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=$seconds" $(tone "$seconds") \
+  -c:v mjpeg -q:v 3 -c:a pcm_s16le "$work/mjpeg720.avi"
+variants "$work/mjpeg720.avi" "1280x720 MJPEG at 25 fps + PCM, $seconds s" mjpeg-ima mpeg4 x264-mp3 copy
+# shellcheck disable=SC2046
+ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=$short" $(tone "$short") \
+  -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le "$work/bgr1080.avi"
+variants "$work/bgr1080.avi" "1920x1080 uncompressed BGR at 25 fps + PCM, $short s" mjpeg-ima x264-mp3
+# shellcheck disable=SC2046
+ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=$short" $(tone "$short") \
+  -c:v mjpeg -q:v 3 -c:a pcm_s16le "$work/mjpeg1080.avi"
+variants "$work/mjpeg1080.avi" "1920x1080 MJPEG at 25 fps + PCM, $short s" mjpeg-ima x264-mp3
+echo
+echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
