@@ -354,6 +354,7 @@ struct Lane {
     ff::Swr swr;
     ff::Fifo fifo;
     ff::Frame encFrame;
+    std::vector<ff::Frame> spareFrames;  // video: converted pictures' buffers, for use again
     ff::Frame held = ff::makeFrame();  // video: the last picture compressed, for repeating
     ff::Frame converted;
     int lambda = 0;
@@ -962,8 +963,23 @@ void Saver::videoFrame(Lane& lane, AVFrame* frame)
     if (sourceFormat != enc->pix_fmt || frame->width != enc->width || frame->height != enc->height) {
         out = lane.encFrame.get();
         if (!av_frame_is_writable(out)) {
-            // Still held by the compressor or kept for repeating: a fresh buffer, nothing copied.
-            av_frame_unref(out);
+            // Still held by the compressor (its threads hold several) or kept for repeating: the
+            // buffer of a picture they have let go of, else a fresh one. Fresh buffers of full-size
+            // pictures cost the kernel's page faults on every frame.
+            for (ff::Frame& spare : lane.spareFrames)
+                if (av_frame_is_writable(spare.get())) {
+                    std::swap(spare, lane.encFrame);
+                    break;
+                }
+            out = lane.encFrame.get();
+        }
+        if (!av_frame_is_writable(out)) {
+            if (lane.spareFrames.size() < 64)
+                lane.spareFrames.push_back(std::move(lane.encFrame));
+            lane.encFrame = ff::makeFrame();
+            out = lane.encFrame.get();
+            if (!out)
+                fail("Out of memory");
             out->format = enc->pix_fmt;
             out->width = enc->width;
             out->height = enc->height;
