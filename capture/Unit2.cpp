@@ -251,7 +251,7 @@ bool TForm2::IsValidBitmapFile(const QString& fileName)
 
 bool TForm2::LoadImageFile(const QString& fileName)
 {
-    if (loadImageFile(fileName, Image) == LoadResult::lrLoaded)
+    if (loadImageFile(fileName, Image) == LoadResult::Loaded)
         return true;
     platform::showMessage(invalidBitmapMessage(fileName));
     return false;
@@ -259,8 +259,6 @@ bool TForm2::LoadImageFile(const QString& fileName)
 
 void TForm2::RenderImage()
 {
-    if (!DrawDibHandle)
-        return;
     const QImage full = decodeImage(Image);
     if (full.isNull()) { // no memory for it: nothing is shown rather than the image before
         showNoPicture();

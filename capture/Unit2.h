@@ -72,8 +72,6 @@ class TForm2 : public QMainWindow, public HolderSeries {
     bitmap::TBitmap Picture;
     // The last loaded series file.
     HolderImage Image;
-    // Whether images can be drawn (the old drawing library opened); always so here.
-    bool DrawDibHandle = true;
     // Set while the window is being destroyed: painting then does nothing.
     bool Closing = false;
 

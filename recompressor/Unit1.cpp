@@ -143,7 +143,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(OpenCompressSave1, &QAction::triggered, this,
             [this] { platform::guarded([this] { OpenCompressSave1Click(); }); });
     connect(Compress2, &QAction::triggered, this, [this] { platform::guarded([this] { Compress2Click(); }); });
-    connect(Spawn, &QAction::triggered, this, [this] { platform::guarded([this] { SpawnClick(); }); });
+    // Spawn is a check mark only: the menu inverts it, and a save that ends reads it.
     connect(Exit1, &QAction::triggered, this, [this] { platform::guarded([this] { Exit1Click(); }); });
     connect(AboutSqueezel1, &QAction::triggered, this,
             [this] { platform::guarded([this] { AboutSqueezel1Click(); }); });
@@ -235,12 +235,6 @@ void TForm1::Compress2Click()
 {
     if (ChooseOptions(this))
         SaveCompressed();
-}
-
-void TForm1::SpawnClick()
-{
-    // The item is checkable, so the menu has already inverted its check mark; nothing else
-    // depends on it until a save ends.
 }
 
 void TForm1::Exit1Click()

@@ -47,7 +47,6 @@ public:
     void Open1Click();
     void OpenCompressSave1Click();
     void Compress2Click();
-    void SpawnClick();
     void Exit1Click();
     void CancelBtnClick();
     void AboutSqueezel1Click();
