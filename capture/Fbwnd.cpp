@@ -66,7 +66,7 @@ void TBuildWnd::showInFront()
 bool TBuildWnd::runWriter(MovieOrder order)
 {
     m_writing = true;
-    const bool written = order == MovieOrder::moForward ? WriteMovie(*this) : WriteMovieBackwards(*this);
+    const bool written = order == MovieOrder::Forward ? WriteMovie(*this) : WriteMovieBackwards(*this);
     m_writing = false;
     return written;
 }

@@ -181,8 +181,8 @@ bool usesDesktopChooser(TForm1& form)
     return form.captureSource().capabilities().desktopChooser;
 }
 
-// Asks the desktop's chooser and delivers what it gives (with raCapture) as a grab is
-// delivered; with raRemember there is no window to remember, and the caption says so.
+// Asks the desktop's chooser and delivers what it gives (with Capture) as a grab is
+// delivered; with Remember there is no window to remember, and the caption says so.
 void askDesktopChooser(TForm1& form, ReleaseAction action, bool wholeWindow)
 {
     if (form.Busy) return;
@@ -203,7 +203,7 @@ void askDesktopChooser(TForm1& form, ReleaseAction action, bool wholeWindow)
         return;
     case platform::capture::ChooserOutcome::coPicture: break;
     }
-    if (action == ReleaseAction::raRemember) {
+    if (action == ReleaseAction::Remember) {
         form.setWindowTitle(kNothingToRemember);
         return;
     }
@@ -266,10 +266,10 @@ void TForm1::ABitbtn1MouseDown(QObject*, platform::TMouseButton Button, platform
 
 void TForm1::ABitbtn1MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
-    if (usesDesktopChooser(*this)) return releaseForChooser(*this, toButton(Button), ReleaseAction::raRemember);
+    if (usesDesktopChooser(*this)) return releaseForChooser(*this, toButton(Button), ReleaseAction::Remember);
     RunningWork work(*this);
     PickScreen screen(*this);
-    releasePick(*this, screen, toButton(Button), ReleaseAction::raRemember);
+    releasePick(*this, screen, toButton(Button), ReleaseAction::Remember);
 }
 
 void TForm1::Image2MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
@@ -282,22 +282,22 @@ void TForm1::Image2MouseDown(QObject*, platform::TMouseButton Button, platform::
 
 void TForm1::Image2MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
-    if (usesDesktopChooser(*this)) return releaseForChooser(*this, toButton(Button), ReleaseAction::raCapture);
+    if (usesDesktopChooser(*this)) return releaseForChooser(*this, toButton(Button), ReleaseAction::Capture);
     RunningWork work(*this);
     PickScreen screen(*this);
-    releasePick(*this, screen, toButton(Button), ReleaseAction::raCapture);
+    releasePick(*this, screen, toButton(Button), ReleaseAction::Capture);
 }
 
 void TForm1::MinBtnClick(QObject*)
 {
-    if (usesDesktopChooser(*this)) return askDesktopChooser(*this, ReleaseAction::raCapture, true);
+    if (usesDesktopChooser(*this)) return askDesktopChooser(*this, ReleaseAction::Capture, true);
     PickScreen screen(*this);
     captureSelected(*this, screen, true);
 }
 
 void TForm1::bitbtn2Click(QObject*)
 {
-    if (usesDesktopChooser(*this)) return askDesktopChooser(*this, ReleaseAction::raCapture, false);
+    if (usesDesktopChooser(*this)) return askDesktopChooser(*this, ReleaseAction::Capture, false);
     PickScreen screen(*this);
     captureSelected(*this, screen, false);
 }
@@ -381,9 +381,9 @@ QString TForm1::FindFreeFileName(const QString& folder, platform::ReplacementFil
     // meanwhile has written its own), so it never claims a search that no longer runs.
     if (windowTitle() == searching) setWindowTitle(before);
     switch (placed.outcome) {
-    case PlaceOutcome::poPlaced: return placed.name;
-    case PlaceOutcome::poAllTaken: platform::showMessage(allQuickSaveNamesTakenMessage(folder), this); break;
-    case PlaceOutcome::poStopped: break;
+    case PlaceOutcome::Placed: return placed.name;
+    case PlaceOutcome::AllTaken: platform::showMessage(allQuickSaveNamesTakenMessage(folder), this); break;
+    case PlaceOutcome::Stopped: break;
     }
     return {};
 }

@@ -101,12 +101,12 @@ void makeMovie(TForm2& holder, MovieOrder order)
 
 void TForm2::MakeMovie2Click(QObject*)
 {
-    makeMovie(*this, MovieOrder::moForward);
+    makeMovie(*this, MovieOrder::Forward);
 }
 
 void TForm2::MakeMovieBackwards1Click(QObject*)
 {
-    makeMovie(*this, MovieOrder::moBackward);
+    makeMovie(*this, MovieOrder::Backward);
 }
 
 }  // namespace grabwell

@@ -34,7 +34,7 @@ void HolderStepOntoUhdImage(benchmark::State& state)
     grabwell::HolderImage image;
     for (auto _ : state) {
         if (!grabwell::isValidBitmapFile(path) ||
-            grabwell::loadImageFile(path, image) != grabwell::LoadResult::lrLoaded)
+            grabwell::loadImageFile(path, image) != grabwell::LoadResult::Loaded)
             state.SkipWithError("refused");
         QImage picture = grabwell::renderImage(image, QSize(3840, 2160));
         benchmark::DoNotOptimize(picture.constBits());

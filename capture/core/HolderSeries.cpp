@@ -367,7 +367,7 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
     const FileHandle file(path);
     const std::int64_t fileBytes = file.size();
     if (fileBytes < kFileHeaderBytes + kInfoHeaderBytes)
-        return LoadResult::lrRefused;
+        return LoadResult::Refused;
 
     std::uint8_t headers[kFileHeaderBytes + kInfoHeaderBytes];
     file.readAt(0, headers, sizeof headers);
@@ -376,7 +376,7 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
     // Only the 40-byte info header is read as one; a core header (12 bytes) or a later form would
     // be misread field by field.
     if (le32(info) != kInfoHeaderBytes)
-        return LoadResult::lrRefused;
+        return LoadResult::Refused;
     const std::uint16_t planes = le16(info + 12);
     const int bitCount = le16(info + 14);
     const std::uint32_t compression = le32(info + 16);
@@ -384,13 +384,13 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
     const auto height = static_cast<std::int32_t>(le32(info + 8));
     if (planes != 1 || !drawableFormat(bitCount, compression) || width <= 0 || height == 0 ||
         height == INT32_MIN)
-        return LoadResult::lrRefused;
+        return LoadResult::Refused;
 
     // 1, 4 and 8 bits always carry their full colour table, read behind the 40-byte info header.
     const std::int64_t colours = bitCount == 8 ? 256 : bitCount == 4 ? 16 : bitCount == 1 ? 2 : 0;
     const std::int64_t tableBytes = 4 * colours;
     if (kFileHeaderBytes + kInfoHeaderBytes + tableBytes > fileBytes)
-        return LoadResult::lrRefused;
+        return LoadResult::Refused;
 
     // The pixel block: from the bits offset to the file size the header states. It must lie in
     // the file and hold every row the image needs.
@@ -401,7 +401,7 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
     const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
     if (bitsBytes <= 0 || bitsBytes > INT32_MAX || bitsOffset > fileBytes ||
         bitsBytes > fileBytes - bitsOffset || rows > bitsBytes / rowBytes)
-        return LoadResult::lrRefused;
+        return LoadResult::Refused;
 
     HolderImage loaded;
     std::memcpy(loaded.ImageFileHeader.data(), headers, kFileHeaderBytes);
@@ -420,10 +420,10 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
     } catch (const platform::Error& e) {
         if (e.kind() != platform::ErrorKind::InvalidPicture)
             throw;
-        return LoadResult::lrRefused;
+        return LoadResult::Refused;
     }
     image = std::move(loaded);
-    return LoadResult::lrLoaded;
+    return LoadResult::Loaded;
 }
 
 // ---- rendering ----

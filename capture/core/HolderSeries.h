@@ -154,7 +154,7 @@ struct HolderImage {
 // image). Read errors other than "not a valid picture" are thrown as File errors.
 bool isValidBitmapFile(const QString& path);
 
-enum class LoadResult { lrLoaded, lrRefused };
+enum class LoadResult { Loaded, Refused };
 
 // Reads a bitmap file into `image`. A file the Holder cannot show is refused, leaving `image` as
 // it was: an info header other than the 40-byte one; planes other than 1; too short for its headers or colour table; a pixel block that is

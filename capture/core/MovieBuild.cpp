@@ -127,7 +127,7 @@ bool MovieBuild::writeMovie(MovieOrder order)
     FrameIndex = 0;
     const int n = static_cast<int>(m_imageFiles.size());  // fixed when the loop starts
     for (int i = 0; i < n; ++i) {
-        const int position = order == MovieOrder::moForward ? i : n - 1 - i;
+        const int position = order == MovieOrder::Forward ? i : n - 1 - i;
         if (!writeFrame(position))
             return false;
     }
@@ -252,12 +252,12 @@ bool MovieBuild::FormClose()
 
 bool WriteMovie(MovieBuild& BuildWnd)
 {
-    return BuildWnd.writeMovie(MovieOrder::moForward);
+    return BuildWnd.writeMovie(MovieOrder::Forward);
 }
 
 bool WriteMovieBackwards(MovieBuild& BuildWnd)
 {
-    return BuildWnd.writeMovie(MovieOrder::moBackward);
+    return BuildWnd.writeMovie(MovieOrder::Backward);
 }
 
 }  // namespace grabwell

@@ -15,7 +15,7 @@
 
 namespace grabwell {
 
-enum class MovieOrder { moForward, moBackward };
+enum class MovieOrder { Forward, Backward };
 
 // The frame rate a build uses for a value of the FPS box: brought into 1 to 30000, since the
 // box corrects a typed value only when it loses the focus.

@@ -38,7 +38,7 @@ namespace grabwell {
 enum class MouseButton { mbLeft, mbRight, mbMiddle };
 
 // What a release does after ending the pick.
-enum class ReleaseAction { raRemember, raCapture };
+enum class ReleaseAction { Remember, Capture };
 
 // Runs `restore` when it goes out of scope, also when an exception passes.
 template <typename Restore>
@@ -128,7 +128,7 @@ void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction ac
     const auto w = screen.windowFromPoint(screen.cursorPos());
     eraseOutline(f, screen);
     screen.setCaption(QStringLiteral("Selected #") + QString::number(f.HoverWindow));
-    if (action == ReleaseAction::raCapture) {
+    if (action == ReleaseAction::Capture) {
         screen.delay(250);
         if (screen.stopRequested()) return;  // the window closes: no delivery
         f.WholeWindow = true;

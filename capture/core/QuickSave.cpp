@@ -29,19 +29,19 @@ PlacedName placeQuickSaveFile(const QString& folderWithSeparator, platform::Repl
     for (int n = 0; n <= kLastQuickSaveNumber; ++n) {
         result.name = quickSaveName(folderWithSeparator, n);
         if (!step()) {
-            result.outcome = PlaceOutcome::poStopped;
+            result.outcome = PlaceOutcome::Stopped;
             return result;
         }
         const QByteArray path = QFile::encodeName(result.name);
         struct stat info {};
         if (::lstat(path.constData(), &info) == 0) continue;  // taken
         if (file.commitIfFree(path.toStdString()) == platform::ReplacementFile::Placement::Placed) {
-            result.outcome = PlaceOutcome::poPlaced;
+            result.outcome = PlaceOutcome::Placed;
             return result;
         }
         // taken between the test and the rename: the search moves on
     }
-    result.outcome = PlaceOutcome::poAllTaken;
+    result.outcome = PlaceOutcome::AllTaken;
     return result;
 }
 

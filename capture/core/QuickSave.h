@@ -22,14 +22,14 @@ QString withTrailingSeparator(const QString& folder);
 QString quickSaveName(const QString& folderWithSeparator, int n);
 
 enum class PlaceOutcome {
-    poPlaced,    // the file now bears `name`
-    poAllTaken,  // every number from 0 to kLastQuickSaveNumber is taken; the file was not placed
-    poStopped,   // `step` asked to stop; the file was not placed
+    Placed,    // the file now bears `name`
+    AllTaken,  // every number from 0 to kLastQuickSaveNumber is taken; the file was not placed
+    Stopped,   // `step` asked to stop; the file was not placed
 };
 
 struct PlacedName {
-    PlaceOutcome outcome = PlaceOutcome::poStopped;
-    QString name;  // the last name tried (the file's name for poPlaced)
+    PlaceOutcome outcome = PlaceOutcome::Stopped;
+    QString name;  // the last name tried (the file's name for Placed)
 };
 
 // The hidden file a quick save into `folderWithSeparator` is written to before it gets its

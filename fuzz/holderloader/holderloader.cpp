@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
     grabwell::HolderImage image;
-    if (grabwell::loadImageFile(path, image) == grabwell::LoadResult::lrLoaded)
+    if (grabwell::loadImageFile(path, image) == grabwell::LoadResult::Loaded)
         (void)grabwell::renderImage(image, QSize(640, 480));
     ::close(fd);
     return 0;

@@ -132,7 +132,7 @@ TEST_F(Pick, TrackingOutlinesEachNewWindowOnceAndTheReleaseRemembersIt) {
     moveTo(11);
     moveTo(22);
     moveTo(22);
-    release(ReleaseAction::raRemember);
+    release(ReleaseAction::Remember);
     press();
 
     EXPECT_EQ(screen.draws, (std::vector<Rect>{{0, 0, 100, 100}, {0, 0, 100, 100},
@@ -151,7 +151,7 @@ TEST_F(Pick, CaptureReleaseWaitsThenDeliversTheWholeWindowUnderThePointer) {
     // outlined, the delivery and the memory the one under the pointer at the release.
     screen.script.push_back([this] {
         screen.pointer = 22;
-        grabwell::releasePick(f, screen, MouseButton::mbLeft, ReleaseAction::raCapture);
+        grabwell::releasePick(f, screen, MouseButton::mbLeft, ReleaseAction::Capture);
     });
     press();
 
@@ -179,7 +179,7 @@ TEST_F(Pick, RefusedPressesAndReleasesChangeNothing) {
              t.f.Busy = false;
          }},
         {"release without a pick",
-         [](Rig& t) { grabwell::releasePick(t.f, t.screen, MouseButton::mbLeft, ReleaseAction::raCapture); }},
+         [](Rig& t) { grabwell::releasePick(t.f, t.screen, MouseButton::mbLeft, ReleaseAction::Capture); }},
     };
     for (const Case& c : cases) {
         Rig t;
@@ -197,9 +197,9 @@ TEST_F(Pick, RefusedPressesAndReleasesChangeNothing) {
 TEST_F(Pick, DuringAPickFurtherPressesAndRightReleasesAreIgnored) {
     screen.pointer = 11;
     screen.script.push_back([this] { press(); });  // a second press on a picker
-    screen.script.push_back([this] { grabwell::releasePick(f, screen, MouseButton::mbRight, ReleaseAction::raCapture); });
+    screen.script.push_back([this] { grabwell::releasePick(f, screen, MouseButton::mbRight, ReleaseAction::Capture); });
     moveTo(22);
-    release(ReleaseAction::raRemember);
+    release(ReleaseAction::Remember);
     press();
     EXPECT_EQ(screen.captions, (std::vector<QString>{"#11", "#22", "Selected #22"}));
     EXPECT_TRUE(screen.deliveries.empty());
@@ -211,10 +211,10 @@ TEST_F(Pick, DuringTheDeliveryThePickersAreStillAndTheNextPickWorks) {
     screen.onDeliver = [this] {
         // A press and a release on a picker during the delivery: both ignored (Busy).
         press();
-        grabwell::releasePick(f, screen, MouseButton::mbLeft, ReleaseAction::raCapture);
+        grabwell::releasePick(f, screen, MouseButton::mbLeft, ReleaseAction::Capture);
         throw std::runtime_error("the file cannot be written");
     };
-    release(ReleaseAction::raCapture);
+    release(ReleaseAction::Capture);
     EXPECT_THROW(press(), std::runtime_error);
     EXPECT_EQ(screen.deliveries.size(), 1u);
     EXPECT_FALSE(f.Busy) << "a failed delivery still ends the release";
@@ -222,7 +222,7 @@ TEST_F(Pick, DuringTheDeliveryThePickersAreStillAndTheNextPickWorks) {
 
     screen.onDeliver = nullptr;
     moveTo(22);
-    release(ReleaseAction::raCapture);
+    release(ReleaseAction::Capture);
     press();
     EXPECT_EQ(screen.deliveries.size(), 2u);
     EXPECT_EQ(f.SelectedWindow, 22u);
@@ -239,9 +239,9 @@ TEST_F(Pick, AWindowThatVanishesWhileOutlinedIsNotDrawnOverAgain) {
     const std::vector<Case> cases = {
         {"the pointer moves on", [](Rig& t) {
              t.screen.pointer = 22;
-             t.release(ReleaseAction::raRemember);
+             t.release(ReleaseAction::Remember);
          }},
-        {"the button is released over it", [](Rig& t) { t.release(ReleaseAction::raRemember); }},
+        {"the button is released over it", [](Rig& t) { t.release(ReleaseAction::Remember); }},
         {"the window closes", [](Rig& t) { t.screen.stop = true; }},
     };
     for (const Case& c : cases) {
@@ -262,7 +262,7 @@ TEST_F(Pick, AWindowWithoutARectangleGetsNoOutlineAndNoErase) {
     // Window 44 is under the pointer but gone before its rectangle is asked for.
     screen.pointer = 44;
     moveTo(22);
-    release(ReleaseAction::raRemember);
+    release(ReleaseAction::Remember);
     press();
     EXPECT_EQ(screen.draws, (std::vector<Rect>{{200, 0, 300, 50}, {200, 0, 300, 50}}));
     EXPECT_TRUE(screen.repaintedAreas.empty());
@@ -275,7 +275,7 @@ TEST_F(Pick, AWindowMovedWhileOutlinedLeavesItsOldOutline) {
         screen.windows[11] = {50, 50, 150, 150};
         screen.pointer = 22;
     });
-    release(ReleaseAction::raRemember);
+    release(ReleaseAction::Remember);
     press();
     EXPECT_EQ(screen.draws.front(), (Rect{0, 0, 100, 100}));
     EXPECT_EQ(screen.draws.at(1), (Rect{50, 50, 150, 150}))
@@ -297,7 +297,7 @@ TEST_F(Pick, ClosingEndsThePickOrItsWaitFirst) {
     // During the wait before the delivery: no delivery, Busy false.
     Rig t;
     t.screen.pointer = 11;
-    t.release(ReleaseAction::raCapture);
+    t.release(ReleaseAction::Capture);
     t.screen.script.push_back([&t] { t.screen.stop = true; });
     t.press();
     EXPECT_TRUE(t.screen.deliveries.empty());

@@ -60,7 +60,7 @@ TEST(QuickSave, GivesTheWrittenFileTheLowestFreeNumber) {
     int steps = 0;
     auto file = written(folder, "whole picture");
     const auto r = grabwell::placeQuickSaveFile(folder, *file, [&] { return ++steps, true; });
-    EXPECT_EQ(r.outcome, PlaceOutcome::poPlaced);
+    EXPECT_EQ(r.outcome, PlaceOutcome::Placed);
     EXPECT_EQ(r.name, folder + "2.BMP");
     EXPECT_EQ(steps, 3) << "messages are processed at every name tried";
     EXPECT_TRUE(QFileInfo(r.name).isFile());
@@ -124,7 +124,7 @@ TEST(QuickSave, EveryNumberTakenGivesNoFileAndAClearMessage) {
     }
     auto file = written(folder);
     const auto r = grabwell::placeQuickSaveFile(folder, *file, [] { return true; });
-    EXPECT_EQ(r.outcome, PlaceOutcome::poAllTaken);
+    EXPECT_EQ(r.outcome, PlaceOutcome::AllTaken);
     file.reset();
     EXPECT_FALSE(QFileInfo::exists(folder + "32768.BMP"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), grabwell::kLastQuickSaveNumber + 1);
@@ -141,7 +141,7 @@ TEST(QuickSave, StopOrAnUnusableFolderCreatesNothing) {
     {
         auto file = written(folder);
         const auto r = grabwell::placeQuickSaveFile(folder, *file, [&] { return ++steps < 2; });
-        EXPECT_EQ(r.outcome, PlaceOutcome::poStopped);
+        EXPECT_EQ(r.outcome, PlaceOutcome::Stopped);
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"0.BMP"});
 

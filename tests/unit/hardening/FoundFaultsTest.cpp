@@ -86,14 +86,14 @@ TEST(FoundFaults, TheHolderRefusesWhatItCouldNotDrawInsteadOfFailingWhenItDraws)
     QTemporaryDir dir;
     grabwell::HolderImage held;
     ASSERT_EQ(grabwell::loadImageFile(QString::fromStdString(writeTo(dir, "plain.bmp", plain)), held),
-              grabwell::LoadResult::lrLoaded);
+              grabwell::LoadResult::Loaded);
     EXPECT_EQ(grabwell::renderImage(held, QSize(640, 480)).size(), QSize(5, 3));
     for (const std::uint32_t size : {0u, 12u, 36u, 124u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(size);
         Bytes odd = plain;
         std::memcpy(odd.data() + 14, &size, 4);
         EXPECT_EQ(grabwell::loadImageFile(QString::fromStdString(writeTo(dir, "odd.bmp", odd)), held),
-                  grabwell::LoadResult::lrRefused);
+                  grabwell::LoadResult::Refused);
     }
 
     const std::int32_t side = 16385;
@@ -113,7 +113,7 @@ TEST(FoundFaults, TheHolderRefusesWhatItCouldNotDrawInsteadOfFailingWhenItDraws)
     std::memcpy(huge.data() + 14, &ih, 40);
     const std::string path = writeTo(dir, "huge.bmp", huge);
     std::filesystem::resize_file(path, fh.bfSize);
-    EXPECT_EQ(grabwell::loadImageFile(QString::fromStdString(path), held), grabwell::LoadResult::lrRefused);
+    EXPECT_EQ(grabwell::loadImageFile(QString::fromStdString(path), held), grabwell::LoadResult::Refused);
 }
 
 TEST(FoundFaults, AMovieStatingAnEnormousFrameOpensWithAnUnknownImageSize)

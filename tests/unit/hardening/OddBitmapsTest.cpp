@@ -103,7 +103,7 @@ Reading readEverywhere(const std::string& path, const Bytes& bytes)
 
     // The Holder: refused, or loaded and drawn at most at the screen's size.
     grabwell::HolderImage held;
-    if (grabwell::loadImageFile(name, held) == grabwell::LoadResult::lrLoaded) {
+    if (grabwell::loadImageFile(name, held) == grabwell::LoadResult::Loaded) {
         const QImage picture = grabwell::renderImage(held, QSize(640, 480));
         EXPECT_FALSE(picture.isNull());
         EXPECT_LE(picture.width(), std::max(640, held.ImageWidth));
@@ -188,7 +188,7 @@ TEST_F(OddBitmaps, EveryFormReadsAsThePictureItHoldsHereAndInImageMagick)
         grabwell::HolderImage held;
         const bool drawable = !form.compressed && form.name.find("core") == std::string::npos &&
                               form.name.find("bit fields") == std::string::npos;
-        ASSERT_EQ(grabwell::loadImageFile(QString::fromStdString(path), held) == grabwell::LoadResult::lrLoaded, drawable);
+        ASSERT_EQ(grabwell::loadImageFile(QString::fromStdString(path), held) == grabwell::LoadResult::Loaded, drawable);
         if (drawable) {
             bitmap::TBitmap rendered;
             rendered.Assign(grabwell::renderImage(held, QSize(640, 480)));
@@ -232,7 +232,7 @@ TEST_F(OddBitmaps, ATruncatedFileGivesTheRowsItHoldsOrAClearRefusal)
             }
             // The Holder never shows a file whose rows are missing.
             grabwell::HolderImage held;
-            EXPECT_EQ(grabwell::loadImageFile(QString::fromStdString(path), held), grabwell::LoadResult::lrRefused);
+            EXPECT_EQ(grabwell::loadImageFile(QString::fromStdString(path), held), grabwell::LoadResult::Refused);
         }
     }
 }

@@ -58,7 +58,7 @@ TEST_F(HolderLoader, DecodesLikeQtsReader)
         const QString path = file(bytes);
 
         HolderImage image;
-        ASSERT_EQ(grabwell::loadImageFile(path, image), LoadResult::lrLoaded) << c.bits << " bits";
+        ASSERT_EQ(grabwell::loadImageFile(path, image), LoadResult::Loaded) << c.bits << " bits";
         EXPECT_EQ(image.ImageWidth, c.width);
         EXPECT_EQ(image.ImageHeight, c.height);
         const int colours = c.bits <= 8 ? 1 << c.bits : 0;
@@ -122,12 +122,12 @@ TEST_F(HolderLoader, RefusesFilesWhoseHeaderDoesNotMatchTheirData)
 
     for (const Case& c : cases) {
         HolderImage image;
-        ASSERT_EQ(grabwell::loadImageFile(goodPath, image), LoadResult::lrLoaded);
+        ASSERT_EQ(grabwell::loadImageFile(goodPath, image), LoadResult::Loaded);
         const std::vector<std::uint8_t> bitsBefore = image.ImageBits;
 
         std::vector<std::uint8_t> bytes = makeBmp(good);
         c.spoil(bytes);
-        EXPECT_EQ(grabwell::loadImageFile(file(bytes), image), LoadResult::lrRefused) << c.what;
+        EXPECT_EQ(grabwell::loadImageFile(file(bytes), image), LoadResult::Refused) << c.what;
         EXPECT_EQ(image.ImageWidth, 10) << c.what << ": the previous image stays loaded";
         EXPECT_EQ(image.ImageBits, bitsBefore) << c.what;
     }
@@ -146,7 +146,7 @@ TEST_F(HolderLoader, AnEightBitFileWithoutRoomForItsFullColourTableIsRefused)
     put32(shortTable, 10, 54 + 16);
     put32(shortTable, 2, static_cast<std::uint32_t>(shortTable.size()));
     HolderImage image;
-    EXPECT_EQ(grabwell::loadImageFile(file(shortTable), image), LoadResult::lrRefused);
+    EXPECT_EQ(grabwell::loadImageFile(file(shortTable), image), LoadResult::Refused);
     EXPECT_FALSE(image.isLoaded());
 }
 
@@ -199,7 +199,7 @@ TEST(HolderRender, AnImageLargerThanTheScreenFillsAScreenSizedPicture)
     const QString path = dir.filePath("wide.bmp");
     holdertest::writeBytes(path, makeBmp(shape));
     HolderImage image;
-    ASSERT_EQ(grabwell::loadImageFile(path, image), LoadResult::lrLoaded);
+    ASSERT_EQ(grabwell::loadImageFile(path, image), LoadResult::Loaded);
 
     const QImage picture = grabwell::renderImage(image, QSize(1024, 768));
     ASSERT_EQ(picture.size(), QSize(1024, 768));

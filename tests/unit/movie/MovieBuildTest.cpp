@@ -49,7 +49,7 @@ Outcome build(const QStringList& files, const std::filesystem::path& movie, std:
     if (o.created) {
         b.FramesPerSecond = fps;
         b.MovieFile = QString::fromStdString(movie.string());
-        o.written = order == MovieOrder::moForward ? grabwell::WriteMovie(b) : grabwell::WriteMovieBackwards(b);
+        o.written = order == MovieOrder::Forward ? grabwell::WriteMovie(b) : grabwell::WriteMovieBackwards(b);
     }
     o.completed = b.FormClose();
     o.progress = b.progress;
@@ -147,15 +147,15 @@ TEST_P(MovieOrderTest, FramesFollowTheSeriesAndDecodeToTheirBitmaps)
 INSTANTIATE_TEST_SUITE_P(
     Series, MovieOrderTest,
     ::testing::Values(
-        OrderCase{"forwardRgb24OddWidth", 13, 5, 24, 3, MovieOrder::moForward, {0, 1, 2},
+        OrderCase{"forwardRgb24OddWidth", 13, 5, 24, 3, MovieOrder::Forward, {0, 1, 2},
                   {"Working On 1 of 3", "Working On 2 of 3", "Working On 3 of 3"}},
-        OrderCase{"backwardRgb24OddWidth", 13, 5, 24, 3, MovieOrder::moBackward, {2, 1, 0},
+        OrderCase{"backwardRgb24OddWidth", 13, 5, 24, 3, MovieOrder::Backward, {2, 1, 0},
                   {"Working On 3 of 3", "Working On 2 of 3", "Working On 1 of 3"}},
-        OrderCase{"forwardPal8OddWidth", 7, 6, 8, 3, MovieOrder::moForward, {0, 1, 2},
+        OrderCase{"forwardPal8OddWidth", 7, 6, 8, 3, MovieOrder::Forward, {0, 1, 2},
                   {"Working On 1 of 3", "Working On 2 of 3", "Working On 3 of 3"}},
-        OrderCase{"backwardPal8OddWidth", 7, 6, 8, 3, MovieOrder::moBackward, {2, 1, 0},
+        OrderCase{"backwardPal8OddWidth", 7, 6, 8, 3, MovieOrder::Backward, {2, 1, 0},
                   {"Working On 3 of 3", "Working On 2 of 3", "Working On 1 of 3"}},
-        OrderCase{"oneImage", 16, 16, 24, 1, MovieOrder::moForward, {0}, {"Working On 1 of 1"}}),
+        OrderCase{"oneImage", 16, 16, 24, 1, MovieOrder::Forward, {0}, {"Working On 1 of 1"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MovieBuildTest, MissingImageIsLeftOutWithOneBeepAndOneMessage)
@@ -163,7 +163,7 @@ TEST_F(MovieBuildTest, MissingImageIsLeftOutWithOneBeepAndOneMessage)
     const Series s = samples::makeSeries(8, 4, 24, 3, 5);
     const QStringList files = seriesOf(s);
     std::filesystem::remove(files[1].toStdString());
-    for (MovieOrder order : {MovieOrder::moForward, MovieOrder::moBackward}) {
+    for (MovieOrder order : {MovieOrder::Forward, MovieOrder::Backward}) {
         const Outcome o = build(files, moviePath(), 15, order);
         EXPECT_TRUE(o.completed);
         EXPECT_EQ(o.beeps, 1);
@@ -171,7 +171,7 @@ TEST_F(MovieBuildTest, MissingImageIsLeftOutWithOneBeepAndOneMessage)
         EXPECT_EQ(o.messages[0], files[1].toStdString() + " does not exists\nThis image will not be added to the AVI.");
         EXPECT_EQ(samples::probe(moviePath()).at("nb_frames"), "2");
         EXPECT_EQ(samples::decodeRgb(moviePath()),
-                  framesRgb(s, order == MovieOrder::moForward ? std::vector<std::size_t>{0, 2}
+                  framesRgb(s, order == MovieOrder::Forward ? std::vector<std::size_t>{0, 2}
                                                               : std::vector<std::size_t>{2, 0}));
     }
 }
@@ -183,7 +183,7 @@ TEST_F(MovieBuildTest, RefusedImageIsLeftOutAfterItsMessage)
     auto bytes = bitmapFile(s, 1);
     bytes[26] = 0;  // biPlanes 0: refused by the bitmap reader
     writeBytes(files[1].toStdString(), bytes);
-    const Outcome o = build(files, moviePath(), 15, MovieOrder::moForward);
+    const Outcome o = build(files, moviePath(), 15, MovieOrder::Forward);
     EXPECT_TRUE(o.completed);
     EXPECT_EQ(o.messages, std::vector<std::string>{"Invalid Windows Bitmap"});
     EXPECT_EQ(samples::decodeRgb(moviePath()), framesRgb(s, {0, 2}));
@@ -219,7 +219,7 @@ TEST_F(MovieBuildTest, UnusableFirstImageMakesNoMovie)
         SCOPED_TRACE(c.name);
         const QStringList files = seriesOf(s);
         c.spoil(files[0].toStdString());
-        const Outcome o = build(files, moviePath(), 15, MovieOrder::moForward);
+        const Outcome o = build(files, moviePath(), 15, MovieOrder::Forward);
         EXPECT_FALSE(o.created);
         EXPECT_FALSE(o.completed);
         ASSERT_EQ(o.messages.size(), 1u);
@@ -233,7 +233,7 @@ TEST_F(MovieBuildTest, MovieFileThatCannotBeCreatedIsNamedWithTheReason)
 {
     const Series s = samples::makeSeries(8, 4, 24, 2, 5);
     const auto movie = folder / "no-such-folder" / "movie.avi";
-    const Outcome o = build(seriesOf(s), movie, 15, MovieOrder::moForward);
+    const Outcome o = build(seriesOf(s), movie, 15, MovieOrder::Forward);
     EXPECT_TRUE(o.created);
     EXPECT_FALSE(o.written);
     EXPECT_FALSE(o.completed);
@@ -276,7 +276,7 @@ TEST_F(MovieBuildTest, FailedWriteStopsTheBuildAndKeepsTheOldMovie)
     Outcome o;
     {
         const FileSizeLimit limit(64 * 1024);  // the bitmaps are smaller, the movie grows past it
-        o = build(files, moviePath(), 15, MovieOrder::moForward);
+        o = build(files, moviePath(), 15, MovieOrder::Forward);
     }
     EXPECT_FALSE(o.written);
     EXPECT_FALSE(o.completed);
@@ -295,7 +295,7 @@ TEST_F(MovieBuildTest, NoFrameAtAllMakesNoMovie)
 {
     const Series s = samples::makeSeries(8, 4, 24, 2, 5);
     const QStringList files = seriesOf(s);
-    const Outcome o = build(files, moviePath(), 15, MovieOrder::moForward, [&] {
+    const Outcome o = build(files, moviePath(), 15, MovieOrder::Forward, [&] {
         for (const QString& f : files)
             std::filesystem::remove(f.toStdString());
     });
@@ -317,7 +317,7 @@ TEST_F(MovieBuildTest, FrameRateIsBroughtIntoItsLimits)
         EXPECT_EQ(grabwell::clampFramesPerSecond(c.typed), c.used) << c.typed;
 
     const Series s = samples::makeSeries(4, 4, 24, 2, 5);
-    const Outcome o = build(seriesOf(s), moviePath(), 0, MovieOrder::moForward);
+    const Outcome o = build(seriesOf(s), moviePath(), 0, MovieOrder::Forward);
     EXPECT_TRUE(o.completed);
     EXPECT_EQ(samples::probe(moviePath()).at("r_frame_rate"), "1/1") << "never a rate of 0";
 }
@@ -396,7 +396,7 @@ TEST_P(MixedSeriesTest, FramesOfOtherFormatsAreConvertedToTheFirstImages)
     for (std::size_t k = 0; k < images.size(); ++k)
         addImage(files, images[k], 0, "BMP" + std::to_string(k + 1) + ".TMP");
 
-    for (MovieOrder order : {MovieOrder::moForward, MovieOrder::moBackward}) {
+    for (MovieOrder order : {MovieOrder::Forward, MovieOrder::Backward}) {
         const Outcome o = build(files, moviePath(), 15, order);
         EXPECT_TRUE(o.completed);
         EXPECT_TRUE(o.messages.empty()) << o.messages.front();
@@ -407,7 +407,7 @@ TEST_P(MixedSeriesTest, FramesOfOtherFormatsAreConvertedToTheFirstImages)
         const std::vector<Rgb> palette = c.first.bits == 8 ? paletteOf(images[0]) : std::vector<Rgb>{};
         std::vector<std::uint8_t> expected;
         for (std::size_t n = 0; n < images.size(); ++n) {
-            const std::size_t k = order == MovieOrder::moForward ? n : images.size() - 1 - n;
+            const std::size_t k = order == MovieOrder::Forward ? n : images.size() - 1 - n;
             const auto f = placed(images[k], 0, c.first.width, c.first.height,
                                   c.first.bits == 8 && k > 0 ? &palette : nullptr);
             expected.insert(expected.end(), f.begin(), f.end());

@@ -113,7 +113,7 @@ TEST_F(BuildWnd, ProgressIsPaintedAndTheWindowDoesNotCloseDuringTheBuild)
     w.show();
     w.FramesPerSecond = 15;
     w.MovieFile = QString::fromStdString((folder / "movie.avi").string());
-    EXPECT_TRUE(w.runWriter(MovieOrder::moBackward));
+    EXPECT_TRUE(w.runWriter(MovieOrder::Backward));
     qApp->removeEventFilter(&painted);
     EXPECT_FALSE(closedDuringBuild);
     EXPECT_TRUE(w.isVisible());
@@ -138,7 +138,7 @@ TEST_F(BuildWnd, MessagesAppearInThePlainMessageBox)
     TBuildWnd w(files, nullptr);
     ASSERT_TRUE(w.FormCreate());
     w.MovieFile = QString::fromStdString((folder / "movie.avi").string());
-    EXPECT_TRUE(w.runWriter(MovieOrder::moForward));
+    EXPECT_TRUE(w.runWriter(MovieOrder::Forward));
     EXPECT_TRUE(w.FormClose());
     const std::string caption = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
     EXPECT_EQ(texts, std::vector<std::string>{caption + "|" + files[1].toStdString() +

@@ -128,14 +128,14 @@ void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 }
 
 // How the target's folder fails: full for real, or limited by the file size limit.
-enum class Fault { fullDisk, fileSizeLimit, readOnlyFolder };
+enum class Fault { FullDisk, FileSizeLimit, ReadOnlyFolder };
 
 const char* nameOf(Fault f)
 {
     switch (f) {
-    case Fault::fullDisk: return "a full disk";
-    case Fault::fileSizeLimit: return "a file size limit";
-    case Fault::readOnlyFolder: return "a read-only folder";
+    case Fault::FullDisk: return "a full disk";
+    case Fault::FileSizeLimit: return "a file size limit";
+    case Fault::ReadOnlyFolder: return "a read-only folder";
     }
     return "";
 }
@@ -144,9 +144,9 @@ const char* nameOf(Fault f)
 const char* reasonOf(Fault f)
 {
     switch (f) {
-    case Fault::fullDisk: return "No space left on device";
-    case Fault::fileSizeLimit: return "File too large";
-    case Fault::readOnlyFolder: return ::geteuid() == 0 ? "Read-only file system" : "Permission denied";
+    case Fault::FullDisk: return "No space left on device";
+    case Fault::FileSizeLimit: return "File too large";
+    case Fault::ReadOnlyFolder: return ::geteuid() == 0 ? "Read-only file system" : "Permission denied";
     }
     return "";
 }
@@ -156,7 +156,7 @@ const char* reasonOf(Fault f)
 bool withFaultyTarget(Fault fault, const std::string& older, const std::function<void(const std::string& folder)>& during)
 {
     switch (fault) {
-    case Fault::fullDisk: {
+    case Fault::FullDisk: {
         faults::SmallDisk disk(256 * 1024);
         if (!disk.mounted())
             return false;
@@ -165,7 +165,7 @@ bool withFaultyTarget(Fault fault, const std::string& older, const std::function
         during(disk.path());
         return true;
     }
-    case Fault::fileSizeLimit: {
+    case Fault::FileSizeLimit: {
         Folder folder;
         std::ofstream(folder / older) << "older";
         const faults::FileSizeLimit limit(64 * 1024);
@@ -174,7 +174,7 @@ bool withFaultyTarget(Fault fault, const std::string& older, const std::function
         during(folder.path().string());
         return true;
     }
-    case Fault::readOnlyFolder: {
+    case Fault::ReadOnlyFolder: {
         faults::ReadOnlyFolder folder;
         if (!folder.available())
             return false;
@@ -254,12 +254,12 @@ TEST_P(Faults, SqueezelsCopyFailsWithItsReasonAndLeavesTheOlderFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, Faults,
-                         ::testing::Values(Fault::fullDisk, Fault::fileSizeLimit, Fault::readOnlyFolder),
+                         ::testing::Values(Fault::FullDisk, Fault::FileSizeLimit, Fault::ReadOnlyFolder),
                          [](const ::testing::TestParamInfo<Fault>& param) {
                              switch (param.param) {
-                             case Fault::fullDisk: return std::string("fullDisk");
-                             case Fault::fileSizeLimit: return std::string("fileSizeLimit");
-                             case Fault::readOnlyFolder: return std::string("readOnlyFolder");
+                             case Fault::FullDisk: return std::string("fullDisk");
+                             case Fault::FileSizeLimit: return std::string("fileSizeLimit");
+                             case Fault::ReadOnlyFolder: return std::string("readOnlyFolder");
                              }
                              return std::string();
                          });
@@ -340,19 +340,19 @@ TEST(BrokenSources, SqueezelSaysWhyItCannotOpenABrokenFileOrCopiesWhatItOpened)
     std::string scrambled = bytes;
     for (std::size_t at = 12; at < std::min<std::size_t>(scrambled.size(), 600); at += 11)
         scrambled[at] = static_cast<char>(scrambled[at] ^ 0x5A);
-    enum class Opens { never, always, either };  // refused with a message, or opened
+    enum class Opens { Never, Always, Either };  // refused with a message, or opened
     struct Case {
         const char* name;
         std::string bytes;
         Opens opens;
     };
     const Case cases[] = {
-        {"empty.avi", "", Opens::never},
-        {"text.avi", "these are not the frames you are looking for", Opens::never},
-        {"riff-only.avi", std::string("RIFF\4\0\0\0AVI ", 12), Opens::never},
-        {"no-streams.avi", movietools::textOnlyAvi(), Opens::never},
-        {"half.avi", bytes.substr(0, bytes.size() / 2), Opens::always},
-        {"scrambled.avi", scrambled, Opens::either},
+        {"empty.avi", "", Opens::Never},
+        {"text.avi", "these are not the frames you are looking for", Opens::Never},
+        {"riff-only.avi", std::string("RIFF\4\0\0\0AVI ", 12), Opens::Never},
+        {"no-streams.avi", movietools::textOnlyAvi(), Opens::Never},
+        {"half.avi", bytes.substr(0, bytes.size() / 2), Opens::Always},
+        {"scrambled.avi", scrambled, Opens::Either},
     };
     squeezel::TForm1 form;
     form.show();
@@ -374,10 +374,10 @@ TEST(BrokenSources, SqueezelSaysWhyItCannotOpenABrokenFileOrCopiesWhatItOpened)
             EXPECT_TRUE(said.front() == " Unable to Open " + q(path) ||
                         said.front() == q(path) + " Is an AVI File\nBut...  it doesn't have sound or video.")
                 << said.front().toStdString();
-            EXPECT_NE(c.opens, Opens::always);
+            EXPECT_NE(c.opens, Opens::Always);
             continue;
         }
-        EXPECT_NE(c.opens, Opens::never);
+        EXPECT_NE(c.opens, Opens::Never);
         EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
         // What opened is copied: either the copy is written and readable, or its failure says why
         // and leaves nothing behind.
