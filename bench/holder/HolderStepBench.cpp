@@ -30,7 +30,7 @@ const QString& uhdFile()
 
 void HolderStepOntoUhdImage(benchmark::State& state)
 {
-    const QString path = uhdFile();
+    const QString& path = uhdFile();
     grabwell::HolderImage image;
     for (auto _ : state) {
         if (!grabwell::isValidBitmapFile(path) ||
@@ -44,7 +44,7 @@ BENCHMARK(HolderStepOntoUhdImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void QtReaderUhdImage(benchmark::State& state)
 {
-    const QString path = uhdFile();
+    const QString& path = uhdFile();
     for (auto _ : state) {
         QImage picture(path, "BMP");
         picture = picture.convertToFormat(QImage::Format_RGB32);

@@ -83,7 +83,7 @@ public:
             return nullptr;
         }
         void* addr = shmat(id, nullptr, 0);
-        if (addr == reinterpret_cast<void*>(-1)) {
+        if (addr == reinterpret_cast<void*>(-1)) {  // NOLINT(performance-no-int-to-ptr): shmat's failure value
             shmctl(id, IPC_RMID, nullptr);
             m_broken = true;
             return nullptr;

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-struct _XDisplay;
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own name for the display
 struct xcb_connection_t;
 
 namespace platform::x11 {

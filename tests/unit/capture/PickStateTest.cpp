@@ -20,7 +20,7 @@ using grabwell::ReleaseAction;
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
-    friend auto operator<=>(const Rect&, const Rect&) = default;
+    friend auto operator<=>(const Rect&, const Rect&) = default;  // NOLINT(modernize-use-nullptr): in the generated comparison
 };
 struct Point {
     int x = 0, y = 0;
