@@ -1,4 +1,4 @@
-#include "SaveFormat.h"
+#include "capture/SaveFormat.h"
 
 #include <QFileInfo>
 
