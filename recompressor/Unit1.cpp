@@ -58,7 +58,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save, movieFilter);
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
     // A name typed without an extension gets the container's: AVI, the only one offered.
-    SaveDialog->setDefaultSuffix(QStringLiteral("avi"));
+    SaveDialog->setDefaultExtensions({QStringLiteral("avi")});
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
