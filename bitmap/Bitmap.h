@@ -71,7 +71,8 @@ public:
     void SaveToPngFile(const QString& fileName) const;
 
     // Reads a bitmap file: 0 bytes give an empty image; any other file must begin with "BM" and
-    // carry a 12- or 40-byte header, else an InvalidPicture error. Decodes 1/4/8/16/24/32 bits,
+    // carry a header the reader knows (12, 40, 52, 56, 108 or 124 bytes), else an InvalidPicture
+    // error. Decodes 1/4/8/16/24/32 bits,
     // RLE8, RLE4, bit fields, bottom-up and top-down. An unreadable file throws a File error. On
     // an error the image is unchanged.
     void LoadFromFile(const QString& fileName);

@@ -202,10 +202,14 @@ DibDescription describe(std::span<const std::uint8_t> header, std::size_t header
 
     std::size_t tableOffset = headerOffset + headerSize;
     if (fieldsOk) {
+        // The three masks follow a 40-byte info header; the later forms (52 bytes and up) hold
+        // them in the header itself, at the same place.
         for (int k = 0; k < 3; ++k) {
-            dib.masks[k] = readAt<std::uint32_t>(header, tableOffset + 4 * static_cast<std::size_t>(k));
+            dib.masks[k] = readAt<std::uint32_t>(header, headerOffset + kInfoHeaderSize + 4 * static_cast<std::size_t>(k));
         }
-        tableOffset += 12;
+        if (headerSize == kInfoHeaderSize) {
+            tableOffset += 12;
+        }
     } else if (dib.bitCount == 16) {
         dib.masks[0] = 0x7C00;
         dib.masks[1] = 0x03E0;
@@ -410,8 +414,12 @@ DibDescription describeBitmapFile(std::span<const std::uint8_t> file)
         invalid("no bitmap file header");
     }
     const auto headerSize = readAt<std::uint32_t>(file, kFileHeaderSize);
-    if (headerSize != kCoreHeaderSize && headerSize != kInfoHeaderSize) {
-        invalid("unknown header size " + std::to_string(headerSize));
+    // The core header, the info header, and the later forms that begin with the info header's
+    // fields (52 and 56 bytes with masks, 108 and 124 bytes with colour space data, which is
+    // not used).
+    switch (headerSize) {
+    case kCoreHeaderSize: case kInfoHeaderSize: case 52: case 56: case 108: case 124: break;
+    default: invalid("unknown header size " + std::to_string(headerSize));
     }
     // A pixel offset that points into the headers or past the file is not believed; the data
     // then follows the colour table.

@@ -130,7 +130,9 @@ struct DibDescription {
 };
 
 // The reader's rules for a whole file: 0 bytes is an empty image (width and height 0); any other
-// file must begin with "BM" and have a header size of 12 (core) or 40 (info), and be decodable
+// file must begin with "BM" and have a header size of 12 (core), 40 (info) or one of the later
+// forms that begin with the info header (52, 56, 108, 124: their extra fields are not used), and
+// be decodable
 // (a known bit count and compression, a size that fits in memory). Everything else throws an
 // InvalidPicture error. The description points into `file`.
 DibDescription describeBitmapFile(std::span<const std::uint8_t> file);

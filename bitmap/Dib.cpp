@@ -87,6 +87,12 @@ bool TDIB::LoadFromFile(const std::string& fileName)
     default: break;
     }
     ColorTableSize = static_cast<std::uint16_t>(InfoHeader.biClrUsed * 4);
+    // Bit fields keep their three masks behind the info header, where the colour table would
+    // be, so whoever draws or writes the pixels reads them with the right channels.
+    const bool fields = InfoHeader.biCompression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32);
+    if (fields) {
+        ColorTableSize = 12;
+    }
     const std::int64_t tableEntries = ColorTableSize / 4;
 
     BitmapInfo = AllocBlock(static_cast<std::int32_t>(kInfoHeaderSize + ColorTableSize));
@@ -109,6 +115,9 @@ bool TDIB::LoadFromFile(const std::string& fileName)
         for (std::int64_t i = 0; i < std::min<std::int64_t>(entries, 256); ++i) {
             std::memcpy(table + 4 * i, triples + 3 * i, 3);
         }
+    } else if (fields) {
+        // The masks follow the info header's 40 bytes in every header form that has them.
+        file.readAt(kFileHeaderSize + kInfoHeaderSize, table, 12);
     } else {
         file.readAt(tableStart, table, entries * 4);
     }

@@ -35,7 +35,9 @@ public:
     // 256 for 1, 4 and 8 bits) and the colour table, read from where the file's own header ends
     // and only as far as the file holds entries; the rest of the table is zero. A 12-byte core
     // header is widened to the 40-byte form, its colour triples to RGBQUADs; of a longer header
-    // (108 or 124 bytes) the first 40 bytes are kept, biSize then reading 40.
+    // (108 or 124 bytes) the first 40 bytes are kept, biSize then reading 40. Bit fields (16
+    // and 32 bits) keep their three masks in the table's place (ColorTableSize 12), taken from
+    // behind the first 40 bytes of the header in every form.
     // BitsSize is bfSize − bfOffBits, bounded by the file's size; Bits holds what the file has
     // from bfOffBits on, the rest zero. A BitsSize of zero or less gives no pixel block (Bits is
     // null) and is kept as computed.

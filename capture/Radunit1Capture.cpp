@@ -344,7 +344,7 @@ void TForm1::CaptureToFile(WindowId window)
         if (SaveDialog1->exec() != QDialog::Accepted) return;
         const QString name = SaveDialog1->selectedFiles().value(0);
         if (name.isEmpty()) return;
-        if (saveFormatFor(name, SaveDialog1->selectedFilterIndex()) == SaveFormat::sfPng)
+        if (saveFormatFor(name, SaveDialog1->selectedFilterIndex()) == SaveFormat::Png)
             delivery.bitmap.SaveToPngFile(name);
         else
             delivery.bitmap.SaveToFile(name);

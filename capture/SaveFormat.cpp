@@ -13,10 +13,10 @@ SaveFormat saveFormatFor(const QString& fileName, int filterIndex)
 {
     const QString suffix = QFileInfo(fileName).suffix();
     if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
-        return SaveFormat::sfPng;
+        return SaveFormat::Png;
     if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
-        return SaveFormat::sfBitmap;
-    return filterIndex == kPngFilterIndex ? SaveFormat::sfPng : SaveFormat::sfBitmap;
+        return SaveFormat::Bitmap;
+    return filterIndex == kPngFilterIndex ? SaveFormat::Png : SaveFormat::Bitmap;
 }
 
 } // namespace grabwell

@@ -7,7 +7,7 @@
 
 namespace grabwell {
 
-enum class SaveFormat { sfBitmap, sfPng };
+enum class SaveFormat { Bitmap, Png };
 
 // The destination's and the Holder's filters: bitmaps first, then PNG, then every file.
 inline constexpr const char* kDestinationSaveFilter = "Bitmap (*.BMP)|*.BMP|PNG image (*.png)|*.png|All Files (*.*)|*.*";

@@ -406,7 +406,7 @@ void TForm2::Save1Click(QObject*)
     if (name.isEmpty())
         return;
     FullImage.SetPalette(drawPalette());
-    if (saveFormatFor(name, SaveDialog->selectedFilterIndex()) == SaveFormat::sfPng)
+    if (saveFormatFor(name, SaveDialog->selectedFilterIndex()) == SaveFormat::Png)
         FullImage.SaveToPngFile(name);
     else
         FullImage.SaveToFile(name);

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -362,55 +363,59 @@ QString invalidBitmapMessage(const QString& path)
     return path + " is an Invalid Windows Bitmap";
 }
 
-LoadResult loadImageFile(const QString& path, HolderImage& image)
+namespace {
+
+enum class PlainForm { Plain, Other, Refused };
+
+// Reads `bytes` bytes at `offset` of the file being loaded (the caller checked they lie in it).
+using ReadAt = std::function<void(std::int64_t offset, std::uint8_t* into, std::int64_t bytes)>;
+
+// Loads a file in the form the Holder draws as it stands (the form every save writes): a 40-byte
+// info header, planes 1, no compression, a bit count of 1, 4, 8, 16, 24 or 32, for 1, 4 and 8 bits
+// the whole colour table right behind the header, and a pixel block from the bits offset to the
+// stated file size that lies in the file and holds every row. Any other form is Other; an image
+// the decoder cannot take (too large for memory) is Refused.
+PlainForm loadPlainForm(const std::uint8_t* headers, std::int64_t fileBytes, const ReadAt& read, HolderImage& out)
 {
-    const FileHandle file(path);
-    const std::int64_t fileBytes = file.size();
     if (fileBytes < kFileHeaderBytes + kInfoHeaderBytes)
-        return LoadResult::Refused;
-
-    std::uint8_t headers[kFileHeaderBytes + kInfoHeaderBytes];
-    file.readAt(0, headers, sizeof headers);
+        return PlainForm::Other;
     const std::uint8_t* info = headers + kFileHeaderBytes;
-
-    // Only the 40-byte info header is read as one; a core header (12 bytes) or a later form would
-    // be misread field by field.
     if (le32(info) != kInfoHeaderBytes)
-        return LoadResult::Refused;
+        return PlainForm::Other;
     const std::uint16_t planes = le16(info + 12);
     const int bitCount = le16(info + 14);
     const std::uint32_t compression = le32(info + 16);
     const auto width = static_cast<std::int32_t>(le32(info + 4));
     const auto height = static_cast<std::int32_t>(le32(info + 8));
+    const std::uint32_t coloursUsed = le32(info + 32);
     if (planes != 1 || !drawableFormat(bitCount, compression) || width <= 0 || height == 0 ||
         height == INT32_MIN)
-        return LoadResult::Refused;
+        return PlainForm::Other;
 
-    // 1, 4 and 8 bits always carry their full colour table, read behind the 40-byte info header.
     const std::int64_t colours = bitCount == 8 ? 256 : bitCount == 4 ? 16 : bitCount == 1 ? 2 : 0;
     const std::int64_t tableBytes = 4 * colours;
-    if (kFileHeaderBytes + kInfoHeaderBytes + tableBytes > fileBytes)
-        return LoadResult::Refused;
-
-    // The pixel block: from the bits offset to the file size the header states. It must lie in
-    // the file and hold every row the image needs.
     const std::int64_t statedSize = le32(headers + 2);
     const std::int64_t bitsOffset = le32(headers + 10);
+    if (colours > 0 && coloursUsed != 0 && coloursUsed != colours)
+        return PlainForm::Other; // a short colour table
+    if (kFileHeaderBytes + kInfoHeaderBytes + tableBytes > std::min(fileBytes, bitsOffset))
+        return PlainForm::Other;
+
     const std::int64_t bitsBytes = statedSize - bitsOffset;
     const std::int64_t rowBytes = ((static_cast<std::int64_t>(width) * bitCount + 31) / 32) * 4;
     const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
-    if (bitsBytes <= 0 || bitsBytes > INT32_MAX || bitsOffset > fileBytes ||
-        bitsBytes > fileBytes - bitsOffset || rows > bitsBytes / rowBytes)
-        return LoadResult::Refused;
+    if (bitsBytes <= 0 || bitsBytes > INT32_MAX || bitsOffset > fileBytes || bitsBytes > fileBytes - bitsOffset ||
+        rows > bitsBytes / rowBytes)
+        return PlainForm::Other;
 
     HolderImage loaded;
     std::memcpy(loaded.ImageFileHeader.data(), headers, kFileHeaderBytes);
     loaded.ImageColorTableSize = static_cast<std::int32_t>(tableBytes);
     loaded.ImageInfo.resize(static_cast<size_t>(kInfoHeaderBytes + tableBytes));
-    file.readAt(kFileHeaderBytes, loaded.ImageInfo.data(), kInfoHeaderBytes + tableBytes);
+    read(kFileHeaderBytes, loaded.ImageInfo.data(), kInfoHeaderBytes + tableBytes);
     loaded.ImageBitsSize = static_cast<std::int32_t>(bitsBytes);
     loaded.ImageBits.resize(static_cast<size_t>(bitsBytes));
-    file.readAt(bitsOffset, loaded.ImageBits.data(), bitsBytes);
+    read(bitsOffset, loaded.ImageBits.data(), bitsBytes);
     loaded.ImageWidth = width;
     loaded.ImageHeight = height;
     // What the decoder cannot draw (a picture too large for memory) is refused here too, so a
@@ -420,10 +425,108 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
     } catch (const platform::Error& e) {
         if (e.kind() != platform::ErrorKind::InvalidPicture)
             throw;
-        return LoadResult::Refused;
+        return PlainForm::Refused;
     }
-    image = std::move(loaded);
-    return LoadResult::Loaded;
+    out = std::move(loaded);
+    return PlainForm::Plain;
+}
+
+// Whether the pixel data reaches the last row: uncompressed rows all there, a compressed stream
+// that ends with its end-of-picture mark. The Holder never shows a picture with rows missing.
+bool holdsEveryRow(const bitmap::DibDescription& dib)
+{
+    const std::span<const std::uint8_t> data = dib.pixels;
+    if (dib.compression != bitmap::BI_RLE8 && dib.compression != bitmap::BI_RLE4)
+        return static_cast<std::int64_t>(data.size()) >=
+               bitmap::rowBytes(dib.width, dib.bitCount) * static_cast<std::int64_t>(dib.height);
+    std::size_t i = 0;
+    while (i + 1 < data.size()) {
+        const std::uint8_t count = data[i];
+        const std::uint8_t code = data[i + 1];
+        i += 2;
+        if (count != 0)
+            continue; // a run of one value
+        if (code == 1)
+            return true; // the end of the picture
+        if (code == 0)
+            continue; // the end of a row
+        if (code == 2) {
+            i += 2; // a move right and down
+            continue;
+        }
+        // `code` pixels as they are, padded to a 16-bit boundary.
+        const std::size_t bytes = dib.compression == bitmap::BI_RLE8 ? code : (code + 1u) / 2u;
+        i += (bytes + 1) & ~std::size_t{1};
+    }
+    return false;
+}
+
+// Every other form the bitmap reader decodes (a core header, the later header forms, RLE8 and
+// RLE4, bit fields, a short colour table, rows the data does not reach) decoded and written
+// again in the plain form, as a save would write it. Empty when the reader refuses the file, it
+// holds no pixels or rows are missing.
+std::vector<std::uint8_t> plainFormOf(std::span<const std::uint8_t> file)
+{
+    bitmap::DibDescription dib;
+    try {
+        dib = bitmap::describeBitmapFile(file);
+    } catch (const platform::Error& e) {
+        if (e.kind() != platform::ErrorKind::InvalidPicture)
+            throw;
+        return {};
+    }
+    if (dib.width <= 0 || dib.height <= 0 || !holdsEveryRow(dib))
+        return {};
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(dib.width) * (dib.indexed() ? 1 : 4);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(dib.height));
+    bitmap::decodePixels(dib, pixels.data(), stride);
+    bitmap::ImageView view;
+    view.width = dib.width;
+    view.height = dib.height;
+    view.bitCount = dib.indexed() ? dib.bitCount : 24;
+    view.layout = dib.indexed() ? bitmap::PixelLayout::Indexed8 : bitmap::PixelLayout::Bgrx32;
+    view.topRow = pixels.data();
+    view.strideBytes = stride;
+    view.colors = dib.colors;
+    return bitmap::encodeBitmapFile(view);
+}
+
+} // namespace
+
+LoadResult loadImageFile(const QString& path, HolderImage& image)
+{
+    const FileHandle file(path);
+    const std::int64_t fileBytes = file.size();
+    if (fileBytes < kFileHeaderBytes + bitmap::kCoreHeaderSize)
+        return LoadResult::Refused;
+
+    std::uint8_t headers[kFileHeaderBytes + kInfoHeaderBytes] = {};
+    file.readAt(0, headers, std::min<std::int64_t>(fileBytes, sizeof headers));
+    // A planes field other than 1 is refused in every header form (the core header's is at 8).
+    const std::uint32_t headerSize = le32(headers + kFileHeaderBytes);
+    const std::int64_t planesAt = kFileHeaderBytes + (headerSize == bitmap::kCoreHeaderSize ? 8 : 12);
+    if (planesAt + 2 > fileBytes || le16(headers + planesAt) != 1)
+        return LoadResult::Refused;
+
+    const ReadAt fromFile = [&file](std::int64_t offset, std::uint8_t* into, std::int64_t bytes) {
+        file.readAt(offset, into, bytes);
+    };
+    switch (loadPlainForm(headers, fileBytes, fromFile, image)) {
+    case PlainForm::Plain: return LoadResult::Loaded;
+    case PlainForm::Refused: return LoadResult::Refused;
+    case PlainForm::Other: break;
+    }
+
+    const bitmap::FileBytes whole = bitmap::FileBytes::read(path.toStdString());
+    const std::vector<std::uint8_t> plain = plainFormOf(whole.span());
+    if (plain.size() < kFileHeaderBytes + kInfoHeaderBytes)
+        return LoadResult::Refused;
+    const ReadAt fromMemory = [&plain](std::int64_t offset, std::uint8_t* into, std::int64_t bytes) {
+        std::memcpy(into, plain.data() + offset, static_cast<std::size_t>(bytes));
+    };
+    return loadPlainForm(plain.data(), static_cast<std::int64_t>(plain.size()), fromMemory, image) == PlainForm::Plain
+               ? LoadResult::Loaded
+               : LoadResult::Refused;
 }
 
 // ---- rendering ----

@@ -156,11 +156,13 @@ bool isValidBitmapFile(const QString& path);
 
 enum class LoadResult { Loaded, Refused };
 
-// Reads a bitmap file into `image`. A file the Holder cannot show is refused, leaving `image` as
-// it was: an info header other than the 40-byte one; planes other than 1; too short for its headers or colour table; a pixel block that is
-// empty, negative, runs past the end of the file or does not hold the rows that the width,
-// height and bit count need; a width or height of 0; a bit count or compression it cannot draw.
-// Throws a File error when the file cannot be opened or read.
+// Reads a bitmap file into `image` in the form the Holder draws: a file in the form every save
+// writes is taken as it stands; every other form the bitmap reader decodes (a core header, the
+// later header forms, RLE8 and RLE4, bit fields, a short colour table) is decoded and converted
+// to that form. Refused, leaving `image` as it was: what the reader refuses, a planes field
+// other than 1, an image without pixels (0 wide or high, an empty file), pixel data that stops
+// before the last row, an image too large for memory. Throws a File error when the file cannot be
+// opened or read.
 LoadResult loadImageFile(const QString& path, HolderImage& image);
 
 // The message shown for a refused file: its name followed by " is an Invalid Windows Bitmap".

@@ -15,6 +15,20 @@ namespace {
 
 enum class Verdict { Empty, Accepted, NotAPicture };
 
+// `info` (a file with a 40-byte info header) with a later, longer header of `size` bytes: the
+// extra fields zero, the offsets moved. With `masks` the header holds bit-field masks at 40.
+Bytes laterHeader(Bytes info, std::uint32_t size, std::vector<std::uint32_t> masks = {})
+{
+    info.insert(info.begin() + 54, size - 40, 0);
+    put32(info, 14, size);
+    put32(info, 10, static_cast<std::uint32_t>(info[10] | info[11] << 8) + size - 40);
+    for (std::size_t k = 0; k < masks.size(); ++k) {
+        put32(info, 54 + 4 * k, masks[k]);
+    }
+    put32(info, 2, static_cast<std::uint32_t>(info.size()));
+    return info;
+}
+
 Verdict verdictOf(const Bytes& file)
 {
     try {
@@ -48,8 +62,8 @@ std::vector<std::uint32_t> decode(const Bytes& file)
 
 TEST(Format, AcceptsAndRefusesByMagicAndHeaderSize)
 {
-    Bytes v4 = infoFile(2, 2, 24, 0, Bytes(16));
-    put32(v4, 14, 108);
+    Bytes unknownSize = infoFile(2, 2, 24, 0, Bytes(16));
+    put32(unknownSize, 14, 20);
     Bytes wrongMagic = infoFile(2, 2, 24, 0, Bytes(16));
     wrongMagic[1] = 'A';
     Bytes planes5 = infoFile(2, 2, 24, 0, Bytes(16));
@@ -69,7 +83,9 @@ TEST(Format, AcceptsAndRefusesByMagicAndHeaderSize)
         {"info header", infoFile(2, 2, 24, 0, Bytes(16)), Verdict::Accepted},
         {"core header", coreFile(2, 2, 24, 0, Bytes(16)), Verdict::Accepted},
         {"planes 5", planes5, Verdict::Accepted},
-        {"108-byte header", v4, Verdict::NotAPicture},
+        {"20-byte header", unknownSize, Verdict::NotAPicture},
+        {"108-byte header", laterHeader(infoFile(2, 2, 24, 0, Bytes(16)), 108), Verdict::Accepted},
+        {"124-byte header", laterHeader(infoFile(2, 2, 24, 0, Bytes(16)), 124), Verdict::Accepted},
         {"no BM", wrongMagic, Verdict::NotAPicture},
         {"one byte", Bytes{'B'}, Verdict::NotAPicture},
         {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!', '!', '!'},
@@ -123,6 +139,16 @@ TEST(Format, DecodesTheFormsPeopleHave)
         {"RLE8 delta", infoFile(4, 2, 8, 256, {0, 2, 2, 1, 1, 9, 0, 1}, 0, BI_RLE8), {0, 0, 9, 0, 0, 0, 0, 0}},
         // RLE4: a run of 3 alternating 1 and 2, then an absolute run of 3 nibbles 4 5 6.
         {"RLE4", infoFile(6, 1, 4, 16, {3, 0x12, 0, 3, 0x45, 0x60, 0, 1}, 0, BI_RLE4), {1, 2, 1, 4, 5, 6}},
+        // The later header forms: the fields past the info header are skipped, and bit-field
+        // masks are read from within the header.
+        {"108-byte header, 24 bits", laterHeader(infoFile(1, 1, 24, 0, {1, 2, 3, 0}), 108), {0x030201}},
+        {"124-byte header, 5-6-5 bit fields",
+         laterHeader(infoFile(2, 1, 16, 0, {0x00, 0xF8, 0x1F, 0x00}, 0, BI_BITFIELDS), 124, {0xF800, 0x07E0, 0x001F}),
+         {0xFF0000, 0x0000FF}},
+        {"56-byte header, 32-bit fields in another order",
+         laterHeader(infoFile(1, 1, 32, 0, {0x11, 0x22, 0x33, 0x00}, 0, BI_BITFIELDS), 56,
+                     {0x000000FF, 0x0000FF00, 0x00FF0000}),
+         {0x112233}},
         // A file that stops early: the missing pixels are 0.
         {"truncated", infoFile(2, 2, 24, 0, {1, 2, 3}), {0, 0, 0x030201, 0}},
     };

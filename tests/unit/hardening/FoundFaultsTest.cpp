@@ -88,7 +88,7 @@ TEST(FoundFaults, TheHolderRefusesWhatItCouldNotDrawInsteadOfFailingWhenItDraws)
     ASSERT_EQ(grabwell::loadImageFile(QString::fromStdString(writeTo(dir, "plain.bmp", plain)), held),
               grabwell::LoadResult::Loaded);
     EXPECT_EQ(grabwell::renderImage(held, QSize(640, 480)).size(), QSize(5, 3));
-    for (const std::uint32_t size : {0u, 12u, 36u, 124u, 0xFFFFFFFFu}) {
+    for (const std::uint32_t size : {0u, 12u, 36u, 100u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(size);
         Bytes odd = plain;
         std::memcpy(odd.data() + 14, &size, 4);

@@ -184,16 +184,12 @@ TEST_F(OddBitmaps, EveryFormReadsAsThePictureItHoldsHereAndInImageMagick)
         ASSERT_EQ(static_cast<std::size_t>(dib.BitsSize), form.bytes.size() - form.pixelOffset);
         EXPECT_EQ(0, std::memcmp(dib.Bits.get(), form.bytes.data() + form.pixelOffset, form.bytes.size() - form.pixelOffset));
 
-        // The Holder draws the uncompressed forms with the info header and refuses the others.
+        // The Holder loads every form the reader decodes and draws the same picture.
         grabwell::HolderImage held;
-        const bool drawable = !form.compressed && form.name.find("core") == std::string::npos &&
-                              form.name.find("bit fields") == std::string::npos;
-        ASSERT_EQ(grabwell::loadImageFile(QString::fromStdString(path), held) == grabwell::LoadResult::Loaded, drawable);
-        if (drawable) {
-            bitmap::TBitmap rendered;
-            rendered.Assign(grabwell::renderImage(held, QSize(640, 480)));
-            expectPicture(rendered, Form{form.name, {}, 32, false, false, {}, form.colours}, false, false);
-        }
+        ASSERT_EQ(grabwell::loadImageFile(QString::fromStdString(path), held), grabwell::LoadResult::Loaded);
+        bitmap::TBitmap rendered;
+        rendered.Assign(grabwell::renderImage(held, QSize(640, 480)));
+        expectPicture(rendered, Form{form.name, {}, 32, false, false, {}, form.colours}, false, false);
     }
 }
 

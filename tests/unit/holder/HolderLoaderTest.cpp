@@ -93,17 +93,10 @@ TEST_F(HolderLoader, RefusesFilesWhoseHeaderDoesNotMatchTheirData)
         {"a header size of 0", [](auto& b) { put32(b, 14, 0); }},
         {"no bytes", [](auto& b) { b.clear(); }},
         {"headers cut short", [](auto& b) { b.resize(50); }},
-        {"file size field equal to the bits offset", [](auto& b) { put32(b, 2, 54); }},
-        {"file size field below the bits offset", [](auto& b) { put32(b, 2, 20); }},
         {"rows not covered: height larger than the data", [](auto& b) { put32(b, 22, 300); }},
         {"rows not covered: width larger than the data", [](auto& b) { put32(b, 18, 5000); }},
         {"rows not covered: bit count larger", [](auto& b) { put16(b, 28, 32); }},
         {"file shorter than its size field", [](auto& b) { b.resize(b.size() - 7); }},
-        {"bits offset past the end",
-         [](auto& b) {
-             put32(b, 10, 0x7fff0000u);
-             put32(b, 2, 0x7fff1000u);
-         }},
         {"width 0", [](auto& b) { put32(b, 18, 0); }},
         {"negative width", [](auto& b) { put32(b, 18, static_cast<std::uint32_t>(-4)); }},
         {"height 0", [](auto& b) { put32(b, 22, 0); }},
@@ -133,21 +126,94 @@ TEST_F(HolderLoader, RefusesFilesWhoseHeaderDoesNotMatchTheirData)
     }
 }
 
-TEST_F(HolderLoader, AnEightBitFileWithoutRoomForItsFullColourTableIsRefused)
+// Fields the bitmap reader does not go by (the stated file size, a bits offset it does not
+// believe) and the forms it decodes beyond the plain one (a short colour table, the later header
+// forms with their masks) load, and draw the picture the file holds.
+TEST_F(HolderLoader, LoadsWhatTheBitmapReaderDecodes)
 {
-    // 256 colours are always taken from behind the info header; a tiny file cannot hold them.
-    BmpShape shape;
-    shape.bitCount = 8;
-    shape.width = 2;
-    shape.height = 1;
-    std::vector<std::uint8_t> bytes = makeBmp(shape);
-    std::vector<std::uint8_t> shortTable(bytes.begin(), bytes.begin() + 54 + 16);
-    shortTable.insert(shortTable.end(), bytes.end() - 4, bytes.end());
+    BmpShape good;
+    good.width = 10;
+    good.height = 6;
+    const std::vector<std::uint8_t> plain = makeBmp(good);
+
+    // 8 bits with 4 colours stated and stored, the indices 0..3.
+    BmpShape indexed;
+    indexed.bitCount = 8;
+    indexed.width = 5;
+    indexed.height = 3;
+    indexed.pixel = [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 4); };
+    std::vector<std::uint8_t> full = makeBmp(indexed);
+    std::vector<std::uint8_t> shortTable(full.begin(), full.begin() + 54 + 16);
+    shortTable.insert(shortTable.end(), full.begin() + 54 + 1024, full.end());
     put32(shortTable, 10, 54 + 16);
+    put32(shortTable, 46, 4);
     put32(shortTable, 2, static_cast<std::uint32_t>(shortTable.size()));
-    HolderImage image;
-    EXPECT_EQ(grabwell::loadImageFile(file(shortTable), image), LoadResult::Refused);
-    EXPECT_FALSE(image.isLoaded());
+
+    // The same 24-bit picture behind a 124-byte header.
+    std::vector<std::uint8_t> v5 = plain;
+    v5.insert(v5.begin() + 54, 124 - 40, 0);
+    put32(v5, 14, 124);
+    put32(v5, 10, 54 + 124 - 40);
+    put32(v5, 2, static_cast<std::uint32_t>(v5.size()));
+
+    // 16 bits 5-6-5 with its masks inside a 108-byte header.
+    BmpShape wide;
+    wide.width = 3;
+    wide.height = 2;
+    wide.pixel = [](int x, int) { return x == 0 ? 0xff0000u : x == 1 ? 0x00ff00u : 0x0000ffu; };
+    std::vector<std::uint8_t> fields(54 + 68 + 2 * 8, 0);
+    fields[0] = 'B';
+    fields[1] = 'M';
+    put32(fields, 2, static_cast<std::uint32_t>(fields.size()));
+    put32(fields, 10, 14 + 108);
+    put32(fields, 14, 108);
+    put32(fields, 18, 3);
+    put32(fields, 22, 2);
+    put16(fields, 26, 1);
+    put16(fields, 28, 16);
+    put32(fields, 30, 3);
+    put32(fields, 54, 0xF800);
+    put32(fields, 58, 0x07E0);
+    put32(fields, 62, 0x001F);
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < 3; ++x)
+            put16(fields, static_cast<size_t>(122 + 8 * row + 2 * x), x == 0 ? 0xF800u : x == 1 ? 0x07E0u : 0x001Fu);
+
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        BmpShape shape;
+    };
+    auto spoiled = [&](auto spoil) {
+        std::vector<std::uint8_t> b = plain;
+        spoil(b);
+        return b;
+    };
+    const Case cases[] = {
+        {"file size field equal to the bits offset", spoiled([](auto& b) { put32(b, 2, 54); }), good},
+        {"file size field below the bits offset", spoiled([](auto& b) { put32(b, 2, 20); }), good},
+        {"bits offset past the end",
+         spoiled([](auto& b) {
+             put32(b, 10, 0x7fff0000u);
+             put32(b, 2, 0x7fff1000u);
+         }),
+         good},
+        {"a colour table of 4 entries", shortTable, indexed},
+        {"a 124-byte header", v5, good},
+        {"bit fields in a 108-byte header", fields, wide},
+    };
+    for (const Case& c : cases) {
+        HolderImage image;
+        ASSERT_EQ(grabwell::loadImageFile(file(c.bytes), image), LoadResult::Loaded) << c.what;
+        const QImage drawn = grabwell::renderImage(image, QSize(1024, 768));
+        ASSERT_EQ(drawn.size(), QSize(c.shape.width, c.shape.height)) << c.what;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const std::uint32_t v = c.shape.pixel(x, y);
+                const std::uint32_t want = c.shape.bitCount <= 8 ? c.shape.palette(static_cast<int>(v)) : v;
+                ASSERT_EQ(drawn.pixel(x, y) & 0xffffff, want & 0xffffff) << c.what << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(HolderLoader, ValidityIsTheBitmapReadersVerdict)
@@ -161,7 +227,8 @@ TEST_F(HolderLoader, ValidityIsTheBitmapReadersVerdict)
         {"a file as every save writes it", [](auto&) {}, true},
         {"an empty file", [](auto& b) { b.clear(); }, true},
         {"no BM at the start", [](auto& b) { b[0] = 'X'; }, false},
-        {"a header of 108 bytes", [](auto& b) { put32(b, 14, 108); }, false},
+        {"a header of 108 bytes", [](auto& b) { put32(b, 14, 108); }, true},
+        {"a header of 20 bytes", [](auto& b) { put32(b, 14, 20); }, false},
         {"text",
          [](auto& b) {
              b.assign({'h', 'e', 'l', 'l', 'o'});

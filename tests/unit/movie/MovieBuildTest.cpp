@@ -420,3 +420,63 @@ INSTANTIATE_TEST_SUITE_P(Series, MixedSeriesTest,
                          ::testing::Values(MixedCase{"rgb24Movie", {6, 4, 24}, {{9, 3, 24}, {5, 7, 8}, {6, 4, 8}}},
                                            MixedCase{"pal8Movie", {7, 6, 8}, {{7, 6, 24}, {5, 8, 8}, {7, 6, 8}, {9, 2, 24}}}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+namespace {
+
+// A 3 × 2 picture, red, green and blue columns, as a 16-bit 5-6-5 bit-field file whose masks
+// follow the info header (`headerSize` 40) or stand inside a later header (108, 124).
+std::vector<std::uint8_t> bitFieldFile(std::uint32_t headerSize)
+{
+    const std::uint32_t offBits = 14 + headerSize + (headerSize == 40 ? 12 : 0);
+    std::vector<std::uint8_t> f(offBits + 2 * 8, 0);
+    std::uint8_t* const bytes = f.data();
+    if (bytes == nullptr)
+        return f;
+    auto put = [bytes](std::size_t at, std::uint32_t v, int count) {
+        for (int k = 0; k < count; ++k)
+            bytes[at + std::size_t(k)] = std::uint8_t(v >> (8 * k));
+    };
+    put(0, 'B' | 'M' << 8, 2);
+    put(2, std::uint32_t(f.size()), 4);
+    put(10, offBits, 4);
+    put(14, headerSize, 4);
+    put(18, 3, 4);
+    put(22, 2, 4);
+    put(26, 1, 2);
+    put(28, 16, 2);
+    put(30, 3, 4); // bit fields
+    put(54, 0xF800, 4);
+    put(58, 0x07E0, 4);
+    put(62, 0x001F, 4);
+    for (std::size_t row = 0; row < 2; ++row) {
+        put(offBits + 8 * row, 0xF800, 2);
+        put(offBits + 8 * row + 2, 0x07E0, 2);
+        put(offBits + 8 * row + 4, 0x001F, 2);
+    }
+    return f;
+}
+
+}  // namespace
+
+// A bit-field image in a series of plain bitmaps reaches the movie with its own colours, the
+// masks read wherever its header form keeps them.
+TEST_F(MovieBuildTest, BitFieldImagesKeepTheirColoursInTheMovie)
+{
+    const Series plain = samples::makeSeries(3, 2, 24, 1, 1);
+    for (const std::uint32_t headerSize : {40u, 108u, 124u}) {
+        SCOPED_TRACE(headerSize);
+        QStringList files;
+        addImage(files, plain, 0, "BMP1.TMP");
+        const auto fields = folder / "BMP2.TMP";
+        writeBytes(fields, bitFieldFile(headerSize));
+        files << QString::fromStdString(fields.string());
+        const Outcome o = build(files, moviePath(), 15, MovieOrder::Forward);
+        EXPECT_TRUE(o.completed);
+        EXPECT_TRUE(o.messages.empty()) << o.messages.front();
+        const std::vector<std::uint8_t> rgb = samples::decodeRgb(moviePath());
+        ASSERT_EQ(rgb.size(), std::size_t(2 * 3 * 2 * 3));
+        const std::vector<std::uint8_t> second(rgb.begin() + 18, rgb.end());
+        const std::vector<std::uint8_t> columns = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+        EXPECT_EQ(second, columns);
+    }
+}

@@ -123,10 +123,10 @@ TEST(Bitmap, DeviceIndependentFormIsTheFileWithoutItsFileHeader)
 TEST(Bitmap, ReaderTellsNotAPictureFromFileErrors)
 {
     ScratchDir dir;
-    Bytes v5 = infoFile(2, 2, 24, 0, Bytes(16));
-    put32(v5, 14, 124);
+    Bytes oddHeader = infoFile(2, 2, 24, 0, Bytes(16));
+    put32(oddHeader, 14, 20);
     writeFile(dir.file("empty.bmp"), {});
-    writeFile(dir.file("v5.bmp"), v5);
+    writeFile(dir.file("odd-header.bmp"), oddHeader);
     writeFile(dir.file("text.bmp"), Bytes(100, 'x'));
     writeFile(dir.file("core.bmp"), coreFile(2, 2, 24, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}));
     struct Case {
@@ -137,7 +137,7 @@ TEST(Bitmap, ReaderTellsNotAPictureFromFileErrors)
     const Case cases[] = {
         {"empty.bmp", std::nullopt, QSize(0, 0)},
         {"core.bmp", std::nullopt, QSize(2, 2)},
-        {"v5.bmp", platform::ErrorKind::InvalidPicture, QSize(9, 9)},
+        {"odd-header.bmp", platform::ErrorKind::InvalidPicture, QSize(9, 9)},
         {"text.bmp", platform::ErrorKind::InvalidPicture, QSize(9, 9)},
         {"missing.bmp", platform::ErrorKind::File, QSize(9, 9)},
     };
