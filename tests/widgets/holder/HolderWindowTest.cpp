@@ -802,3 +802,20 @@ TEST_F(HolderWindow, TheSaveDialogRemembersOnlyItsLastFolderBetweenRuns)
     ASSERT_TRUE(after->shown);
     EXPECT_NE(after->folder, QFileInfo(gone).absoluteFilePath());
 }
+
+// The movie's save dialog gives a name typed without an extension ".avi"; a name with one keeps
+// it.
+TEST_F(HolderWindow, AMovieNameWithoutAnExtensionGetsAvi)
+{
+    struct Case {
+        const char* typed;
+        const char* chosen;
+    };
+    const Case cases[] = {{"film", "film.avi"}, {"film.AVI", "film.AVI"}, {"clip.mkv", "clip.mkv"}};
+    for (const Case& c : cases) {
+        const auto dialog = testsupport::answerNextFileDialog(saved(c.typed));
+        const QString chosen = grabwell::runSaveDialog(*form->SaveAVIDialog);
+        ASSERT_TRUE(dialog->shown) << c.typed;
+        EXPECT_EQ(chosen, saved(c.chosen)) << c.typed;
+    }
+}
