@@ -11,6 +11,7 @@
 #                    for a region (as "X,Y WxH"); empty means the user cancelled, "hang" that
 #                    the user goes on choosing until the file changes
 #   GW_SLURP_LOG     a file the stand-in appends a line to each time it is asked
+#   GW_SLURP_ENDED   a file the stand-in appends a line to each time it has answered
 #   GW_SESSION_DIR   a folder of the session the command may write to
 # GW_PORTAL=none starts the bus without any portal (a bare compositor), GW_PORTAL=no-screenshot
 # with a portal that has no Screenshot backend. GW_SCREEN sets the output
@@ -82,10 +83,12 @@ export XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=swa
 export XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache"
 export GW_SLURP_ANSWER="$work/session/slurp-answer" GW_SLURP_LOG="$work/session/slurp-log"
+export GW_SLURP_ENDED="$work/session/slurp-ended"
 export GW_SESSION_DIR="$work/session"
 export PATH="$work/bin:$PATH"
 : >"$GW_SLURP_ANSWER"
 : >"$GW_SLURP_LOG"
+: >"$GW_SLURP_ENDED"
 log="$work/session"
 
 cleanup_session() {
@@ -106,6 +109,8 @@ dump_logs() {
 cat >"$work/bin/slurp" <<EOF
 #!/bin/sh
 echo "\$*" >>"$GW_SLURP_LOG"
+trap 'echo ended >>"$GW_SLURP_ENDED"' EXIT
+trap 'exit 1' HUP INT TERM
 # "hang" keeps the user choosing until the answer changes.
 while [ "\$(cat "$GW_SLURP_ANSWER")" = hang ]; do sleep 0.05; done
 answer=\$(cat "$GW_SLURP_ANSWER")

@@ -77,13 +77,20 @@ TEST(ScreenshotPortal, WaitEndedByTheCallerIsACancel)
 // cancel. The bus starts the portal afresh for the next request.
 TEST(ScreenshotPortal, PortalEndingDuringTheChoiceIsAFailureThatSaysSo)
 {
-    answerRegion(QRect());
-    {
+    // The portal asks for one region at a time: a choice still open for an earlier request
+    // (one its caller gave up waiting for) would hold this one back once it hangs. Every open
+    // choice is cancelled and has ended before the chooser is made to hang; one that began in
+    // between is cancelled in the same way.
+    int asked = 0;
+    do {
+        answerRegion(QRect());
+        ASSERT_TRUE(waitFor([] { return regionAnswers() == regionQuestions(); }));
         QFile answer(sessionFile("GW_SLURP_ANSWER"));
         ASSERT_TRUE(answer.open(QIODevice::WriteOnly | QIODevice::Truncate));
         answer.write("hang\n");
-    }
-    const int asked = regionQuestions();
+        answer.close();
+        asked = regionQuestions();
+    } while (regionAnswers() != asked);
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QDBusReply<uint> portalPid =
         bus.interface()->servicePid(QStringLiteral("org.freedesktop.portal.Desktop"));

@@ -66,6 +66,14 @@ inline int regionQuestions()
     return static_cast<int>(log.readAll().count('\n'));
 }
 
+// How many times the stand-in chooser has answered (or was cancelled) so far.
+inline int regionAnswers()
+{
+    QFile log(sessionFile("GW_SLURP_ENDED"));
+    if (!log.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<int>(log.readAll().count('\n'));
+}
+
 // What the screen shows of `region`, by grim.
 inline QImage grimRegion(const QRect& region)
 {
