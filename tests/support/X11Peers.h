@@ -113,6 +113,10 @@ public:
     Peer(const QString& program, QStringList args, const QString& title, QString geometry = {}) {
         if (geometry.isEmpty()) geometry = program == "xterm" ? "40x12+200+150" : "300x200+200+150";
         args << "-title" << title << "-geometry" << geometry;
+        // An xterm runs a command that prints nothing in place of a shell: a shell draws its
+        // prompt whenever it gets round to it, on a loaded machine after the screen was taken
+        // as the test's "before". ("-e" ends xterm's options.)
+        if (program == "xterm" && !args.contains("-e")) args << "-e" << "sleep" << "infinity";
         // A loaded machine may lose a start now and then: a second one is tried, and the
         // program's own complaint is shown when both fail.
         QString id;
