@@ -8,7 +8,11 @@
 #include "tests/e2e/wayland/WaylandSession.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTest>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,14 @@ TEST_F(StripOnWayland, TheSessionChoosesThePortalAndTheChoiceReachesTheHolder)
 
 int main(int argc, char** argv)
 {
+    // Qt's Wayland platform is a package of its own (qt6-wayland); without it there is nothing
+    // to test here, and QApplication would abort.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("wayland")) &&
+        !QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                           QStringLiteral("/platforms/libqwayland-generic.so"))) {
+        std::printf("SKIP: Qt's Wayland platform is not installed (qt6-wayland)\n");
+        return 77;
+    }
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
