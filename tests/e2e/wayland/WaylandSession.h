@@ -102,7 +102,8 @@ public:
                  .arg(frame.x())
                  .arg(frame.y())});
         m_process.start(QStringLiteral("foot"),
-                        {QStringLiteral("--app-id=") + appId, QStringLiteral("-o"),
+                        {QStringLiteral("--app-id=") + appId, QStringLiteral("-o"), QStringLiteral("workers=1"),
+                         QStringLiteral("-o"),
                          QStringLiteral("colors.background=") + rgb, QStringLiteral("-o"),
                          QStringLiteral("colors.foreground=") + rgb, QStringLiteral("-o"),
                          QStringLiteral("cursor.color=") + rgb + QLatin1Char(' ') + rgb, QStringLiteral("sh"),

@@ -37,7 +37,7 @@ saved_files() { find "$pictures" -maxdepth 1 -type f 2>/dev/null | sort; }
 # A native Wayland window filled with one colour, floated to a known place.
 swaymsg 'for_window [app_id="gw-target"] "floating enable, border none, resize set 300 200, move absolute position 600 300"' >/dev/null
 swaymsg 'for_window [class="Grabwell"] "floating enable, move absolute position 40 40"' >/dev/null
-foot --app-id=gw-target -o colors.background=ff8000 -o colors.foreground=ff8000 \
+foot --app-id=gw-target -o workers=1 -o colors.background=ff8000 -o colors.foreground=ff8000 \
   -o "cursor.color=ff8000 ff8000" sh -c 'sleep 1000000' >"$work/foot.log" 2>&1 &
 foot_pid=$!
 target_shown() {
