@@ -122,8 +122,10 @@ chmod 0755 "$work/bin/slurp"
 mkdir -p "$XDG_CONFIG_HOME/sway" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 screen=${GW_SCREEN:-1280x1024}
 [ -n "$screen" ] || screen=1280x1024
+# No background client: the desktop stays sway's own black, which no client can take away while a
+# test compares two pictures of it.
 cat >"$XDG_CONFIG_HOME/sway/config" <<EOF
-output HEADLESS-1 mode ${screen} position 0 0 bg #204060 solid_color
+output HEADLESS-1 mode ${screen} position 0 0
 xwayland enable
 default_border normal
 focus_follows_mouse no

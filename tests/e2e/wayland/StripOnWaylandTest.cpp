@@ -26,6 +26,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(qEnvironmentVariableIsEmpty("GRABWELL_CAPTURE"));
+        // sway would tile the tool window over the whole screen, under the region the test
+        // chooses, where its repaints would change the picture; floated, it stays out of the way.
+        // The windows are this test program's: Qt names them after it.
+        for (const char* criterion : {"app_id", "class"})
+            run(QStringLiteral("swaymsg"),
+                {QStringLiteral("for_window [%1=\"(?i)^(grabwell|wayland_strip_test)$\"] \"floating enable, move "
+                                "absolute position 40 40\"")
+                     .arg(QLatin1String(criterion))});
         Form1 = new TForm1;
         Form2 = new TForm2;
         Form1->show();
