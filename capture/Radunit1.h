@@ -57,23 +57,23 @@ public:
     ~TForm1() override;
 
     // Components, in declaration order; each has the same objectName.
-    QMenu* PopupMenu1;
-    QAction* About1;
-    controls::TMRPanel* MRPanel2;
-    controls::TRoll* Roll1;
-    controls::TMRPanel* MRPanel1;
-    platform::Image* Image1;
-    platform::FileDialog* SaveDialog1;
-    QPrintDialog* PrintDialog1;
-    QAction* Hints1;
-    controls::TMRPanel* MRPanel3;
-    QAction* close1;
-    platform::SpeedButton* BitBtn1;
-    platform::SpeedButton* BitBtn3;
-    platform::SpeedButton* bitBtn4;
-    platform::SpeedButton* bitbtn2;
-    controls::TMRPanel* MRPanel4;
-    platform::Image* Image2;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* About1 = nullptr;
+    controls::TMRPanel* MRPanel2 = nullptr;
+    controls::TRoll* Roll1 = nullptr;
+    controls::TMRPanel* MRPanel1 = nullptr;
+    platform::Image* Image1 = nullptr;
+    platform::FileDialog* SaveDialog1 = nullptr;
+    QPrintDialog* PrintDialog1 = nullptr;
+    QAction* Hints1 = nullptr;
+    controls::TMRPanel* MRPanel3 = nullptr;
+    QAction* close1 = nullptr;
+    platform::SpeedButton* BitBtn1 = nullptr;
+    platform::SpeedButton* BitBtn3 = nullptr;
+    platform::SpeedButton* bitBtn4 = nullptr;
+    platform::SpeedButton* bitbtn2 = nullptr;
+    controls::TMRPanel* MRPanel4 = nullptr;
+    platform::Image* Image2 = nullptr;
 
     // The window's own state.
     bool PickFinished = true;  // no pick is being tracked

@@ -25,8 +25,8 @@ class TSpinButton : public platform::Aligned<QWidget> {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    QToolButton* m_up;
-    QToolButton* m_down;
+    QToolButton* m_up = nullptr;
+    QToolButton* m_down = nullptr;
 };
 
 } // namespace grabwell

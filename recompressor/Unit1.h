@@ -25,23 +25,23 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    platform::FileDialog* OpenDialog;
-    platform::FileDialog* SaveDialog;
-    QMenuBar* MainMenu1;
-    QMenu* File1;
-    QAction* Open1;
-    QMenu* Compress1;
-    QAction* Compress2;
-    QAction* N1;
-    QAction* Exit1;
-    controls::TMRPanel* MRPanel1;
-    TGauge* Gauge1;
-    controls::TABitbtn* CancelBtn;
-    QAction* OpenCompressSave1;
-    QMenu* About1;
-    QAction* AboutSqueezel1;
-    QMenu* Options1;
-    QAction* Spawn;
+    platform::FileDialog* OpenDialog = nullptr;
+    platform::FileDialog* SaveDialog = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* Open1 = nullptr;
+    QMenu* Compress1 = nullptr;
+    QAction* Compress2 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit1 = nullptr;
+    controls::TMRPanel* MRPanel1 = nullptr;
+    TGauge* Gauge1 = nullptr;
+    controls::TABitbtn* CancelBtn = nullptr;
+    QAction* OpenCompressSave1 = nullptr;
+    QMenu* About1 = nullptr;
+    QAction* AboutSqueezel1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QAction* Spawn = nullptr;
 
     void FormCreate();
     void Open1Click();
@@ -75,8 +75,8 @@ private:
     void setCommandsEnabled(bool enabled);
     bool isTheSource(const QString& target) const;
 
-    QWidget* m_client;
-    QShortcut* m_escape;  // Escape during a save: Cancel
+    QWidget* m_client = nullptr;
+    QShortcut* m_escape = nullptr;  // Escape during a save: Cancel
     bool m_saving = false;
     bool m_closeAfterSave = false;
     bool m_closed = false;
