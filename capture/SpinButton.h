@@ -1,5 +1,5 @@
 #pragma once
-// The class library's spin button: an up arrow above a down arrow, each raising its event when
+// A spin button: an up arrow above a down arrow, each raising its event when
 // clicked and again while held down. The Holder steps through its series with one.
 #include "platform/forms/Align.h"
 #include "platform/forms/Events.h"

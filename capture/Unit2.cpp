@@ -54,8 +54,8 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent)
     buildMenu();
     buildPanels();
     buildDialogs();
-    // 272 × 215 outside on the old platform: its borders, caption and menu bar leave a client
-    // area of 264 × 169 below the menu.
+    // The window is 272 × 215 outside with its borders, caption and menu bar: a client area of
+    // 264 × 169 below the menu.
     resize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
     move(363, 167);
 }

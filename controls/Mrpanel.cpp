@@ -30,7 +30,7 @@ BevelColors bevelColors(TPanelBevel bevel)
     }
 }
 
-// Edges of a rectangle as the old platform keeps them: right and bottom exclusive.
+// Edges of a rectangle, right and bottom exclusive.
 struct Edges {
     int left, top, right, bottom;
 };

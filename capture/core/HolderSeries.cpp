@@ -535,8 +535,7 @@ QImage decodeImage(const HolderImage& image)
 {
     if (!image.isLoaded())
         return {};
-    // The bitmap engine decodes the two blocks the loader checked; its decoder stands in for the
-    // old drawing library.
+    // The bitmap engine decodes the two blocks the loader checked.
     const bitmap::DibDescription dib = describeLoaded(image.ImageInfo, image.ImageBits);
     QImage decoded(dib.width, dib.height, dib.indexed() ? QImage::Format_Indexed8 : QImage::Format_RGB32);
     if (decoded.isNull())

@@ -1,6 +1,6 @@
 #pragma once
-// Child alignment for widgets (alNone, alTop, alBottom, alLeft, alRight, alClient) with the old
-// class library's order and tie rule (AlignLayout.h). Every aligned control of both programs is
+// Child alignment for widgets (alNone, alTop, alBottom, alLeft, alRight, alClient) in the order
+// and with the tie rule of AlignLayout.h. Every aligned control of both programs is
 // laid out here, never by a Qt layout.
 //
 // - Setting a control's alignment, even to the value it has, lays out its parent again.
@@ -35,7 +35,7 @@ void realign(QWidget* parent, QWidget* justSet = nullptr);
 // The rectangle the aligned children of `parent` share.
 QRect alignRect(const QWidget* parent);
 
-// The class library's position properties on a widget class: Align, and bounds setters that
+// The position properties of an aligned control, on a widget class: Align, and bounds setters that
 // re-lay the parent.
 template <class Base> class Aligned : public Base {
   public:

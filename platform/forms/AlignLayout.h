@@ -2,7 +2,7 @@
 // The arithmetic of child alignment, free of widgets: given the aligned children of one parent
 // and the parent's client rectangle, where each child goes.
 //
-// The order is the class library's: every alTop child first, then alBottom, alLeft, alRight, and
+// Aligned children are laid out in this order: every alTop child first, then alBottom, alLeft, alRight, and
 // alClient last, each placed against the part of the rectangle that the earlier ones left free.
 // Within one kind the children go in the order of their current position (top to bottom for
 // alTop, bottom to top for alBottom, left to right for alLeft, right to left for alRight); on a

@@ -1,5 +1,5 @@
 #pragma once
-// The old platform's colour values: an RGB value laid out as 0x00BBGGRR, or a system colour
+// Colour values as the forms give them: an RGB value laid out as 0x00BBGGRR, or a system colour
 // written as -(system colour index + 1). System colours map to the fixed values of the classic
 // grey desktop scheme below, the same on every machine, so that what the controls draw does not
 // depend on the desktop's theme.

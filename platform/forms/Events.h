@@ -1,5 +1,5 @@
 #pragma once
-// The event signatures of the old class library, as std::function members of our controls: the
+// The event signatures of our controls, as std::function members: the
 // sender comes first, then what the event carries. Handlers assigned to them run through
 // platform::guarded() where the control raises them, so no exception reaches Qt.
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
-// File dialogs with the old forms' filters ("Bitmap (*.BMP)|*.BMP|All Files (*.*)|*.*"): pairs of
+// File dialogs with the forms' filters ("Bitmap (*.BMP)|*.BMP|All Files (*.*)|*.*"): pairs of
 // a description and patterns separated by '|'. On Linux the patterns match both letter cases, and
-// "*.*" (every file on the old platform) is "*".
+// "*.*" (every file, extension or not) is "*".
 #include <QObject>
 #include <QPointer>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
-// Fonts as the old forms name them: a face name and a height, negative for the character height
-// in pixels. "System" (the old platform's bold screen font) maps to DejaVu Sans Bold, which every
+// Fonts as the forms name them: a face name and a height, negative for the character height
+// in pixels. "System" (the bold screen font) maps to DejaVu Sans Bold, which every
 // machine running these programs has (fonts-dejavu-core).
 #include "platform/forms/Colors.h"
 
@@ -13,7 +13,7 @@ enum class FontWeight { Normal, Bold };
 
 QFont makeFont(const QString& name, int height, FontWeight weight = FontWeight::Normal);
 
-// A font together with its colour, the class library's font object.
+// A font together with its colour, as a control holds it.
 struct TextFont {
     QFont font;
     TColor color = clWindowText;

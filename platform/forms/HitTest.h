@@ -14,8 +14,8 @@
 // longer held (a release lost with the pointer grab), the control's window hides or loses
 // activation, or another press comes; the size cursor goes with it.
 //
-// Graphic controls (pictures, speed buttons) are drawn on their parent's surface in the old
-// class library and have no hit test of their own: presses on them are answered by the nearest
+// Graphic controls (pictures, speed buttons) are drawn on their parent's surface and have no
+// hit test of their own: presses on them are answered by the nearest
 // parent that is not graphic.
 //
 // Popup menus. A right-button press opens the popup menu of the control under the pointer or of

@@ -1,5 +1,5 @@
 #pragma once
-// The class library's picture control: an image drawn on its parent's surface, centred or at the
+// The picture control: an image drawn on its parent's surface, centred or at the
 // top-left corner, with the mouse events of a control.
 #include "platform/forms/Align.h"
 #include "platform/forms/Events.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The class library's speed button: a flat push button drawn on its parent's surface, with a
+// The speed button: a flat push button drawn on its parent's surface, with a
 // glyph (a picture holding NumGlyphs images side by side: normal, disabled), a caption in the
 // parent's font, and OnClick when the left button is released over it after a press on it.
 #include "platform/forms/Align.h"
