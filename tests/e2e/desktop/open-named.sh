@@ -14,6 +14,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 . "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
+# The windows of the program on the screen, and whether a menu has opened since `shown` of them.
+windows_shown() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+menu_opened() { [ "$(windows_shown)" -gt "$1" ]; }
 # The window whose caption is exactly $1 (dots taken literally).
 window_named() { xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[.]/\\./g')\$" | head -1; }
 # close_app: ends the running Squeezel through SIGTERM and expects status 0.
@@ -41,8 +44,9 @@ app_pid=$!
 wait_for 30 window_named "$source" || fail "squeezel FILE did not show the file's name as caption"
 win=$(window_named "$source")
 xdotool windowactivate --sync "$win" || true
+shown=$(windows_shown)
 xdotool key alt+c
-sleep 0.3
+wait_for 20 menu_opened "$shown" || fail "alt+c opened no menu"
 xdotool key Return
 wait_for 20 xdotool search --name '^Compression Options$' || fail "Compress did not offer the settings"
 xdotool key Return

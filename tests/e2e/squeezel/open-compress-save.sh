@@ -12,6 +12,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 . "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
+# The windows of the program on the screen, and whether a menu has opened since `shown` of them.
+windows_shown() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+menu_opened() { [ "$(windows_shown)" -gt "$1" ]; }
 
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
@@ -47,8 +50,9 @@ win=$(xdotool search --onlyvisible --name '^Squeezel$' | head -1)
 xdotool windowactivate --sync "$win" || true
 
 # File, Open, Compress, Save ... (the menu's first item).
+shown=$(windows_shown)
 xdotool key alt+f
-sleep 0.3
+wait_for 20 menu_opened "$shown" || fail "alt+f opened no menu"
 xdotool key Return
 wait_for 20 xdotool search --name '^Open$' || fail "the open dialog did not appear"
 xdotool type --delay 5 "$source"
@@ -69,8 +73,9 @@ b=$(ffmpeg -nostdin -v error -i "$target" -map 0 -c copy -f framemd5 - | grep -v
 [ "$a" = "$b" ] || fail "the copy's packets differ from the source's"
 
 # File, Exit ends the program.
+shown=$(windows_shown)
 xdotool key alt+f
-sleep 0.3
+wait_for 20 menu_opened "$shown" || fail "alt+f opened no menu"
 xdotool key Up Return
 wait_for 20 sh -c "! kill -0 $app_pid" || fail "Exit did not end the program"
 app_pid=
