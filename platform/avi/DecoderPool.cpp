@@ -30,27 +30,27 @@ DecoderPool::DecoderPool(int workers, const std::function<ff::Codec()>& open)
             w->thread = std::thread([this, w] { work(*w); });
         }
     } catch (...) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_closing = true;
-        }
-        m_work.notify_all();
-        for (auto& w : m_workers)
-            if (w->thread.joinable())
-                w->thread.join();
+        close();
         throw;
     }
 }
 
 DecoderPool::~DecoderPool()
 {
+    close();
+}
+
+void DecoderPool::close()
+{
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_closing = true;
     }
-    m_work.notify_all();
     for (auto& w : m_workers)
-        w->thread.join();
+        w->work.notify_one();
+    for (auto& w : m_workers)
+        if (w->thread.joinable())
+            w->thread.join();
 }
 
 void DecoderPool::work(Worker& worker)
@@ -60,7 +60,7 @@ void DecoderPool::work(Worker& worker)
         Job* job = nullptr;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_work.wait(lock, [&] { return m_closing || !worker.queue.empty(); });
+            worker.work.wait(lock, [&] { return m_closing || !worker.queue.empty(); });
             if (m_closing)
                 return;
             job = worker.queue.front();
@@ -89,11 +89,15 @@ void DecoderPool::work(Worker& worker)
             else
                 r.frames.push_back(std::move(frame));
         }
+        bool oldest = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             job->done = true;
+            oldest = m_waiting && !m_jobs.empty() && m_jobs.front().get() == job;
         }
-        m_done.notify_all();
+        // Only the oldest packet's result lets the copy go on.
+        if (oldest)
+            m_done.notify_one();
     }
 }
 
@@ -110,7 +114,7 @@ void DecoderPool::send(const AVPacket* packet)
         worker.queue.push_back(job.get());
         m_jobs.push_back(std::move(job));
     }
-    m_work.notify_all();
+    worker.work.notify_one();
 }
 
 bool DecoderPool::empty() const
@@ -132,7 +136,9 @@ bool DecoderPool::ready() const
 DecoderPool::Decoded DecoderPool::take()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    m_waiting = true;
     m_done.wait(lock, [&] { return m_jobs.front()->done; });
+    m_waiting = false;
     std::unique_ptr<Job> job = std::move(m_jobs.front());
     m_jobs.pop_front();
     return std::move(job->result);

@@ -52,18 +52,20 @@ private:
     struct Worker {
         ff::Codec decoder;
         std::deque<Job*> queue;
+        std::condition_variable work;  // a packet for this decoder, or closing
         std::thread thread;
     };
     void work(Worker& worker);
+    void close();
 
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::deque<std::unique_ptr<Job>> m_jobs;  // given out, oldest first
     size_t m_next = 0;                        // the worker the next packet goes to
     size_t m_window = 0;
     mutable std::mutex m_mutex;
-    std::condition_variable m_work;
     std::condition_variable m_done;
     bool m_closing = false;
+    bool m_waiting = false;  // take() waits for the oldest result
 };
 
 }  // namespace platform::avi
