@@ -33,6 +33,10 @@ public:
     // (at most two seconds), so that the first progress texts are painted, not only set.
     void showInFront();
 
+    // The window's create and close handlers run the build's start and finish.
+    bool FormCreate() { return start(); }
+    bool FormClose() { return finish(); }
+
     // Runs the writer of `order` with the window marked busy: meanwhile the window does not
     // close, since closing finishes the file.
     bool runWriter(MovieOrder order);

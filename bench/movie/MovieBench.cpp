@@ -77,12 +77,12 @@ int build(const std::string& dir, int count, const std::string& movie)
     for (int n = 1; n <= count; ++n)
         files << QString::fromStdString(dir + "/" + std::to_string(n) + ".bmp");
     QuietBuild b(files);
-    if (!b.FormCreate())
+    if (!b.start())
         return 1;
     b.FramesPerSecond = 15;
     b.MovieFile = QString::fromStdString(movie);
     const bool written = grabwell::WriteMovie(b);
-    const bool completed = b.FormClose();
+    const bool completed = b.finish();
     return written && completed && b.messages == 0 ? 0 : 1;
 }
 

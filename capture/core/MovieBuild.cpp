@@ -48,7 +48,7 @@ void MovieBuild::abandon()
     AviFile.reset();  // a file not committed is thrown away, the target left as it was
 }
 
-bool MovieBuild::FormCreate()
+bool MovieBuild::start()
 {
     abandon();
     if (m_imageFiles.isEmpty())
@@ -224,7 +224,7 @@ bool MovieBuild::writeFrame(int position)
     return true;
 }
 
-bool MovieBuild::FormClose()
+bool MovieBuild::finish()
 {
     bool completed = false;
     VideoStream = nullptr;

@@ -21,8 +21,8 @@ enum class MovieOrder { Forward, Backward };
 // box corrects a typed value only when it loses the focus.
 std::int32_t clampFramesPerSecond(std::int64_t value);
 
-// One build. Create it, `FormCreate` (reads the series' first image), set `MovieFile` and
-// `FramesPerSecond`, run `WriteMovie` or `WriteMovieBackwards`, then `FormClose` (finishes the
+// One build. Create it, `start` (reads the series' first image), set `MovieFile` and
+// `FramesPerSecond`, run `WriteMovie` or `WriteMovieBackwards`, then `finish` (finishes the
 // file). The series is read from `imageFiles` as the build goes; it must not change meanwhile.
 class MovieBuild {
 public:
@@ -34,12 +34,12 @@ public:
     // Loads the series' first image, whose format the stream takes.
     // False, after a message, when the series is empty or its first image is missing or cannot
     // be read or used: then no movie is made.
-    bool FormCreate();
+    bool start();
 
     // Ends the build. The movie is completed and put in place only when the build wrote every
     // frame it could without a failure; otherwise the file is thrown away and an existing file of
     // that name stays as it was. True when the movie file was completed.
-    bool FormClose();
+    bool finish();
 
     // Writes the whole movie (series order or reverse). False after a message when the build had
     // to stop (file or stream not created, a write failed, memory exhausted).

@@ -146,4 +146,28 @@ inline std::shared_ptr<bool> printToPdfInNextDialog(const QString& pdf)
     return shown;
 }
 
+// Collects the texts of the message boxes shown while it lives, closing each with OK. With
+// `anyModal`, any other modal widget is noted by its class name and closed as well.
+class MessageBoxes {
+public:
+    explicit MessageBoxes(bool anyModal = false)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, anyModal] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                texts << box->text();
+                box->accept();
+            } else if (modal && anyModal) {
+                texts << QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        m_timer.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+};
+
 } // namespace testsupport

@@ -10,6 +10,7 @@
 #include "platform/files/Temporaries.h"
 #include "tests/support/FaultyDisks.h"
 #include "tests/support/GrabwellWindows.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/X11Peers.h"
 
 #include <QApplication>
@@ -43,24 +44,6 @@ QString arg(long long n) { return QString::number(n); }
 void xdo(const QStringList& args) { run("xdotool", args); }
 QString titleOf(x::WindowId w) { return run("xdotool", {"getwindowname", arg(w)}).trimmed(); }
 QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
-
-// Reads and closes every message box shown while it lives.
-class Messages {
-public:
-    Messages() {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->accept();
-            }
-        });
-        m_timer.start(10);
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
 
 // Notes a button release on a widget.
 class ReleaseSeen : public QObject {
@@ -128,7 +111,7 @@ TEST_F(Faults, AQuickSaveOntoAFullDiskSaysWhyAndLeavesNoFileAndTheEarlierSave) {
         QFile::link(*home + "/Pictures-normal", *home + "/Pictures");
     });
     Form1->Roll1->setItemIndex(2);
-    Messages messages;
+    testsupport::MessageBoxes messages;
     clickOn(Form1->BitBtn1);
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts.front().contains("No space left on device")) << messages.texts.front().toStdString();
@@ -154,7 +137,7 @@ TEST_F(Faults, AQuickSaveIntoAReadOnlyFolderSaysWhyAndLeavesTheEarlierSave) {
         QFile::link(*home + "/Pictures-normal", *home + "/Pictures");
     });
     Form1->Roll1->setItemIndex(2);
-    Messages messages;
+    testsupport::MessageBoxes messages;
     clickOn(Form1->BitBtn1);
     ASSERT_EQ(messages.texts.size(), 1);
     const QString why = ::geteuid() == 0 ? "Read-only file system" : "Permission denied";
@@ -176,7 +159,7 @@ TEST_F(Faults, AQuickSavePastTheFileSizeLimitSaysWhyAndLeavesNoNumberedOrHiddenF
     const rlimit small{16 * 1024, was.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     Form1->Roll1->setItemIndex(2);
-    Messages messages;
+    testsupport::MessageBoxes messages;
     clickOn(Form1->BitBtn1);
     ::setrlimit(RLIMIT_FSIZE, &was);
     ASSERT_EQ(messages.texts.size(), 1);
@@ -199,7 +182,7 @@ TEST_F(Faults, AHolderCaptureOntoAFullDiskSaysWhyAndTheSeriesStaysAsItWas) {
     // The room comes back however this test ends, for the tests after it.
     const std::unique_ptr<faults::SmallDisk, void (*)(faults::SmallDisk*)> room(g_tempDisk.get(),
                                                                                [](faults::SmallDisk* d) { d->empty(); });
-    Messages messages;
+    testsupport::MessageBoxes messages;
     clickOn(Form1->BitBtn1);
     g_tempDisk->empty();
     ASSERT_EQ(messages.texts.size(), 1);
@@ -241,7 +224,7 @@ TEST_F(Faults, AWindowKilledWhileItIsBeingPickedEndsThePickCleanly) {
         xdo({"mouseup", "1"});
         done = true;
     });
-    Messages messages;
+    testsupport::MessageBoxes messages;
     EXPECT_TRUE(waitFor([&] { return done.load() && Form1->PickFinished && !Form1->Busy; }, 30000));
     driver.join();
     EXPECT_TRUE(hovered.load());
@@ -278,7 +261,7 @@ TEST_F(Faults, PastingAfterTheClipboardsOwnerIsGoneOrServesNoPictureChangesNothi
         owner.kill();
         owner.waitForFinished();
         ASSERT_TRUE(waitFor([] { return !run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).contains("image/png"); }));
-        Messages messages;
+        testsupport::MessageBoxes messages;
         Form2->Paste1->trigger();
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
         EXPECT_EQ(Form2->ImageFiles, before);
@@ -291,7 +274,7 @@ TEST_F(Faults, PastingAfterTheClipboardsOwnerIsGoneOrServesNoPictureChangesNothi
     QProcess liar;
     liar.start("xclip", {"-quiet", "-selection", "clipboard", "-t", "image/png", "-i", text});
     ASSERT_TRUE(waitFor([] { return run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).contains("image/png"); }));
-    Messages messages;
+    testsupport::MessageBoxes messages;
     Form2->Paste1->trigger();
     liar.kill();
     liar.waitForFinished();

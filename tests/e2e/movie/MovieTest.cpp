@@ -250,30 +250,6 @@ void answerSaveDialog(const QString& path, bool* sawMinimized = nullptr)
     });
 }
 
-// Collects the texts of the message boxes shown from now on, closing each with OK.
-// With `anyModal`, any other modal widget is noted by its class and closed as well.
-class MessageBoxes : public QObject {
-public:
-    explicit MessageBoxes(bool anyModal = false)
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this, anyModal] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                texts.push_back(box->text().toStdString());
-                box->accept();
-            } else if (modal && anyModal) {
-                texts.push_back(modal->metaObject()->className());
-                modal->close();
-            }
-        });
-        m_timer.start(10);
-    }
-    std::vector<std::string> texts;
-
-private:
-    QTimer m_timer;
-};
-
 class MovieCommand : public ::testing::Test {
 protected:
     void SetUp() override
@@ -358,14 +334,14 @@ TEST_F(MovieCommand, CancelledDialogMinimisesAndRestoresOnly)
 TEST_F(MovieCommand, EmptySeriesDoesNothingAtAll)
 {
     Form2->removeAllImages();
-    const MessageBoxes modals(true);
+    const testsupport::MessageBoxes modals(true);
     bool minimized = false;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] { minimized = minimized || Form1->isMinimized(); });
     look.start(5);
     Form2->MakeMovie2->trigger();  // a dialog would run its own loop inside, and be closed there
     Form2->MakeMovieBackwards1->trigger();
-    EXPECT_TRUE(modals.texts.empty()) << modals.texts.front();
+    EXPECT_TRUE(modals.texts.empty()) << modals.texts.front().toStdString();
     EXPECT_FALSE(minimized);
     EXPECT_FALSE(Form1->isMinimized());
 }
@@ -375,11 +351,11 @@ TEST_F(MovieCommand, MissingImageIsLeftOutWithItsMessage)
     const Series s = samples::makeSeries(31, 9, 24, 3, 9);
     const QStringList files = fillHolder(s);
     QFile::remove(files[1]);
-    MessageBoxes boxes;
+    testsupport::MessageBoxes boxes;
     answerSaveDialog(movie);
     Form2->MakeMovie2->trigger();
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], files[1].toStdString() + " does not exists\nThis image will not be added to the AVI.");
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts[0].toStdString(), files[1].toStdString() + " does not exists\nThis image will not be added to the AVI.");
     EXPECT_EQ(watch.texts, (std::vector<std::string>{"Working On 1 of 3", "Working On 3 of 3"}));
     EXPECT_EQ(samples::decodeRgb(movie.toStdString()), framesRgb(s, {0, 2}));
 }
@@ -388,12 +364,12 @@ TEST_F(MovieCommand, MovieThatCannotBeCreatedIsNamedAndNothingIsOpened)
 {
     fillHolder(samples::makeSeries(8, 8, 24, 2, 3));
     const QString unreachable = g_work + "/no such folder/movie.avi";
-    MessageBoxes boxes;
+    testsupport::MessageBoxes boxes;
     answerSaveDialog(unreachable);
     Form2->MakeMovie2->trigger();
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_NE(boxes.texts[0].find(unreachable.toStdString()), std::string::npos) << boxes.texts[0];
-    EXPECT_NE(boxes.texts[0].find("No such file or directory"), std::string::npos) << boxes.texts[0];
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(unreachable)) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains("No such file or directory")) << boxes.texts[0].toStdString();
     EXPECT_FALSE(Form1->isMinimized());
     EXPECT_FALSE(QFile::exists(unreachable));
     EXPECT_TRUE(neverOpened(unreachable));

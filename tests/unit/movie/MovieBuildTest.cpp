@@ -43,7 +43,7 @@ Outcome build(const QStringList& files, const std::filesystem::path& movie, std:
 {
     RecordingBuild b(files);
     Outcome o;
-    o.created = b.FormCreate();
+    o.created = b.start();
     if (afterCreate)
         afterCreate();
     if (o.created) {
@@ -51,7 +51,7 @@ Outcome build(const QStringList& files, const std::filesystem::path& movie, std:
         b.MovieFile = QString::fromStdString(movie.string());
         o.written = order == MovieOrder::Forward ? grabwell::WriteMovie(b) : grabwell::WriteMovieBackwards(b);
     }
-    o.completed = b.FormClose();
+    o.completed = b.finish();
     o.progress = b.progress;
     o.messages = b.messages;
     o.beeps = b.beeps;
