@@ -62,6 +62,10 @@ TEST(FoundFaults, APictureWithoutColumnsOrRowsDecodesToNothingAndNeedsNoBuffer)
             dib.height = height;
             dib.bitCount = bits;
             bitmap::decodePixels(dib, nullptr, 0);
+            // Given a buffer, it writes nothing into it either.
+            std::vector<std::uint8_t> guard(64, 0xA5);
+            bitmap::decodePixels(dib, guard.data(), 0);
+            EXPECT_EQ(guard, std::vector<std::uint8_t>(64, 0xA5)) << width << " x " << height << " at " << bits;
         }
     }
 }
