@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TBitmap: the carrier of every grab, of the Holder's picture, of printing and of clipboard
 // transfers. An image over a QImage (RGB32 for the screen's true-colour formats, Indexed8 for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Windows bitmap (BMP) file: its headers, the arithmetic of rows and colour tables, the one
 // form every save writes, and a decoder for the files people actually have. Display-free.

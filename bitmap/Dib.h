@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TDIB: one bitmap file in memory as the movie writer takes it apart: a header block (the 40-byte
 // info header and the colour table) and a pixel block exactly as stored, with their sizes and the

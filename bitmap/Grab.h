@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Grabbing what the screen shows of a window into a TBitmap, with the screen's palette, and the
 // short wait with message handling that precedes a grab. Each grab reads through a capture

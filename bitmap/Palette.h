@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A logical palette as the grab takes it from the screen: version 0x0300 and up to 256 entries of
 // red, green, blue and flags, exactly as the display reports them. Display-free.

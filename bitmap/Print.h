@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing one bitmap on one page, centred, at actual size (the screen's width mapped onto the
 // page's) or fitted to the page, after the print dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a print puts the image on the page: the printed size for the two scalings and the
 // centring, in the 16-bit arithmetic the printed result depends on. Display-free.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TBuildWnd: the small borderless progress window of a movie build, centred on the screen, that
 // says which image is being written ("Working On k of n"). It carries the build itself

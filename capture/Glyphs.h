@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tool window's small pictures, drawn here in the 16 colours of the old palette.
 #include <QImage>

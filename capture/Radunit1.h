@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm1: Grabwell's tool window, an always-on-top strip holding, from left to right, the
 // set-window picker (MRPanel1 with Image1), the capture picker (MRPanel4 with Image2), the button

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picking a window with the tool window's pickers, the capture buttons, and delivering a grab to
 // the destination the rolling list shows.
 #include "capture/Radunit1.h"

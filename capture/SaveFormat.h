@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two save dialogs of bitmaps (the capture destination "Save" and the Holder's File > Save):
 // their filters, the extension a name typed without one gets, and the file form a chosen name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A spin button: an up arrow above a down arrow, each raising its event when
 // clicked and again while held down. The Holder steps through its series with one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ToolWindowMinimised.h"
 
 #include "capture/Radunit1.h"

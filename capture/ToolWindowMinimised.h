@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tool window minimised while a modal dialog is open (a delivery's save or print dialog, the
 // Holder's file dialogs) or a movie is built, and restored at the end of the scope or at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/Unit2.h"
 
 #include "bitmap/Print.h"

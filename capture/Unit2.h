@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Holder window: keeps the numbered series of captured images, shows one at a time centred
 // on its black display, steps through them, saves and prints the current image and edits the

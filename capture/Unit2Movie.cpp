@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Holder's Make Movie commands: the series written as an AVI movie, forwards or backwards,
 // while the progress window reports each image.
 #include "capture/Unit2.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabwell's main block: the application, its title, the tool window (the main window) and the
 // Holder (hidden until asked for), and the message loop until the tool window closes. The
 // command line (--help, --version; no file) is read before the GUI exists, so it needs no display.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The parts we stand on, all from Debian 12 packages (scripts/install-deps.sh).
 set(gw_qt_components Core Gui Widgets PrintSupport DBus)
 if(BUILD_TESTING)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Warnings for every target of ours, errors in CI, sanitizers on request, and the one include
 # root: every header of ours is named from the top of the tree ("bitmap/Grab.h").
 add_library(gw_options INTERFACE)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TABitbtn: the bitmap button (a push button with an optional glyph and a caption in its own
 // font that raises OnClick when pressed) that can be docked to a side of its parent (Align).

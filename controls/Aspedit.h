@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TASpinEdit: the numeric spin edit, dockable to a side of its parent (Align). A text box with
 // up and down arrows beside it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TMRPanel: the panel of both programs. A panel with a caption, outer and inner bevels, a border
 // band and aligned children, plus:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TRoll: a list of strings shown as a turning drum. The current item stands at full size in the
 // middle half, the item before it squeezed into the top quarter and the item after it into the

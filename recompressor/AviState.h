@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The re-compression state of Squeezel's window and its four operations: open a source and pick
 // its first video and first sound stream with their starting settings (OpenAviFile), ask for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TGauge: a horizontal progress bar from MinValue to MaxValue, drawn in ForeColor over
 // BackColor, with the percentage done written across it in the gauge's font colour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "recompressor/Unit1.h"
 
 #include "platform/app/Application.h"

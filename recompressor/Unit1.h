@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm1: Squeezel's one window. The user opens a movie (File, Open, or by dropping it on the
 // window), chooses compression settings, names a new file and watches the gauge while the copy

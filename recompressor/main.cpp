@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Squeezel: the AVI re-compressor. The command line is read before the GUI exists, so --help,
 // --version and a wrong option need no display; a file named on it is opened once the window is
 // up, as File, Open would.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the release tree and runs every benchmark of bench/ against its peers in one run, each
 # under an X server of its own (1920x1080), printing the ratios. A folder bench/<name>/ either
 # holds run.sh (called with the build folder as $1) or builds Google Benchmark programs, which

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The style check: fails when clang-format-14 would change any tracked C++ file (.clang-format),
 # and runs clang-tidy-14 (.clang-tidy) over the C++ sources changed since BASE, failing on any
 # warning. The tidy run needs build-ci/compile_commands.json (cmake --preset ci); a header changed

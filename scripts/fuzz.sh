@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for a bounded time (GW_FUZZ_SECONDS,
 # default 60; CI runs a minute each, run it with 3600 for an hour each) on its corpus in
 # build-fuzz/corpus/<name>: the inputs kept in fuzz/<name>/seeds (among them every input that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages of the named sets, only those missing. Uses sudo when not root.
 #   install-deps.sh [SET...]    (no set: run)
 # run      building the programs and running them

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages from the tree as a packager would (dpkg-buildpackage -us -uc -b, in
 # a copy of the tree so nothing lands beside it; nocheck, so no test suite), fails on any lintian
 # error, and checks the packages' contents unpacked with dpkg-deb -x: the programs answer

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds with warnings as errors, and runs every tier of the test suite:
 # unit, widgets (offscreen Qt) and e2e (each test under an Xvfb and openbox of its own).
 # GW_SANITIZE_RUN=1 also builds the unit and widget tiers with address and undefined-behaviour

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a 1920 x 1080 24-bit bitmap file and loading it into TDIB, against ImageMagick's
 // `convert` writing the same file from raw pixels and reading it.
 #include "bench/bitmap/PeerProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full-screen grab written as a bitmap file, against ImageMagick's `import -window root` and
 // `xwd -root`, which do the same work from the command line. Run under an X server of the size
 // wanted (scripts/bench.sh gives 1920x1080x24).

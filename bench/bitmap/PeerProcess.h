@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a peer program to its end, its output thrown away, as one timed step of a benchmark.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A console reporter that also keeps each benchmark's mean real time, so a program can print how
 // many times faster our code ran than a peer in the same run.

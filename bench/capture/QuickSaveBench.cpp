@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A capture of a full-screen xterm to Quick Save, from the release to the file on disk (the
 // delivery that follows the 250 ms wait: grab, free-name search, save), against
 // `import -window ID file.bmp` and `xwd -id ID` of the same window in the same run. Prints the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stepping through a series of 1,000 same-sized images in the Holder window: the time per step,
 // how often the display was erased as a whole between them (the goal is never: a same-sized
 // image is drawn straight over the last), and what the series costs in memory per image (it

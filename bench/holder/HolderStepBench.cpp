@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stepping onto a 3840 × 2160 24-bit image: the Holder tests, loads and renders the file into its
 // picture, as one step through the series does. The goal is under 50 ms per step. Qt's own BMP
 // reader does the same work as the peer; the ratio of the two is printed at the end.

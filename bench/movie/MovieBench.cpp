@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool of the movie benchmark scripts:
 //   movie_bench make DIR COUNT WIDTH HEIGHT   writes DIR/1.bmp .. DIR/COUNT.bmp, 24-bit, each different
 //   movie_bench build DIR COUNT MOVIE        builds MOVIE from them as the Holder's Make Movie does

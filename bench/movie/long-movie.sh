@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One real movie past 1 GiB: 200 bitmaps of 1920 x 1080 at 24 bits (1.16 GiB of frames), so the
 # file continues in OpenDML form. ffprobe must count every frame, ffmpeg must decode every frame to
 # exactly the pixels it decodes from the bitmaps, and a seek near the end must land on its frame.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 300 bitmaps of 1920 x 1080 at 24 bits into a movie: our build against ffmpeg writing the same
 # uncompressed AVI and against cat of the same bitmaps to the same disk (the I/O bound), best of
 # three rounds each, with the peak memory of each. Then one movie past 1 GiB (long-movie.sh).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes one compressed copy through our AVISaveV, for the benchmark script to time:
 //   recompress_tool SOURCE TARGET copy|mjpeg-ima|mpeg4|x264-mp3
 // GW_SAVE_THREADS sets the copy's thread count (1: everything on one thread; unset: every core).

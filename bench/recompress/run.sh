@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Re-compression of the same source through our AVISaveV and through the ffmpeg command line
 # with the same codecs and settings, best wall time of three runs each, and the ratio
 # (ffmpeg's time / ours: above 1 means we are faster). Beside our time: the CPU time and peak

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Holder's image series and the loading of its files, without any window: the ordered list
 // of bitmap files the Holder keeps, the current position in it, stepping with wrap-around, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The building of one movie from the Holder's series, without a window: the state the progress
 // window keeps for a build and the writers that turn the series into an AVI file, forwards or

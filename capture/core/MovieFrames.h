@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frames of a movie in the stream's format. A movie's format comes from its first image; an
 // image of another size, colour depth or colour table is converted to that format before it is

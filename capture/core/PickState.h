@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window picking as the tool window does it: a press on a picker starts a tracking loop that
 // outlines the window under the pointer and shows its number in the caption; the release ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Quick-save file names: the lowest free number in the quick-save folder, "0.BMP", "1.BMP", ...
 // A quick save is written whole under a hidden name first and then given the lowest free

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the PNG icons from the scalable drawings (needs rsvg-convert, librsvg2-bin) into
 # OUT/<size>x<size>/apps/ (default: beside the drawings, where they are committed, so building
 # needs no SVG renderer). Run it after changing an SVG.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A source file of arbitrary contents taken through the re-compressor's open sequence: open it,
 // read the file's information, take its first video and first sound stream, their information
 // and formats. When a stream was found,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Small AVI files as the starting corpus, made with ffmpeg: uncompressed and palette video, MJPEG
 # with PCM sound, ADPCM sound alone, MPEG-4 video.
 set -eu

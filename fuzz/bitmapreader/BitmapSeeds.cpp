@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the bitmap forms the tests make (every depth, RLE, bit fields, core headers, top-down)
 // and a few of their broken copies into a folder, as a starting corpus.
 #include "tests/support/OddBitmaps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap object's reader over arbitrary file contents. A file is either refused as not a
 // valid picture, or read into an image of the size its header gives; that image saved again in
 // the one form every save writes reads back to the same pixels. The file's header and pixels,

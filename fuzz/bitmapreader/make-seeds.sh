@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The starting corpus of the bitmap targets: the tests' own bitmap forms (bitmap-seeds, built
 # beside the fuzzers) and what ImageMagick writes (palette depths, RLE8, OS/2 core headers).
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through the bitmap reader (describe and decode) and through TDIB's loader: no
 // crash, no read outside the data, no block larger than the file.
 #include "bitmap/BmpFormat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDIB::LoadFromFile over arbitrary file contents: a file is either refused with the one notice
 // and leaves the object empty, or loaded with blocks of exactly the sizes it reports, every byte
 // of which is readable. A loaded file then goes through the movie's frame conversion into two

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Small bitmaps of every depth the Holder draws, made with ImageMagick, as the starting corpus.
 set -eu
 out=$1

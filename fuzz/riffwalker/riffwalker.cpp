@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tests' RIFF walker over arbitrary bytes: every chunk it reports lies inside its parent and
 // the file, and reading any field of any chunk either succeeds inside the file or throws.
 #include "tests/support/RiffWalker.h"

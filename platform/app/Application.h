@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object of both programs: its title, the global hints switch, processing of
 // pending messages, the plain message box and the standard error box that every event handler

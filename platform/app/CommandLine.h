@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The programs' command line, read before the GUI application exists so that --help, --version
 // and a wrong option are answered without a display: --help prints the usage, --version the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one exception type of our platform layer. Platform failures inside a handler are thrown as
 // `platform::Error`; the handler's guard (Application.h) shows them in the standard error box and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/avi/AviFile.h"
 
 #include "platform/app/Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our own RIFF AVI writer for uncompressed movies: one video stream whose header and format block
 // are exactly what the caller gives, one chunk per frame as written, an `idx1` index, and past the

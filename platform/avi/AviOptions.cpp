@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/avi/AviOptions.h"
 
 #include "platform/avi/EncoderChoice.h"

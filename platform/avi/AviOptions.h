@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What can be chosen for the compression option records: the video compressors and sound
 // formats FFmpeg can write into a container, how a record's quality maps onto an encoder's

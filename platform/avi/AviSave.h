@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a compressed copy of a source's streams (AVISaveV) and compressing one frame for the
 // settings dialog's preview. Display-free.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/avi/AviSource.h"
 
 #include "platform/avi/FfmpegHandles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading movies: a regular file opened read-only through FFmpeg (AVI first, then a named list of
 // file containers), its streams, their information and their formats in the RIFF AVI forms.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records the re-compressor exchanges with the AVI layer: the compression option record, the
 // file and stream information records, and the stream formats in their RIFF AVI forms (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Several decoders of one intra-only video stream, each on its own thread: packets are dealt out
 // in turn and their pictures taken back in the packets' order, with at most a window of packets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the option records name FFmpeg encoders: a video FourCC, a sound format tag with its
 // sample size. Shared by the catalogue, the saver and the preview; only platform/avi sees it.

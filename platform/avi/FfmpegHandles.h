@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Owning handles for the FFmpeg objects the reader and the saver use, so every path out of a
 // function releases what it made. Only platform/avi includes this.

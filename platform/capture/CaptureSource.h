@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What Grabwell needs of the screen, behind one interface: the pointer, the window under it, a
 // window's rectangles and whether it still exists, the pixels of a rectangle, the pick's outline

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Choosing the capture source at start-up. GRABWELL_CAPTURE names one ("x11", "portal",
 // "null"); otherwise the session decides: on a Wayland session the desktop portal (X11 sees only

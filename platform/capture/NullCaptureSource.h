@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The source without a screen: no windows, no pixels, an outline that draws nothing.
 #include "platform/capture/CaptureSource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen of a Wayland desktop, as far as a program may see it there: through the desktop's
 // screenshot portal, whose own chooser lets the user pick a window or an area. The source knows

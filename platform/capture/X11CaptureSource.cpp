@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/capture/X11CaptureSource.h"
 
 #include "platform/x11/Grab.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen of an X server, through the functions of platform/x11 on the Qt application's own
 // connection. Without an X connection every answer is "none", as the null source's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file written under a temporary name beside its target and put in the target's place only
 // when all of it was written. A write that fails (a full disk, a vanished folder) therefore

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files and folders this process makes for itself and must never leave behind: the hidden
 // files a save writes before it puts them in place, and private folders. Each is registered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An owned file descriptor: closed when its owner goes, on every path out; moved, never copied.
 #include <fcntl.h>

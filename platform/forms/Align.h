@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Child alignment for widgets (alNone, alTop, alBottom, alLeft, alRight, alClient) in the order
 // and with the tie rule of AlignLayout.h. Every aligned control of both programs is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic of child alignment, free of widgets: given the aligned children of one parent
 // and the parent's client rectangle, where each child goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Colour values as the forms give them: an RGB value laid out as 0x00BBGGRR, or a system colour
 // written as -(system colour index + 1). System colours map to the fixed values of the classic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The event signatures of our controls, as std::function members: the
 // sender comes first, then what the event carries. Handlers assigned to them run through

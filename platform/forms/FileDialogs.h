@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File dialogs with the forms' filters ("Bitmap (*.BMP)|*.BMP|All Files (*.*)|*.*"): pairs of
 // a description and patterns separated by '|'. On Linux the patterns match both letter cases, and

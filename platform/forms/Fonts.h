@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fonts as the forms name them: a face name and a height, negative for the character height
 // in pixels. "System" (the bold screen font) maps to DejaVu Sans Bold, which every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mouse routing shared by every form: the hit test, popup menus and hints.
 //

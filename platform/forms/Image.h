@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture control: an image drawn on its parent's surface, centred or at the
 // top-left corner, with the mouse events of a control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The speed button: a flat push button drawn on its parent's surface, with a
 // glyph (a picture holding NumGlyphs images side by side: normal, disabled), a caption in the

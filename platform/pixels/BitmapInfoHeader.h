@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 40-byte bitmap info header, as a bitmap file and a movie's video stream format both begin
 // with it. Its fields are naturally aligned, so memory and file agree (little-endian). Every

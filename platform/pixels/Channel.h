@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One colour channel of a packed pixel, given by its bit mask (a bitfields bitmap's masks, a
 // true-colour visual's red, green and blue masks): reading it out as 8 bits and putting 8 bits in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture of the screen from the desktop's screenshot portal (org.freedesktop.portal.Screenshot
 // on the session bus), the way to capture on a Wayland session: the desktop shows its own chooser

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the programs ask of the desktop shell: opening a written file with its associated program
 // and the folder quick saves go to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private temporary folder for one process: made with mode 0700 under $TMPDIR (or /tmp), so no
 // other user can see, take or replace its files, and removed with everything in it when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pixels of the screen as it shows them, taken from the root window over a rectangle (MIT-SHM
 // where the server offers it, a plain GetImage otherwise), and the screen's palette.

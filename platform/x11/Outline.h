@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outline that follows the window under the pointer during a pick: a navy frame 4 pixels
 // thick over everything on the screen. Drawing the same rectangle twice removes it again, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows of the X display as the capture tool sees them: the pointer's position, the window
 // under it, window and client rectangles and whether a window still exists. Everything goes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small helpers over xcb for the modules of this folder: owned replies and errors, atoms.
 #include <xcb/xcb.h>

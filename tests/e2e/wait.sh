@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the end-to-end scripts.
 # wait_for [SECONDS] COMMAND...: runs COMMAND until it succeeds; fails once SECONDS (30 when not
 # given) have passed without.

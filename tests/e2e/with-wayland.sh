@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside a headless Wayland session of its own: sway on the headless backend with
 # the pixman renderer and Xwayland, a private session bus, and the desktop portal with its wlroots
 # and GTK backends (the GTK one brings the Access interface the Screenshot portal needs on sway).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command under an X server of its own: Xvfb on a display it picks itself (-displayfd, so
 # parallel runs never share one), with its own authority file in a private folder, and openbox
 # as window manager. GW_SCREEN sets the screen (default 1280x1024x24); GW_NO_WM=1 skips openbox;

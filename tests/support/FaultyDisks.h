@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real storage faults for tests: a small tmpfs that fills up (mounted by the test where it may
 // mount, as root in CI), a read-only folder, and a file size limit on the process that makes any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Grabwell's two windows inside a test program, as the program's main block makes them: the
 // title, the tool window shown and the Holder hidden. Header-only, for the end-to-end tier;

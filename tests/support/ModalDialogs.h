@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Driving the real modal dialogs of our windows from a test: a timer watches for the next modal
 // widget while the code under test runs its modal loop, and hands it to the test, which reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test material for movie files: series of uncompressed frames in bitmap layout (bottom row
 // first, rows padded to 4 bytes) with their format block, the pixels each frame must decode to,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test helpers for movie files: making sources with the ffmpeg command line and checking results
 // with ffprobe and ffmpeg, the tools we did not write. Header-only; needs Qt Core.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bitmap files of every form the readers meet, made at test time, and broken copies of them:
 // every depth, RLE8 and RLE4, bit fields, core headers, top-down rows; each truncated at every

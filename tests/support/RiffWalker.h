@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small RIFF reader of the tests' own: walks the chunk tree of a file and reads little-endian
 // fields, so the tests check our movie's headers and indexes without trusting a lenient player.

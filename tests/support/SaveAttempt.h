@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A compressed copy tried from a test: what it came to, or the reason it failed, so that a
 // failure can be checked like an outcome. Header-only.

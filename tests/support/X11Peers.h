@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the X11 tests: running peer programs, asking xwininfo, reading the screen with
 // ImageMagick's import, waiting on conditions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The compression settings dialog: one section per stream handed over (video: the compressor,
 // its quality, key frames, data rate and a preview of the first frame as those settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabwell's tool window driven as a user drives it, under Xvfb with openbox: xdotool presses on
 // a picker, moves over a real xterm and releases; the buttons are clicked the same way. What
 // was captured is checked with ImageMagick against a crop of the screen at the rectangle

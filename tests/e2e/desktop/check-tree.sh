@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks an installed tree as a packager would: ROOT is the prefix (an installed tree's or an
 # unpacked package's usr/). Each program answers --version; the menu entries pass
 # desktop-file-validate, the metainfo appstreamcli validate --no-net, the man pages render

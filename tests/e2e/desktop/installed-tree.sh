@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` of the build into a folder of its own, checked as a packager would
 # (check-tree.sh).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Squeezel opens the file named on its command line as File, Open does: an absolute and a
 # relative name give the file's full name as caption, and the source so opened is the one the
 # next Compress copies (packet-identical, checked with ffmpeg). Then as a desktop hands it over:

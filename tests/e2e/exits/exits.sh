@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The shipped grabwell program at the ends it can see, each the real one: a series left by a
 # Grabwell killed outright is offered back (a termination signal during the question loses
 # nothing; Yes restores the images), a lost X connection (its X server killed) removes the

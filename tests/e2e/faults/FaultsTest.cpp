@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabwell's tool window and Holder under Xvfb with openbox, against faults tried for real: the
 // quick-save folder and the Holder's folder on a small tmpfs that fills (mounted by the test
 // where it may mount; skipped elsewhere), the quick-save folder read-only, the window being

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard against xclip, a second client of the X server's CLIPBOARD selection: what we put
 // another program reads, and what another program puts we read.
 #include "tests/support/X11Peers.h"

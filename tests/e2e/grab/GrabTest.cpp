@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabbing real windows of another program under openbox: the pixels must equal an independent
 // crop of the root by ImageMagick at the frame and at the client rectangle; a window off the
 // screen keeps its size with black outside; a vanished window is a plain failure.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The shipped program as a user meets it: start grabwell, press on the capture picker, move over
 # an xterm's title bar and release. The caption names the xterm's window, and Show Holder shows
 # the Holder with the one captured image, as large as the xterm's frame.

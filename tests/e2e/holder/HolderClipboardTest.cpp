@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Holder's Edit menu on the real X11 CLIPBOARD, with xclip as the other program that reads
 // and writes it, ImageMagick to look at the images, and the real tool window beside the Holder.
 #include "tests/unit/holder/BmpBytes.h"

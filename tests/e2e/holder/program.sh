@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Holder in the real program: shown by the tool window's Show Holder button, filled from the
 # clipboard with Ctrl+V as another program (xclip) left it, stepped through with the keyboard,
 # copied from with Ctrl+C, and its series files all gone after the program's normal end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Holder's Make Movie commands as a user runs them, under Xvfb with openbox: bitmaps put into
 // the series through the Holder's own functions, the command chosen, a full path typed into the
 // real save dialog with xdotool and Return. The progress window is watched while it paints; the

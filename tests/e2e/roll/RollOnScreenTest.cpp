@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A roll of the rolling list reaches the screen frame by frame: while it runs, each frame is on
 // the X server's screen before the next one is drawn.
 #include "controls/Roll.h"

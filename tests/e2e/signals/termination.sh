@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A logout's SIGTERM ends both programs as their own close command does: status 0, and
 # Grabwell's private folder for the Holder's series is gone.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the real Squeezel under Xvfb + openbox as a user would: File, "Open, Compress, Save ...",
 # a source typed into the real open dialog, the settings dialog accepted as it starts (no
 # recompression), a new name typed into the real save dialog. The copy is checked with ffprobe

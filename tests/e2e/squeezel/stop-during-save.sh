@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real Squeezel under Xvfb + openbox, stopped during a re-compression in two ways (the first
 # copy named in its save dialog by a bare name, which lands beside the source as .avi). Escape
 # stops it as Cancel does: the part written is kept and, with Spawn on, opened. A logout's

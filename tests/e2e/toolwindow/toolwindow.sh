@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Grabwell's tool window under a real X server and window manager: its caption and client size,
 # staying above another program's window, maximising refused, the button panel's sizing edge, and "close" in the
 # popup menu ending the program with status 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screenshot portal client against the real desktop portal of a headless sway session: the
 // region the user chooses arrives pixel for pixel as grim sees it, the portal's temporary file is
 // gone afterwards, a cancel delivers nothing, and a bus without a usable portal gives the message.

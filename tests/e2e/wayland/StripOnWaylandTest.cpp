@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabwell's tool window in the headless sway session, in process, on whichever platform Qt runs
 // (QT_QPA_PLATFORM=wayland natively, or xcb under Xwayland): the session alone chooses the portal,
 // the strip fits it, and a press and release on the capture picker puts the region the user

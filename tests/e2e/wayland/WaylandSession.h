@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the end-to-end tests need of the headless Wayland session tests/e2e/with-wayland.sh runs
 // them in: the region the stand-in chooser answers with, native Wayland windows of known content

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Grabwell on a Wayland desktop without a screenshot portal (a bare compositor): a press and
 # release on the capture picker shows the message that says what to install, and the program
 # goes on running. Runs under tests/e2e/with-wayland.sh with GW_PORTAL=none.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The shipped program on a Wayland desktop, driven from outside: Grabwell runs under Xwayland
 # (xdotool reaches it there) beside a native Wayland window X11 cannot see. A press and release on
 # the capture picker asks the desktop's screenshot portal; the region the stand-in chooser answers

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # GRABWELL_CAPTURE=x11 on a Wayland desktop: the X11 path reaches the programs under Xwayland.
 # The capture picker is pressed, moved over an xterm and released; the Holder's image holds the
 # xterm's pixels as the screen shows them (grim), though Xwayland refuses to read its root.

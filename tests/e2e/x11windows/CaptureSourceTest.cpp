@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 capture source on a real xterm managed by openbox: chosen for the X11 session, its
 // answers in Qt's rectangles those of xwininfo, its grab the window's pixels, a vanished window
 // none of these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pick outline and the repaint request on a real screen, read back with ImageMagick:
 // not-XOR on the root without a compositing manager, overlay windows under xcompmgr.
 #include "platform/x11/Outline.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window under the pointer, window and client rectangles and vanished windows, checked against
 // xwininfo and xdotool on real xterm, xclock and xeyes windows managed by openbox.
 #include "platform/x11/Windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening sources made by the ffmpeg command line: stream counts, the first stream of each
 // kind, and the formats as BITMAPINFOHEADER and WAVEFORMATEX.
 #include "platform/app/Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing compressed copies: stream copy, re-compression with real encoders, stopping, failures
 // that must leave the target alone, the container chosen from the name. Every result is checked
 // with ffprobe/ffmpeg.

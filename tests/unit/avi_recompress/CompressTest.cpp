@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Re-compression with the settings a user can choose: a variable-rate source written at a constant
 // rate, checked with ffprobe and by the flashes of a sync source.
 #include "tests/unit/avi_recompress/SaveFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "No Recompression" copies of sources made by the ffmpeg command line: the sound keeps its timing
 // and its header's meaning, video from other containers gets the bitstream filters an AVI file
 // needs, and our own block-based sound copies again. A sync source (a flash and a beep on every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the saving tests share: an opened source with its first streams, option records that own
 // their blocks, a save of any of the streams, and the sound stream header of an AVI file as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sources that are damaged, that change after they were opened, or that are not movie files at
 // all: what is opened, what is refused with which message, and what a copy of a damaged source
 // holds. Sources are made by the ffmpeg command line and results checked with ffprobe/ffmpeg.

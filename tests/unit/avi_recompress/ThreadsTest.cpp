@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies on several threads: the same file as a copy on one thread, whatever the source and the
 // intra-only compressor at a fixed quality, and a stop that still ends the copy soon with a
 // finished file. Every result is checked with ffprobe/ffmpeg.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movies written by our AVI writer, read back by ffprobe/ffmpeg and walked chunk by chunk.
 #include "tests/support/MovieSamples.h"
 #include "tests/support/RiffWalker.h"

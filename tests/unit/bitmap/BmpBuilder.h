@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bitmap files put together field by field, so a test can set or break each field on its own.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TDIB: loading the files the program writes and the files it must survive.
 #include "tests/unit/bitmap/BmpBuilder.h"
 #include "bitmap/BmpFormat.h"

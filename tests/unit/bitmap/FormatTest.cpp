@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's accept and refuse rules and the decoding of the file forms people have.
 #include "tests/unit/bitmap/BmpBuilder.h"
 #include "bitmap/BmpFormat.h"

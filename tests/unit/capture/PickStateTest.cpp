@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pick's state table against a scripted screen: what each pass of the tracking loop sees
 // (the pointer over some window, a release, a second press, a close) is a step of the script,
 // run where the loop processes its messages.

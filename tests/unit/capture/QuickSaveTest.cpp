@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quick-save names in a real folder: the lowest free number, given to the written file in one
 // exclusive step, the bound.
 #include "capture/core/QuickSave.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the capture source from GRABWELL_CAPTURE and the session, and the null source's
 // answers, without any display.
 #include "platform/capture/MakeCaptureSource.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real programs' command line with no display at all: DISPLAY and WAYLAND_DISPLAY unset and
 # the X platform forced, so a program that created its GUI before answering would abort instead
 # of printing. Each case: program, expected status, the stream that must hold the pattern (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every end of a process that the process can see removes the temporaries it registered, and the
 // targets stay as they were. Each end is the real one, in a child process: exit() as a library
 // calls it, abort(), a real invalid memory access, a real file-size limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The align arithmetic: order of the kinds, order within a kind, the tie rule, hidden children,
 // and a parent too small for its children.
 #include "platform/forms/AlignLayout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults found by fuzzing and by the odd-input corpus, each kept as the smallest case that
 // showed it. The sanitizer build runs these too, where a read outside a buffer or an overflow
 // ends the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmap files of every form and their broken copies through every reader of the capture
 // program: the bitmap object's reader, the DIB decoder printing and the clipboard use, TDIB (the
 // movie's reader), the Holder's loader and rendering, and the movie's frame conversion. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AVI files made at test time (by ffmpeg and by our own writer) and broken copies of them:
 // empty, truncated at every eighth, with bits flipped, with a broken index, with lying headers.
 // Each goes through the tests' RIFF walker and through the re-compressor's open sequence; what

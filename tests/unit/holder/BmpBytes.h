@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds bitmap files byte by byte for the Holder's tests, so each field can be set (or broken)
 // on its own.

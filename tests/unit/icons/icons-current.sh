@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders every drawing of data/icons again and compares each committed PNG with its fresh
 # rendering with ImageMagick: any differing pixel means an SVG was changed without rendering.
 # Every PNG must have its drawing and every drawing all its sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movies built from series of real bitmap files, checked with ffprobe and ffmpeg.
 #include "tests/support/MovieSamples.h"
 #include "capture/core/MovieBuild.h"

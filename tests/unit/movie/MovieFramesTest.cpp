@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream format rules of the movie frames, and conversion into packed pixel formats.
 #include "tests/support/MovieSamples.h"
 #include "capture/core/MovieFrames.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The re-compression state: which streams a source hands over, the starting settings, and the
 // messages for files that cannot be used.
 #include "tests/widgets/avi_dialog/Modal.h"

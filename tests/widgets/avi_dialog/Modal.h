@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reaching the real modal dialogs from a test: a timer watches for the next modal widget while
 // the code under test runs its modal loop and hands it to the test; when none appears in time it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compression settings dialog, driven as a user would: it offers real compressors, starts
 // from the records, writes the choices back only on OK, and what it writes is what the copy gets.
 #include "tests/widgets/avi_dialog/Modal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap object: sizing, saving in the one written form (checked with Qt's reader and with
 // ImageMagick), reading with its accept and refuse rules, and the device-independent form.
 #include "tests/unit/bitmap/BmpBuilder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delay: handles pending events at least once, and keeps handling them until the time is up;
 // grabs where there are no pixels to take.
 #include "bitmap/Grab.h"

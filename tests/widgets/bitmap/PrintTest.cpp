@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing through the real print dialog to PDF, rasterised with pdftoppm: the image lands at
 // the computed place, portrait and landscape, with its colours exact (embedded losslessly).
 #include "tests/unit/bitmap/BmpBuilder.h"

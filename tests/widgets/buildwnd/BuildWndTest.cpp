@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The movie's progress window offscreen: its look, what it shows while a build runs, the real
 // message boxes of a build, and that it does not close in the middle of one.
 #include "tests/support/MovieSamples.h"

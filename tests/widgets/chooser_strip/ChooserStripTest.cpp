@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabwell's tool window offscreen with the desktop portal's source (GRABWELL_CAPTURE=portal) on
 // a session bus that does not exist: the strip says the desktop chooses, Repaint Selected is off
 // and says why, and a press and release on either picker, or a capture button, gives the missing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The align engine on real widgets: what re-lays a parent, the tie rule for bounds just set,
 // hidden children, and panels that lay out their children inside bevels and borders.
 #include "controls/Mrpanel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hit test deciding what a press does: moving a panel by its surface, sizing by an edge a
 // handler names, graphic children answered by their panel, frames, and popup menus.
 #include "controls/Mrpanel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TMRPanel drawn offscreen and checked pixel by pixel: bevels, border lines, the border band,
 // caption placement, frames, and the area the children are laid out in.
 #include "controls/Mrpanel.h"

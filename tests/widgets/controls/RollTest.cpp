@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRoll: the index invariant, rolling up and down with wrap-around, the frames of a roll shown
 // one by one, and what the three bands show.
 #include "controls/Roll.h"

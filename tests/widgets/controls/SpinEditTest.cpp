@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TASpinEdit: reading and writing Value, the clamp on leaving the box, the arrows and keys, and
 // the typing filter. TABitbtn: docked inside a panel.
 #include "controls/Abbtn.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storage faults tried for real on the offscreen platform, through the real windows and their
 // real dialogs: the Holder's Make Movie and Squeezel's compressed copy onto a disk that fills
 // (a small tmpfs where the test may mount one; a file size limit everywhere) and into a

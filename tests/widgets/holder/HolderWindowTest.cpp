@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Holder window on the offscreen platform: its layout, the display of the series, stepping,
 // the File menu with its real dialogs, and the Edit captions.
 #include "tests/unit/holder/BmpBytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file named on Squeezel's command line is opened as File, Open opens the file chosen in its
 // dialog: for files it refuses, the same messages in the same order, the caption left alone.
 #include "recompressor/Unit1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Squeezel's window driven through its menu, its real file and settings dialogs and real drops:
 // the layout, the same-file refusal, Cancel, Exit and close during a save, Spawn, failed writes,
 // damaged sources.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabwell's tool window offscreen: the layout, the panels' sizing edges and the button widths
 // that follow, the popup menu, hints, showing the Holder and closing.
 #include "capture/Radunit1.h"
