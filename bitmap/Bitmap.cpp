@@ -113,8 +113,7 @@ void TBitmap::resize(int width, int height, bool fill)
         }
         if (!m_image.isNull()) {
             const int rows = std::min(height, m_image.height());
-            const auto bytes = static_cast<std::size_t>(
-                std::min(next.bytesPerLine(), m_image.bytesPerLine()));
+            const auto bytes = static_cast<std::size_t>(std::min(next.bytesPerLine(), m_image.bytesPerLine()));
             for (int y = 0; y < rows; ++y) {
                 std::memcpy(next.scanLine(y), m_image.constScanLine(y), bytes);
             }

@@ -23,7 +23,8 @@ namespace {
     throw platform::Error(platform::ErrorKind::InvalidPicture, "Bitmap image is not valid: " + why);
 }
 
-template <typename T> T readAt(std::span<const std::uint8_t> bytes, std::size_t offset)
+template <typename T>
+T readAt(std::span<const std::uint8_t> bytes, std::size_t offset)
 {
     T value{};
     if (offset < bytes.size()) {
@@ -191,8 +192,15 @@ DibDescription describe(std::span<const std::uint8_t> header, std::size_t header
     dib.height = static_cast<int>(height);
 
     switch (dib.bitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: invalid("unsupported bit count " + std::to_string(dib.bitCount));
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        invalid("unsupported bit count " + std::to_string(dib.bitCount));
     }
     const bool rleOk = (dib.compression == BI_RLE8 && dib.bitCount == 8) ||
                        (dib.compression == BI_RLE4 && dib.bitCount == 4);
@@ -206,7 +214,8 @@ DibDescription describe(std::span<const std::uint8_t> header, std::size_t header
         // The three masks follow a 40-byte info header; the later forms (52 bytes and up) hold
         // them in the header itself, at the same place.
         for (int k = 0; k < 3; ++k) {
-            dib.masks[k] = readAt<std::uint32_t>(header, headerOffset + kInfoHeaderSize + 4 * static_cast<std::size_t>(k));
+            dib.masks[k] = readAt<std::uint32_t>(header,
+                                                 headerOffset + kInfoHeaderSize + 4 * static_cast<std::size_t>(k));
         }
         if (headerSize == kInfoHeaderSize) {
             tableOffset += 12;
@@ -419,8 +428,15 @@ DibDescription describeBitmapFile(std::span<const std::uint8_t> file)
     // fields (52 and 56 bytes with masks, 108 and 124 bytes with colour space data, which is
     // not used).
     switch (headerSize) {
-    case kCoreHeaderSize: case kInfoHeaderSize: case 52: case 56: case 108: case 124: break;
-    default: invalid("unknown header size " + std::to_string(headerSize));
+    case kCoreHeaderSize:
+    case kInfoHeaderSize:
+    case 52:
+    case 56:
+    case 108:
+    case 124:
+        break;
+    default:
+        invalid("unknown header size " + std::to_string(headerSize));
     }
     // A pixel offset that points into the headers or past the file is not believed; the data
     // then follows the colour table.
@@ -522,7 +538,8 @@ void decodePixels(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t 
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }

@@ -120,12 +120,12 @@ void writeBitmapInto(platform::ReplacementFile& file, const ImageView& view);
 // A bitmap understood well enough to decode its pixels.
 struct DibDescription {
     int width = 0;
-    int height = 0;      // always positive
+    int height = 0;  // always positive
     bool topDown = false;
-    int bitCount = 0;    // 1, 4, 8, 16, 24 or 32
+    int bitCount = 0;  // 1, 4, 8, 16, 24 or 32
     std::uint32_t compression = BI_RGB;
-    std::uint32_t masks[3] = {0, 0, 0};  // red, green, blue for 16 and 32 bits
-    std::vector<RgbQuad> colors;         // for 1, 4 and 8 bits: 2^bitCount entries, missing ones 0
+    std::uint32_t masks[3] = {0, 0, 0};    // red, green, blue for 16 and 32 bits
+    std::vector<RgbQuad> colors;           // for 1, 4 and 8 bits: 2^bitCount entries, missing ones 0
     std::span<const std::uint8_t> pixels;  // the stored pixel data, as much as there is
     bool indexed() const { return bitCount <= 8; }
 };

@@ -82,10 +82,17 @@ bool TDIB::LoadFromFile(const std::string& fileName)
         storedColors = std::int64_t{1} << bitCount;
     }
     switch (bitCount) {
-    case 1: InfoHeader.biClrUsed = 2; break;
-    case 4: InfoHeader.biClrUsed = 16; break;
-    case 8: InfoHeader.biClrUsed = 256; break;
-    default: break;
+    case 1:
+        InfoHeader.biClrUsed = 2;
+        break;
+    case 4:
+        InfoHeader.biClrUsed = 16;
+        break;
+    case 8:
+        InfoHeader.biClrUsed = 256;
+        break;
+    default:
+        break;
     }
     ColorTableSize = static_cast<std::uint16_t>(InfoHeader.biClrUsed * 4);
     // Bit fields keep their three masks behind the info header, where the colour table would

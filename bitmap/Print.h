@@ -33,8 +33,8 @@ public:
     std::int16_t CenteredLeft(std::int16_t destWidth) const;
     std::int16_t CenteredTop(std::int16_t destHeight) const;
 
-    std::int16_t PageWidth() const;   // printable width in printer pixels
-    std::int16_t PageHeight() const;  // printable height in printer pixels
+    std::int16_t PageWidth() const;     // printable width in printer pixels
+    std::int16_t PageHeight() const;    // printable height in printer pixels
     static std::int16_t ScreenWidth();  // the primary screen's width in pixels
 
     // Where the last print put the image.

@@ -69,8 +69,8 @@ Placement fitPlacement(std::int16_t pageWidth, std::int16_t pageHeight, std::int
     return p;
 }
 
-Placement actualPlacement(std::int16_t pageWidth, std::int16_t pageHeight, std::int16_t screenWidth,
-                          std::int16_t width, std::int16_t height)
+Placement actualPlacement(std::int16_t pageWidth, std::int16_t pageHeight, std::int16_t screenWidth, std::int16_t width,
+                          std::int16_t height)
 {
     requirePixels(width, height);
     if (screenWidth <= 0) {

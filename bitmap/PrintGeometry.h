@@ -25,7 +25,7 @@ Placement fitPlacement(std::int16_t pageWidth, std::int16_t pageHeight, std::int
 
 // Actual size: r = pageWidth / screenWidth for both sides, products truncated toward zero. Throws
 // a Printer error for an image with no pixels or a screen width of 0.
-Placement actualPlacement(std::int16_t pageWidth, std::int16_t pageHeight, std::int16_t screenWidth,
-                          std::int16_t width, std::int16_t height);
+Placement actualPlacement(std::int16_t pageWidth, std::int16_t pageHeight, std::int16_t screenWidth, std::int16_t width,
+                          std::int16_t height);
 
 }  // namespace bitmap

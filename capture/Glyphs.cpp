@@ -71,7 +71,7 @@ void drawWindowFrame(QPainter& painter)
     painter.drawLine(2, 5, 13, 5);
 }
 
-} // namespace
+}  // namespace
 
 QImage arrowPointer()
 {
@@ -126,4 +126,4 @@ QImage repaintButton()
     return image;
 }
 
-} // namespace grabwell::glyphs
+}  // namespace grabwell::glyphs

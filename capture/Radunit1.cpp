@@ -63,8 +63,7 @@ platform::Image* makePicker(TMRPanel* panel, const char* name, const QImage& pic
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint)
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Grabwell"));
@@ -127,8 +126,7 @@ TForm1::TForm1(QWidget* parent)
     Roll1 = new controls::TRoll(MRPanel2);
     Roll1->setObjectName(QStringLiteral("Roll1"));
     Roll1->setColor(platform::clBlack);
-    Roll1->setFont({platform::makeFont(QStringLiteral("System"), -11, platform::FontWeight::Bold),
-                    platform::clWhite});
+    Roll1->setFont({platform::makeFont(QStringLiteral("System"), -11, platform::FontWeight::Bold), platform::clWhite});
     Roll1->setItems({QStringLiteral("Clipboard"), QStringLiteral("Save"), QStringLiteral("Quick Save"),
                      QStringLiteral("Print"), QStringLiteral("Print To Fit"), QStringLiteral("Holder")});
     Roll1->setItemIndex(5);
@@ -155,15 +153,9 @@ TForm1::TForm1(QWidget* parent)
     MRPanel1->OnResize = [this](QObject* sender) { MRPanel1Resize(sender); };
     MRPanel4->OnResize = [this](QObject* sender) { MRPanel4Resize(sender); };
     MRPanel3->OnResize = [this](QObject* sender) { MRPanel3Resize(sender); };
-    MRPanel1->OnNCHitTest = [this](QObject* sender, platform::TWMNCHitTest& m) {
-        return MRPanel1NCHitTest(sender, m);
-    };
-    MRPanel3->OnNCHitTest = [this](QObject* sender, platform::TWMNCHitTest& m) {
-        return MRPanel3NCHitTest(sender, m);
-    };
-    MRPanel4->OnNCHitTest = [this](QObject* sender, platform::TWMNCHitTest& m) {
-        return MRPanel4NCHitTest(sender, m);
-    };
+    MRPanel1->OnNCHitTest = [this](QObject* sender, platform::TWMNCHitTest& m) { return MRPanel1NCHitTest(sender, m); };
+    MRPanel3->OnNCHitTest = [this](QObject* sender, platform::TWMNCHitTest& m) { return MRPanel3NCHitTest(sender, m); };
+    MRPanel4->OnNCHitTest = [this](QObject* sender, platform::TWMNCHitTest& m) { return MRPanel4NCHitTest(sender, m); };
     Image1->OnMouseDown = [this](QObject* s, platform::TMouseButton b, platform::TShiftState sh, int x, int y) {
         ABitbtn1MouseDown(s, b, sh, x, y);
     };

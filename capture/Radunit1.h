@@ -82,11 +82,11 @@ public:
     QRect OutlineRect;         // the outline last drawn around a window during a pick
     std::unique_ptr<DisplayCanvas, DisplayCanvasDeleter> ScreenCanvas;
     std::unique_ptr<DisplayContext, DisplayContextDeleter> ScreenDC;
-    WindowId HoverWindow = 0;          // the window under the cursor at the latest poll
-    WindowId PreviousHoverWindow = 0;  // the window outlined before the latest poll; 0 for none
-    WindowId SelectedWindow = 0;       // the remembered window of the capture buttons
+    WindowId HoverWindow = 0;                  // the window under the cursor at the latest poll
+    WindowId PreviousHoverWindow = 0;          // the window outlined before the latest poll; 0 for none
+    WindowId SelectedWindow = 0;               // the remembered window of the capture buttons
     bitmap::TBitmap* CaptureBitmap = nullptr;  // the grab being delivered, during a delivery only
-    bool WholeWindow = false;  // the next grab takes the whole window (true) or its inside
+    bool WholeWindow = false;                  // the next grab takes the whole window (true) or its inside
 
     // The window's own handlers.
     void FormCreate(QObject* Sender);
@@ -104,12 +104,9 @@ public:
     void bitBtn4Click(QObject* Sender);
 
     // Picking and the capture buttons (Radunit1Capture.cpp).
-    void ABitbtn1MouseDown(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
-                           int Y);
-    void ABitbtn1MouseUp(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
-                         int Y);
-    void Image2MouseDown(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X,
-                         int Y);
+    void ABitbtn1MouseDown(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y);
+    void ABitbtn1MouseUp(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y);
+    void Image2MouseDown(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y);
     void Image2MouseUp(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y);
     void MinBtnClick(QObject* Sender);
     void bitbtn2Click(QObject* Sender);

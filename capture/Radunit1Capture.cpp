@@ -37,14 +37,19 @@ public:
 class DisplayCanvas {
 public:
     // Binds to `context` with the pick's pen (navy, 4 pixels, not-XOR), or unbinds for nullptr.
-    void bind(DisplayContext* context) {
-        if (m_context != nullptr) m_context->outline->end();
+    void bind(DisplayContext* context)
+    {
+        if (m_context != nullptr)
+            m_context->outline->end();
         m_context = context;
-        if (m_context != nullptr) m_context->outline->begin();
+        if (m_context != nullptr)
+            m_context->outline->begin();
     }
     // The rectangle operation with a hollow brush: the outline of `r`.
-    void rectangle(const QRect& r) {
-        if (m_context == nullptr) return;
+    void rectangle(const QRect& r)
+    {
+        if (m_context == nullptr)
+            return;
         m_context->outline->draw(r);
     }
 
@@ -64,7 +69,8 @@ void DisplayContextDeleter::operator()(DisplayContext* context) const
 
 platform::capture::CaptureSource& TForm1::captureSource()
 {
-    if (!m_captureSource) m_captureSource = platform::capture::makeCaptureSource();
+    if (!m_captureSource)
+        m_captureSource = platform::capture::makeCaptureSource();
     return *m_captureSource;
 }
 
@@ -86,9 +92,11 @@ void TForm1::releaseScreenDrawing()
 class RunningWork {
 public:
     explicit RunningWork(TForm1& form) : m_form(form) { ++m_form.m_runningWork; }
-    ~RunningWork() {
+    ~RunningWork()
+    {
         if (--m_form.m_runningWork == 0 && m_form.m_closeRequested) {
-            QMetaObject::invokeMethod(&m_form, [form = &m_form] { form->close(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &m_form, [form = &m_form] { form->close(); }, Qt::QueuedConnection);
         }
     }
     RunningWork(const RunningWork&) = delete;
@@ -108,14 +116,20 @@ public:
     QPoint cursorPos() { return m_source.pointerPosition(); }
     WindowId windowFromPoint(QPoint p) { return m_source.windowFromPoint(p); }
     std::optional<QRect> windowRect(WindowId w) { return m_source.windowRect(w); }
-    void beginOutline() {
-        if (m_form.ScreenCanvas) m_form.ScreenCanvas->bind(m_form.ScreenDC.get());
+    void beginOutline()
+    {
+        if (m_form.ScreenCanvas)
+            m_form.ScreenCanvas->bind(m_form.ScreenDC.get());
     }
-    void drawOutline(const QRect& r) {
-        if (m_form.ScreenCanvas) m_form.ScreenCanvas->rectangle(r);
+    void drawOutline(const QRect& r)
+    {
+        if (m_form.ScreenCanvas)
+            m_form.ScreenCanvas->rectangle(r);
     }
-    void endOutline() {
-        if (m_form.ScreenCanvas) m_form.ScreenCanvas->bind(nullptr);
+    void endOutline()
+    {
+        if (m_form.ScreenCanvas)
+            m_form.ScreenCanvas->bind(nullptr);
     }
     void setCaption(const QString& caption) { m_form.setWindowTitle(caption); }
     void processMessages() { platform::processMessages(); }
@@ -135,9 +149,12 @@ private:
 MouseButton toButton(platform::TMouseButton button)
 {
     switch (button) {
-    case platform::mbLeft: return MouseButton::mbLeft;
-    case platform::mbRight: return MouseButton::mbRight;
-    case platform::mbMiddle: return MouseButton::mbMiddle;
+    case platform::mbLeft:
+        return MouseButton::mbLeft;
+    case platform::mbRight:
+        return MouseButton::mbRight;
+    case platform::mbMiddle:
+        return MouseButton::mbMiddle;
     }
     return MouseButton::mbLeft;
 }
@@ -147,9 +164,7 @@ MouseButton toButton(platform::TMouseButton button)
 // bitmap of its own and hands the field back when it ends, so neither disturbs the other.
 class Delivery {
 public:
-    explicit Delivery(TForm1& form) : m_form(form), m_previous(form.CaptureBitmap) {
-        m_form.CaptureBitmap = &bitmap;
-    }
+    explicit Delivery(TForm1& form) : m_form(form), m_previous(form.CaptureBitmap) { m_form.CaptureBitmap = &bitmap; }
     ~Delivery() { m_form.CaptureBitmap = m_previous; }
     Delivery(const Delivery&) = delete;
     Delivery& operator=(const Delivery&) = delete;
@@ -174,8 +189,8 @@ void grabForDelivery(platform::capture::CaptureSource& source, WindowId window, 
 // Where the desktop shows a chooser of its own (a Wayland desktop's portal) the pickers and
 // the capture buttons ask it instead of tracking the pointer: there are no windows to follow.
 const QString kChooseCaption = QStringLiteral("Choose a window or area in the desktop's dialog");
-const QString kNothingToRemember =
-    QStringLiteral("Nothing to remember on this desktop: the capture buttons ask each time");
+const QString kNothingToRemember = QStringLiteral(
+    "Nothing to remember on this desktop: the capture buttons ask each time");
 
 bool usesDesktopChooser(TForm1& form)
 {
@@ -186,14 +201,16 @@ bool usesDesktopChooser(TForm1& form)
 // delivered; with Remember there is no window to remember, and the caption says so.
 void askDesktopChooser(TForm1& form, ReleaseAction action, bool wholeWindow)
 {
-    if (form.Busy) return;
+    if (form.Busy)
+        return;
     RunningWork work(form);
     form.Busy = true;
     ScopeExit notBusy([&form] { form.Busy = false; });
     form.setWindowTitle(kChooseCaption);
-    const platform::capture::ChooserAnswer answer =
-        form.captureSource().askDesktopChooser([&form] { return !form.closeRequested(); });
-    if (form.closeRequested()) return;
+    const platform::capture::ChooserAnswer answer = form.captureSource().askDesktopChooser(
+        [&form] { return !form.closeRequested(); });
+    if (form.closeRequested())
+        return;
     switch (answer.outcome) {
     case platform::capture::ChooserOutcome::coCancelled:
         form.setWindowTitle(QStringLiteral("Nothing captured: the choice was cancelled"));
@@ -202,7 +219,8 @@ void askDesktopChooser(TForm1& form, ReleaseAction action, bool wholeWindow)
         form.setWindowTitle(QStringLiteral("Nothing captured"));
         platform::showMessage(answer.message);
         return;
-    case platform::capture::ChooserOutcome::coPicture: break;
+    case platform::capture::ChooserOutcome::coPicture:
+        break;
     }
     if (action == ReleaseAction::Remember) {
         form.setWindowTitle(kNothingToRemember);
@@ -216,13 +234,15 @@ void askDesktopChooser(TForm1& form, ReleaseAction action, bool wholeWindow)
 // A press on a picker is only noted; its release asks the chooser.
 void pressForChooser(TForm1& form, MouseButton button)
 {
-    if (button == MouseButton::mbRight || form.Busy || !form.PickFinished) return;
+    if (button == MouseButton::mbRight || form.Busy || !form.PickFinished)
+        return;
     form.PickFinished = false;
 }
 
 void releaseForChooser(TForm1& form, MouseButton button, ReleaseAction action)
 {
-    if (button == MouseButton::mbRight || form.Busy || form.PickFinished) return;
+    if (button == MouseButton::mbRight || form.Busy || form.PickFinished)
+        return;
     form.PickFinished = true;
     askDesktopChooser(form, action, true);
 }
@@ -231,18 +251,17 @@ void releaseForChooser(TForm1& form, MouseButton button, ReleaseAction action)
 
 void TForm1::adaptToCaptureSource()
 {
-    if (!usesDesktopChooser(*this)) return;
+    if (!usesDesktopChooser(*this))
+        return;
     platform::setHint(Image1,
                       QStringLiteral("There is no window to remember on this desktop: the capture buttons ask the "
                                      "desktop each time"),
                       true);
     platform::setHint(Image2,
-                      QStringLiteral("Captures a window or area: click, then choose it in the desktop's dialog"),
-                      true);
+                      QStringLiteral("Captures a window or area: click, then choose it in the desktop's dialog"), true);
     platform::setHint(BitBtn1, QStringLiteral("Capture: choose a window or area in the desktop's dialog"), true);
     platform::setHint(bitbtn2,
-                      QStringLiteral("Capture ( Inside frame): choose a window or area in the desktop's dialog"),
-                      true);
+                      QStringLiteral("Capture ( Inside frame): choose a window or area in the desktop's dialog"), true);
     BitBtn3->setEnabled(false);
     platform::setHint(BitBtn3,
                       QStringLiteral("Repaint Selected: not on this desktop, where no program may ask the windows "
@@ -252,14 +271,16 @@ void TForm1::adaptToCaptureSource()
 
 bool TForm1::deferCloseForRunningWork()
 {
-    if (m_runningWork == 0) return false;
+    if (m_runningWork == 0)
+        return false;
     m_closeRequested = true;
     return true;
 }
 
 void TForm1::ABitbtn1MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
-    if (usesDesktopChooser(*this)) return pressForChooser(*this, toButton(Button));
+    if (usesDesktopChooser(*this))
+        return pressForChooser(*this, toButton(Button));
     RunningWork work(*this);
     PickScreen screen(*this);
     trackPick(*this, screen, toButton(Button));
@@ -267,7 +288,8 @@ void TForm1::ABitbtn1MouseDown(QObject*, platform::TMouseButton Button, platform
 
 void TForm1::ABitbtn1MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
-    if (usesDesktopChooser(*this)) return releaseForChooser(*this, toButton(Button), ReleaseAction::Remember);
+    if (usesDesktopChooser(*this))
+        return releaseForChooser(*this, toButton(Button), ReleaseAction::Remember);
     RunningWork work(*this);
     PickScreen screen(*this);
     releasePick(*this, screen, toButton(Button), ReleaseAction::Remember);
@@ -275,7 +297,8 @@ void TForm1::ABitbtn1MouseUp(QObject*, platform::TMouseButton Button, platform::
 
 void TForm1::Image2MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
-    if (usesDesktopChooser(*this)) return pressForChooser(*this, toButton(Button));
+    if (usesDesktopChooser(*this))
+        return pressForChooser(*this, toButton(Button));
     RunningWork work(*this);
     PickScreen screen(*this);
     trackPick(*this, screen, toButton(Button));
@@ -283,7 +306,8 @@ void TForm1::Image2MouseDown(QObject*, platform::TMouseButton Button, platform::
 
 void TForm1::Image2MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
-    if (usesDesktopChooser(*this)) return releaseForChooser(*this, toButton(Button), ReleaseAction::Capture);
+    if (usesDesktopChooser(*this))
+        return releaseForChooser(*this, toButton(Button), ReleaseAction::Capture);
     RunningWork work(*this);
     PickScreen screen(*this);
     releasePick(*this, screen, toButton(Button), ReleaseAction::Capture);
@@ -291,14 +315,16 @@ void TForm1::Image2MouseUp(QObject*, platform::TMouseButton Button, platform::TS
 
 void TForm1::MinBtnClick(QObject*)
 {
-    if (usesDesktopChooser(*this)) return askDesktopChooser(*this, ReleaseAction::Capture, true);
+    if (usesDesktopChooser(*this))
+        return askDesktopChooser(*this, ReleaseAction::Capture, true);
     PickScreen screen(*this);
     captureSelected(*this, screen, true);
 }
 
 void TForm1::bitbtn2Click(QObject*)
 {
-    if (usesDesktopChooser(*this)) return askDesktopChooser(*this, ReleaseAction::Capture, false);
+    if (usesDesktopChooser(*this))
+        return askDesktopChooser(*this, ReleaseAction::Capture, false);
     PickScreen screen(*this);
     captureSelected(*this, screen, false);
 }
@@ -312,13 +338,26 @@ void TForm1::ABitbtn2Click(QObject*)
 void TForm1::SendToDestination(WindowId window)
 {
     switch (Roll1->ItemIndex()) {
-    case 0: CaptureToClipboard(window); break;
-    case 1: CaptureToFile(window); break;
-    case 2: CaptureToQuickFile(window); break;
-    case 3: CaptureToPrinter(window); break;
-    case 4: CaptureToPrinterFit(window); break;
-    case 5: CaptureToHolder(window); break;
-    default: break;
+    case 0:
+        CaptureToClipboard(window);
+        break;
+    case 1:
+        CaptureToFile(window);
+        break;
+    case 2:
+        CaptureToQuickFile(window);
+        break;
+    case 3:
+        CaptureToPrinter(window);
+        break;
+    case 4:
+        CaptureToPrinterFit(window);
+        break;
+    case 5:
+        CaptureToHolder(window);
+        break;
+    default:
+        break;
     }
 }
 
@@ -342,9 +381,11 @@ void TForm1::CaptureToFile(WindowId window)
         Delivery delivery(*this);
         grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
         ToolWindowMinimised minimised(this);
-        if (SaveDialog1->exec() != QDialog::Accepted) return;
+        if (SaveDialog1->exec() != QDialog::Accepted)
+            return;
         const QString name = SaveDialog1->selectedFiles().value(0);
-        if (name.isEmpty()) return;
+        if (name.isEmpty())
+            return;
         if (saveFormatFor(name, SaveDialog1->selectedFilterIndex()) == SaveFormat::Png)
             delivery.bitmap.SaveToPngFile(name);
         else
@@ -362,7 +403,8 @@ void TForm1::CaptureToQuickFile(WindowId window)
         const std::unique_ptr<platform::ReplacementFile> file = newQuickSaveFile(folder);
         delivery.bitmap.WriteTo(*file);
         const QString name = FindFreeFileName(folder, *file);
-        if (name.isEmpty()) return;  // every name taken (said so) or the window closes
+        if (name.isEmpty())
+            return;  // every name taken (said so) or the window closes
         setWindowTitle(QStringLiteral("File Saved As ") + name);
     });
 }
@@ -380,11 +422,16 @@ QString TForm1::FindFreeFileName(const QString& folder, platform::ReplacementFil
     });
     // The search is over, found or not: the caption it set goes (unless a capture made
     // meanwhile has written its own), so it never claims a search that no longer runs.
-    if (windowTitle() == searching) setWindowTitle(before);
+    if (windowTitle() == searching)
+        setWindowTitle(before);
     switch (placed.outcome) {
-    case PlaceOutcome::Placed: return placed.name;
-    case PlaceOutcome::AllTaken: platform::showMessage(allQuickSaveNamesTakenMessage(folder), this); break;
-    case PlaceOutcome::Stopped: break;
+    case PlaceOutcome::Placed:
+        return placed.name;
+    case PlaceOutcome::AllTaken:
+        platform::showMessage(allQuickSaveNamesTakenMessage(folder), this);
+        break;
+    case PlaceOutcome::Stopped:
+        break;
     }
     return {};
 }
@@ -411,7 +458,8 @@ void TForm1::CaptureToPrinterFit(WindowId window)
 
 void TForm1::CaptureToHolder(WindowId window)
 {
-    if (Form2 == nullptr) return;
+    if (Form2 == nullptr)
+        return;
     platform::guarded([&] {
         {
             Delivery delivery(*this);

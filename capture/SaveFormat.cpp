@@ -20,4 +20,4 @@ SaveFormat saveFormatFor(const QString& fileName, int filterIndex)
     return filterIndex == kPngFilterIndex ? SaveFormat::Png : SaveFormat::Bitmap;
 }
 
-} // namespace grabwell
+}  // namespace grabwell

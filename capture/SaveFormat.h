@@ -11,7 +11,8 @@ namespace grabwell {
 enum class SaveFormat { Bitmap, Png };
 
 // The destination's and the Holder's filters: bitmaps first, then PNG, then every file.
-inline constexpr const char* kDestinationSaveFilter = "Bitmap (*.BMP)|*.BMP|PNG image (*.png)|*.png|All Files (*.*)|*.*";
+inline constexpr const char* kDestinationSaveFilter =
+    "Bitmap (*.BMP)|*.BMP|PNG image (*.png)|*.png|All Files (*.*)|*.*";
 inline constexpr const char* kHolderSaveFilter =
     "Windows Bitmap (*.bmp)|*.bmp|PNG image (*.png)|*.png|All Files (*.*)|*.*";
 inline constexpr int kPngFilterIndex = 1;
@@ -25,4 +26,4 @@ QStringList saveExtensions();
 // bitmap for the others).
 SaveFormat saveFormatFor(const QString& fileName, int filterIndex);
 
-} // namespace grabwell
+}  // namespace grabwell

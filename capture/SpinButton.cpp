@@ -19,11 +19,10 @@ QToolButton* makeArrow(QWidget* parent, Qt::ArrowType arrow, const char* name)
     return button;
 }
 
-} // namespace
+}  // namespace
 
 TSpinButton::TSpinButton(QWidget* parent)
-    : Aligned<QWidget>(parent), m_up(makeArrow(this, Qt::UpArrow, "up")),
-      m_down(makeArrow(this, Qt::DownArrow, "down"))
+    : Aligned<QWidget>(parent), m_up(makeArrow(this, Qt::UpArrow, "up")), m_down(makeArrow(this, Qt::DownArrow, "down"))
 {
     connect(m_up, &QToolButton::clicked, this, [this] {
         if (OnUpClick)
@@ -43,4 +42,4 @@ void TSpinButton::resizeEvent(QResizeEvent* event)
     m_down->setGeometry(0, upHeight, width(), height() - upHeight);
 }
 
-} // namespace grabwell
+}  // namespace grabwell

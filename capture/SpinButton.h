@@ -13,7 +13,7 @@ namespace grabwell {
 
 class TSpinButton : public platform::Aligned<QWidget> {
     Q_OBJECT
-  public:
+public:
     explicit TSpinButton(QWidget* parent = nullptr);
 
     platform::TNotifyEvent OnUpClick;
@@ -22,12 +22,12 @@ class TSpinButton : public platform::Aligned<QWidget> {
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     QToolButton* m_up = nullptr;
     QToolButton* m_down = nullptr;
 };
 
-} // namespace grabwell
+}  // namespace grabwell

@@ -21,7 +21,8 @@ constexpr int kWindowManagerWaitMs = 20000;
 ToolWindowMinimised::ToolWindowMinimised(TForm1* toolWindow, QWidget* keyboardBack)
     : m_window(toolWindow), m_keyboardBack(keyboardBack)
 {
-    if (!m_window) return;
+    if (!m_window)
+        return;
     m_window->showMinimized();
     waitUntilViewable(false);
 }
@@ -33,9 +34,11 @@ ToolWindowMinimised::~ToolWindowMinimised()
 
 void ToolWindowMinimised::restore()
 {
-    if (m_restored) return;
+    if (m_restored)
+        return;
     m_restored = true;
-    if (!m_window) return;
+    if (!m_window)
+        return;
     m_window->showNormal();
     waitUntilViewable(true);
     if (QWidget* back = m_keyboardBack.data(); back != nullptr && !back->isHidden())
@@ -46,8 +49,10 @@ void ToolWindowMinimised::waitUntilViewable(bool viewable)
 {
     platform::capture::CaptureSource& source = m_window->captureSource();
     const auto id = static_cast<platform::capture::WindowId>(m_window->winId());
-    if (!source.isWindow(id)) return;  // the source cannot see the window
-    if (!source.windowManagerRunning()) return;
+    if (!source.isWindow(id))
+        return;  // the source cannot see the window
+    if (!source.windowManagerRunning())
+        return;
     QElapsedTimer clock;
     clock.start();
     // Done once the server shows the change and Qt has taken in the window manager's answer

@@ -39,7 +39,7 @@ QSize screenSize()
     return screen ? screen->size() : QSize(1024, 768);
 }
 
-} // namespace
+}  // namespace
 
 QString runSaveDialog(platform::FileDialog& dialog)
 {
@@ -89,8 +89,7 @@ void TForm2::buildMenu()
 
     Clipboard1 = menuBar()->addMenu(QStringLiteral("&Edit"));
     Clipboard1->setObjectName(QStringLiteral("Clipboard1"));
-    cut1 = item(Clipboard1, "cut1", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X),
-                &TForm2::cut1Click);
+    cut1 = item(Clipboard1, "cut1", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), &TForm2::cut1Click);
     Copy1 = item(Clipboard1, "Copy1", QStringLiteral("Copy Image"), QKeySequence(Qt::CTRL | Qt::Key_C),
                  &TForm2::Copy1Click);
     Paste1 = item(Clipboard1, "Paste1", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
@@ -107,10 +106,9 @@ void TForm2::buildMenu()
 
     MakeMovie1 = menuBar()->addMenu(QStringLiteral("Make Movie"));
     MakeMovie1->setObjectName(QStringLiteral("MakeMovie1"));
-    MakeMovie2 =
-        item(MakeMovie1, "MakeMovie2", QStringLiteral("Make Movie (AVI)..."), {}, &TForm2::MakeMovie2Click);
-    MakeMovieBackwards1 = item(MakeMovie1, "MakeMovieBackwards1", QStringLiteral("Make Movie Backwards ..."),
-                               {}, &TForm2::MakeMovieBackwards1Click);
+    MakeMovie2 = item(MakeMovie1, "MakeMovie2", QStringLiteral("Make Movie (AVI)..."), {}, &TForm2::MakeMovie2Click);
+    MakeMovieBackwards1 = item(MakeMovie1, "MakeMovieBackwards1", QStringLiteral("Make Movie Backwards ..."), {},
+                               &TForm2::MakeMovieBackwards1Click);
 }
 
 void TForm2::buildPanels()
@@ -179,14 +177,12 @@ void TForm2::buildPanels()
 
 void TForm2::buildDialogs()
 {
-    SaveDialog =
-        platform::makeFileDialog(this, platform::FileDialogMode::Save, QString::fromLatin1(kHolderSaveFilter));
+    SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save, QString::fromLatin1(kHolderSaveFilter));
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
     SaveDialog->setDefaultExtensions(saveExtensions());
     SaveDialog->rememberFolder(QStringLiteral("SaveDialog"));
-    SaveAVIDialog =
-        platform::makeFileDialog(this, platform::FileDialogMode::Save,
-                                 QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*"));
+    SaveAVIDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save,
+                                             QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*"));
     SaveAVIDialog->setObjectName(QStringLiteral("SaveAVIDialog"));
     SaveAVIDialog->setDefaultExtensions({QStringLiteral("avi")});
     m_printer = std::make_unique<QPrinter>();
@@ -240,9 +236,9 @@ void TForm2::ShowImage()
     const QSize before(Picture.Width(), Picture.Height());
     RenderImage();
     if (QSize(Picture.Width(), Picture.Height()) == before)
-        DPanel->repaint(pictureRect()); // draw straight over the old picture
+        DPanel->repaint(pictureRect());  // draw straight over the old picture
     else
-        DPanel->update(); // erased to black and painted again
+        DPanel->update();  // erased to black and painted again
 }
 
 bool TForm2::IsValidBitmapFile(const QString& fileName)
@@ -261,7 +257,7 @@ bool TForm2::LoadImageFile(const QString& fileName)
 void TForm2::RenderImage()
 {
     const QImage full = decodeImage(Image);
-    if (full.isNull()) { // no memory for it: nothing is shown rather than the image before
+    if (full.isNull()) {  // no memory for it: nothing is shown rather than the image before
         showNoPicture();
         return;
     }
@@ -535,4 +531,4 @@ void TForm2::setMovieBuildRunning(bool running)
         action->setEnabled(!running);
 }
 
-} // namespace grabwell
+}  // namespace grabwell

@@ -21,7 +21,7 @@ class QPrintDialog;
 namespace controls {
 class TMRPanel;
 class TASpinEdit;
-} // namespace controls
+}  // namespace controls
 
 namespace grabwell {
 
@@ -34,7 +34,7 @@ inline constexpr int kBarHeight = 41;
 
 class TForm2 : public QMainWindow, public HolderSeries {
     Q_OBJECT
-  public:
+public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
@@ -128,7 +128,7 @@ class TForm2 : public QMainWindow, public HolderSeries {
     void MakeMovie2Click(QObject* sender);
     void MakeMovieBackwards1Click(QObject* sender);
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
     // Up and Page Up step as the spin button's up arrow does, Down and Page Down as its down
     // arrow (in the FPS box, Up and Down step its value instead).
@@ -136,7 +136,7 @@ class TForm2 : public QMainWindow, public HolderSeries {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-  private:
+private:
     void buildMenu();
     void buildPanels();
     void buildDialogs();
@@ -156,4 +156,4 @@ QString runSaveDialog(platform::FileDialog& dialog);
 // The Holder, created at start after the tool window and living until the end.
 extern TForm2* Form2;
 
-} // namespace grabwell
+}  // namespace grabwell

@@ -23,4 +23,4 @@ void TABitbtn::setGlyph(const QImage& glyph)
     setIconSize(glyph.size());
 }
 
-} // namespace controls
+}  // namespace controls

@@ -12,7 +12,7 @@ namespace controls {
 
 class TABitbtn : public platform::Aligned<QPushButton> {
     Q_OBJECT
-  public:
+public:
     explicit TABitbtn(QWidget* parent = nullptr);
 
     QString Caption() const { return text(); }
@@ -22,4 +22,4 @@ class TABitbtn : public platform::Aligned<QPushButton> {
     platform::TNotifyEvent OnClick;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -24,7 +24,7 @@ QToolButton* makeArrow(QWidget* parent, Qt::ArrowType arrow, const char* name)
     return button;
 }
 
-} // namespace
+}  // namespace
 
 TASpinEdit::TASpinEdit(QWidget* parent)
     : platform::Aligned<QLineEdit>(parent), m_up(makeArrow(this, Qt::UpArrow, "upArrow")),
@@ -127,4 +127,4 @@ void TASpinEdit::resizeEvent(QResizeEvent* event)
     m_down->setGeometry(width() - kArrowWidth, half, kArrowWidth, height() - half);
 }
 
-} // namespace controls
+}  // namespace controls

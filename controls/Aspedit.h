@@ -21,7 +21,7 @@ namespace controls {
 
 class TASpinEdit : public platform::Aligned<QLineEdit> {
     Q_OBJECT
-  public:
+public:
     explicit TASpinEdit(QWidget* parent = nullptr);
 
     std::int32_t MinValue() const { return m_minValue; }
@@ -40,12 +40,12 @@ class TASpinEdit : public platform::Aligned<QLineEdit> {
     // The value brought into the limits.
     std::int32_t checkValue(std::int64_t value) const;
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     void step(std::int32_t direction);
     bool isValidChar(QChar c) const;
 
@@ -56,4 +56,4 @@ class TASpinEdit : public platform::Aligned<QLineEdit> {
     QToolButton* m_down;
 };
 
-} // namespace controls
+}  // namespace controls

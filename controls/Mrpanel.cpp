@@ -81,7 +81,7 @@ int alignmentFlag(TAlignment alignment)
     }
 }
 
-} // namespace
+}  // namespace
 
 TMRPanel::TMRPanel(QWidget* parent) : platform::Aligned<QWidget>(parent)
 {
@@ -251,8 +251,7 @@ QRect TMRPanel::alignRect() const
     if (m_bevelInner != bvNone)
         inset += m_bevelWidth;
     const QRect client = ClientRect();
-    return QRect(client.left() + inset, client.top() + inset, client.width() - 2 * inset,
-                 client.height() - 2 * inset);
+    return QRect(client.left() + inset, client.top() + inset, client.width() - 2 * inset, client.height() - 2 * inset);
 }
 
 std::int32_t TMRPanel::hitTest(const QPoint& pos, const QPoint& screenPos)
@@ -262,8 +261,8 @@ std::int32_t TMRPanel::hitTest(const QPoint& pos, const QPoint& screenPos)
     message.XPos = screenPos.x();
     message.YPos = screenPos.y();
     const int frame = frameWidth();
-    const bool inFrame =
-        pos.x() < frame || pos.y() < frame || pos.x() >= width() - frame || pos.y() >= height() - frame;
+    const bool inFrame = pos.x() < frame || pos.y() < frame || pos.x() >= width() - frame ||
+                         pos.y() >= height() - frame;
     if (!rect().contains(pos)) {
         message.Result = platform::HTNOWHERE;
     } else if (!inFrame) {
@@ -404,9 +403,8 @@ void TMRPanel::mousePressEvent(QMouseEvent* event)
     m_pressed = event->button() == Qt::LeftButton;
     if (OnMouseDown) {
         const QPoint pos = event->position().toPoint();
-        platform::guarded([&] {
-            OnMouseDown(this, platform::mouseButton(*event), platform::shiftState(*event), pos.x(), pos.y());
-        });
+        platform::guarded(
+            [&] { OnMouseDown(this, platform::mouseButton(*event), platform::shiftState(*event), pos.x(), pos.y()); });
     }
 }
 
@@ -422,9 +420,8 @@ void TMRPanel::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     if (OnMouseUp) {
-        platform::guarded([&] {
-            OnMouseUp(this, platform::mouseButton(*event), platform::shiftState(*event), pos.x(), pos.y());
-        });
+        platform::guarded(
+            [&] { OnMouseUp(this, platform::mouseButton(*event), platform::shiftState(*event), pos.x(), pos.y()); });
     }
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(pos);
     m_pressed = false;
@@ -454,4 +451,4 @@ void TMRPanel::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
 }
 
-} // namespace controls
+}  // namespace controls

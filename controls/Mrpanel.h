@@ -30,7 +30,7 @@ enum TSide { sdLeft, sdTop, sdRight, sdBottom };
 
 // A set of sides, held as bits 0 to 3 in the order of TSide.
 class TSides {
-  public:
+public:
     constexpr TSides() = default;
     constexpr TSides(std::initializer_list<TSide> sides)
     {
@@ -47,7 +47,7 @@ class TSides {
     constexpr std::uint8_t bits() const { return m_bits; }
     constexpr bool operator==(const TSides&) const = default;
 
-  private:
+private:
     std::uint8_t m_bits = 0;
 };
 
@@ -62,11 +62,9 @@ enum TBorderStyle { bsNone, bsSingle };
 using TWMNCHITTESTEvent = std::function<TWMNCHitTest(QObject* sender, TWMNCHitTest& M)>;
 using TWMNDropFilesEvent = std::function<TMessage(QObject* sender, TMessage& M)>;
 
-class TMRPanel : public platform::Aligned<QWidget>,
-                 public platform::AlignParent,
-                 public platform::HitTestTarget {
+class TMRPanel : public platform::Aligned<QWidget>, public platform::AlignParent, public platform::HitTestTarget {
     Q_OBJECT
-  public:
+public:
     explicit TMRPanel(QWidget* parent = nullptr);
 
     TSides BevelSides() const { return m_bevelSides; }
@@ -124,7 +122,7 @@ class TMRPanel : public platform::Aligned<QWidget>,
     // that the drawing can be checked pixel by pixel.
     void paintPanel(QPainter& painter);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -135,7 +133,7 @@ class TMRPanel : public platform::Aligned<QWidget>,
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-  private:
+private:
     int frameWidth() const;
     void drawFrame(QPainter& painter);
     void changed(bool relayout);
@@ -158,4 +156,4 @@ class TMRPanel : public platform::Aligned<QWidget>,
     bool m_pressed = false;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -204,9 +204,8 @@ void TRoll::mousePressEvent(QMouseEvent* event)
             RollDown();
     }
     if (OnMouseDown) {
-        platform::guarded([&] {
-            OnMouseDown(this, platform::mouseButton(*event), platform::shiftState(*event), pos.x(), pos.y());
-        });
+        platform::guarded(
+            [&] { OnMouseDown(this, platform::mouseButton(*event), platform::shiftState(*event), pos.x(), pos.y()); });
     }
 }
 
@@ -214,9 +213,8 @@ void TRoll::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     if (OnMouseUp) {
-        platform::guarded([&] {
-            OnMouseUp(this, platform::mouseButton(*event), platform::shiftState(*event), pos.x(), pos.y());
-        });
+        platform::guarded(
+            [&] { OnMouseUp(this, platform::mouseButton(*event), platform::shiftState(*event), pos.x(), pos.y()); });
     }
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(pos);
     m_pressed = false;
@@ -224,4 +222,4 @@ void TRoll::mouseReleaseEvent(QMouseEvent* event)
         platform::guarded([this] { OnClick(this); });
 }
 
-} // namespace controls
+}  // namespace controls

@@ -19,7 +19,7 @@ namespace controls {
 
 class TRoll : public platform::Aligned<QWidget> {
     Q_OBJECT
-  public:
+public:
     explicit TRoll(QWidget* parent = nullptr);
 
     const QStringList& Items() const { return m_items; }
@@ -50,12 +50,12 @@ class TRoll : public platform::Aligned<QWidget> {
     platform::TMouseEvent OnMouseUp;
     platform::TNotifyEvent OnClick;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-  private:
+private:
     QString item(int index) const;
     void prepareBands();
     void drawBandText(QImage& band, const QString& text, int y);
@@ -75,9 +75,9 @@ class TRoll : public platform::Aligned<QWidget> {
     QImage m_topBand;
     QImage m_middleBand;
     QImage m_bottomBand;
-    QImage m_surface; // what the control shows: the last composed frame
+    QImage m_surface;  // what the control shows: the last composed frame
     bool m_showSurfaceOnly = false;
     bool m_pressed = false;
 };
 
-} // namespace controls
+}  // namespace controls

@@ -32,25 +32,29 @@ x11::WindowId g_window = 0;
 QString g_pictures;
 QString g_work;
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000)
+{
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
+        if (clock.elapsed() > timeoutMs)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }
     return true;
 }
 
-void GrabwellQuickSave(benchmark::State& state) {
+void GrabwellQuickSave(benchmark::State& state)
+{
     grabwell::Form1->Roll1->setItemIndex(2);
     grabwell::Form1->WholeWindow = true;
     const QString saved = g_pictures + "/0.BMP";
     for (auto _ : state) {
         grabwell::Form1->SendToDestination(g_window);
         state.PauseTiming();
-        if (QFileInfo(saved).size() == 0) state.SkipWithError("no file was written");
+        if (QFileInfo(saved).size() == 0)
+            state.SkipWithError("no file was written");
         QFile::remove(saved);
         state.ResumeTiming();
     }
@@ -58,7 +62,8 @@ void GrabwellQuickSave(benchmark::State& state) {
 BENCHMARK(GrabwellQuickSave)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // The two halves of the delivery on their own: the grab, and the save of the grabbed image.
-void GrabOnly(benchmark::State& state) {
+void GrabOnly(benchmark::State& state)
+{
     for (auto _ : state) {
         bitmap::TBitmap bitmap;
         bitmap::GrabWindow(g_window, bitmap, true);
@@ -67,7 +72,8 @@ void GrabOnly(benchmark::State& state) {
 }
 BENCHMARK(GrabOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-void SaveOnly(benchmark::State& state) {
+void SaveOnly(benchmark::State& state)
+{
     bitmap::TBitmap bitmap;
     bitmap::GrabWindow(g_window, bitmap, true);
     const QString out = g_work + "/save.bmp";
@@ -78,25 +84,30 @@ void SaveOnly(benchmark::State& state) {
 }
 BENCHMARK(SaveOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
-void runPeer(benchmark::State& state, const QString& program, const QStringList& args, const QString& out) {
+void runPeer(benchmark::State& state, const QString& program, const QStringList& args, const QString& out)
+{
     for (auto _ : state) {
         QProcess p;
         p.start(program, args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) state.SkipWithError("the peer failed");
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            state.SkipWithError("the peer failed");
         state.PauseTiming();
-        if (QFileInfo(out).size() == 0) state.SkipWithError("the peer wrote nothing");
+        if (QFileInfo(out).size() == 0)
+            state.SkipWithError("the peer wrote nothing");
         QFile::remove(out);
         state.ResumeTiming();
     }
 }
 
-void ImportWindow(benchmark::State& state) {
+void ImportWindow(benchmark::State& state)
+{
     const QString out = g_work + "/import.bmp";
     runPeer(state, "import", {"-window", QString::number(g_window), out}, out);
 }
 BENCHMARK(ImportWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-void XwdWindow(benchmark::State& state) {
+void XwdWindow(benchmark::State& state)
+{
     const QString out = g_work + "/window.xwd";
     runPeer(state, "xwd", {"-id", QString::number(g_window), "-out", out}, out);
 }
@@ -105,9 +116,11 @@ BENCHMARK(XwdWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime()
 // The console report, keeping each benchmark's real time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         for (const Run& run : runs) {
-            if (!run.error_occurred) realMs[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (!run.error_occurred)
+                realMs[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -116,7 +129,8 @@ public:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
@@ -152,8 +166,9 @@ int main(int argc, char** argv) {
     const double import = reporter.realMs["ImportWindow"];
     const double xwd = reporter.realMs["XwdWindow"];
     if (ours > 0) {
-        std::printf("quick save of a full-screen window: %.2f ms; import %.2f ms (%.1fx); xwd %.2f ms (%.1fx, goal >= 3x)\n",
-                    ours, import, import / ours, xwd, xwd / ours);
+        std::printf(
+            "quick save of a full-screen window: %.2f ms; import %.2f ms (%.1fx); xwd %.2f ms (%.1fx, goal >= 3x)\n",
+            ours, import, import / ours, xwd, xwd / ours);
     }
     xterm.kill();
     xterm.waitForFinished();

@@ -21,11 +21,11 @@ constexpr int kImages = 1000;
 // Paint requests of the display that reach beyond the picture's place: the panel erased to
 // black around it.
 class EraseWatch : public QObject {
-  public:
+public:
     explicit EraseWatch(grabwell::TForm2& form) : m_form(form) { form.DPanel->installEventFilter(this); }
     int erases = 0;
 
-  protected:
+protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
@@ -36,7 +36,7 @@ class EraseWatch : public QObject {
         return false;
     }
 
-  private:
+private:
     grabwell::TForm2& m_form;
 };
 
@@ -77,8 +77,7 @@ void HolderStepThroughSameSizedSeries(benchmark::State& state)
     const long before = residentBytes();
     for (int i = 0; i < kImages; ++i) {
         QFile out(form.NewImageFile());
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write(bitmapOf(width, height, static_cast<std::uint8_t>(i))) < 0) {
+        if (!out.open(QIODevice::WriteOnly) || out.write(bitmapOf(width, height, static_cast<std::uint8_t>(i))) < 0) {
             state.SkipWithError("cannot write the series");
             return;
         }
@@ -106,7 +105,7 @@ BENCHMARK(HolderStepThroughSameSizedSeries)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kImages);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

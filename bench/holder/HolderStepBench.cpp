@@ -19,9 +19,7 @@ const QString& uhdFile()
         holdertest::BmpShape shape;
         shape.width = 3840;
         shape.height = 2160;
-        shape.pixel = [](int x, int y) {
-            return static_cast<std::uint32_t>((x * 2654435761u) ^ (y * 40503u));
-        };
+        shape.pixel = [](int x, int y) { return static_cast<std::uint32_t>((x * 2654435761u) ^ (y * 40503u)); };
         const QString p = dir.filePath("uhd.bmp");
         holdertest::writeBytes(p, holdertest::makeBmp(shape));
         return p;
@@ -34,8 +32,7 @@ void HolderStepOntoUhdImage(benchmark::State& state)
     const QString& path = uhdFile();
     grabwell::HolderImage image;
     for (auto _ : state) {
-        if (!grabwell::isValidBitmapFile(path) ||
-            grabwell::loadImageFile(path, image) != grabwell::LoadResult::Loaded)
+        if (!grabwell::isValidBitmapFile(path) || grabwell::loadImageFile(path, image) != grabwell::LoadResult::Loaded)
             state.SkipWithError("refused");
         QImage picture = grabwell::renderImage(image, QSize(3840, 2160));
         benchmark::DoNotOptimize(picture.constBits());
@@ -54,7 +51,7 @@ void QtReaderUhdImage(benchmark::State& state)
 }
 BENCHMARK(QtReaderUhdImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -43,7 +43,7 @@ void removeFile(const QString& path)
 
 // A file open for reading, closed on every path out.
 class FileHandle {
-  public:
+public:
     explicit FileHandle(const QString& path) : m_path(path.toStdString())
     {
         m_fd = platform::openForReading(m_path);
@@ -69,22 +69,21 @@ class FileHandle {
             if (got < 0)
                 platform::throwFileError("Cannot read", m_path, errno);
             if (got == 0)
-                throw platform::Error(platform::ErrorKind::File,
-                                      "Cannot read " + m_path + ": it became shorter");
+                throw platform::Error(platform::ErrorKind::File, "Cannot read " + m_path + ": it became shorter");
             into += got;
             offset += got;
             bytes -= got;
         }
     }
 
-  private:
+private:
     std::string m_path;
     platform::UniqueFd m_fd;
 };
 
 bool drawableFormat(int bitCount, std::uint32_t compression)
 {
-    if (compression != 0) // only uncompressed rows
+    if (compression != 0)  // only uncompressed rows
         return false;
     switch (bitCount) {
     case 1:
@@ -106,12 +105,12 @@ bitmap::DibDescription describeLoaded(const std::vector<std::uint8_t>& info, con
     return bitmap::describeDib(info, bits);
 }
 
-} // namespace
+}  // namespace
 
 int centredOrigin(int panelExtent, int pictureExtent)
 {
     const double start = panelExtent / 2.0 - pictureExtent / 2.0;
-    const int origin = static_cast<int>(start); // truncation toward zero
+    const int origin = static_cast<int>(start);  // truncation toward zero
     return origin < 0 ? 0 : origin;
 }
 
@@ -271,12 +270,13 @@ long seriesFileNumber(const std::string& name)
     if (name.size() < 8 || name.compare(0, 3, "BMP") != 0 || name.compare(name.size() - 4, 4, ".TMP") != 0)
         return -1;
     const std::string digits = name.substr(3, name.size() - 7);
-    if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     return std::stol(digits);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<LeftSeries> claimLeftSeries()
 {
@@ -389,8 +389,7 @@ PlainForm loadPlainForm(const std::uint8_t* headers, std::int64_t fileBytes, con
     const auto width = static_cast<std::int32_t>(le32(info + 4));
     const auto height = static_cast<std::int32_t>(le32(info + 8));
     const std::uint32_t coloursUsed = le32(info + 32);
-    if (planes != 1 || !drawableFormat(bitCount, compression) || width <= 0 || height == 0 ||
-        height == INT32_MIN)
+    if (planes != 1 || !drawableFormat(bitCount, compression) || width <= 0 || height == 0 || height == INT32_MIN)
         return PlainForm::Other;
 
     const std::int64_t colours = bitCount == 8 ? 256 : bitCount == 4 ? 16 : bitCount == 1 ? 2 : 0;
@@ -398,7 +397,7 @@ PlainForm loadPlainForm(const std::uint8_t* headers, std::int64_t fileBytes, con
     const std::int64_t statedSize = le32(headers + 2);
     const std::int64_t bitsOffset = le32(headers + 10);
     if (colours > 0 && coloursUsed != 0 && coloursUsed != colours)
-        return PlainForm::Other; // a short colour table
+        return PlainForm::Other;  // a short colour table
     if (kFileHeaderBytes + kInfoHeaderBytes + tableBytes > std::min(fileBytes, bitsOffset))
         return PlainForm::Other;
 
@@ -446,13 +445,13 @@ bool holdsEveryRow(const bitmap::DibDescription& dib)
         const std::uint8_t code = data[i + 1];
         i += 2;
         if (count != 0)
-            continue; // a run of one value
+            continue;  // a run of one value
         if (code == 1)
-            return true; // the end of the picture
+            return true;  // the end of the picture
         if (code == 0)
-            continue; // the end of a row
+            continue;  // the end of a row
         if (code == 2) {
-            i += 2; // a move right and down
+            i += 2;  // a move right and down
             continue;
         }
         // `code` pixels as they are, padded to a 16-bit boundary.
@@ -492,7 +491,7 @@ std::vector<std::uint8_t> plainFormOf(std::span<const std::uint8_t> file)
     return bitmap::encodeBitmapFile(view);
 }
 
-} // namespace
+}  // namespace
 
 LoadResult loadImageFile(const QString& path, HolderImage& image)
 {
@@ -513,9 +512,12 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
         file.readAt(offset, into, bytes);
     };
     switch (loadPlainForm(headers, fileBytes, fromFile, image)) {
-    case PlainForm::Plain: return LoadResult::Loaded;
-    case PlainForm::Refused: return LoadResult::Refused;
-    case PlainForm::Other: break;
+    case PlainForm::Plain:
+        return LoadResult::Loaded;
+    case PlainForm::Refused:
+        return LoadResult::Refused;
+    case PlainForm::Other:
+        break;
     }
 
     const bitmap::FileBytes whole = bitmap::FileBytes::read(path.toStdString());
@@ -561,7 +563,7 @@ QImage cutToScreen(const QImage& full, QSize screen)
     QImage picture(screen, QImage::Format_RGB32);
     if (picture.isNull())
         return picture;
-    picture.fill(Qt::black); // what the image does not cover
+    picture.fill(Qt::black);  // what the image does not cover
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, full);
@@ -573,4 +575,4 @@ QImage renderImage(const HolderImage& image, QSize screen)
     return cutToScreen(decodeImage(image), screen);
 }
 
-} // namespace grabwell
+}  // namespace grabwell

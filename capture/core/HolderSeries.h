@@ -43,7 +43,7 @@ struct EditCaptions {
 struct LeftSeries;
 
 class HolderSeries {
-  public:
+public:
     // Makes the private folder; throws a File error when that fails.
     HolderSeries();
     // Deletes every file of the series, position 0 first, and the folder.
@@ -106,7 +106,7 @@ class HolderSeries {
     // left folder. Throws a File error when an image cannot be moved; those moved stay.
     void adoptLeftSeries(const LeftSeries& left);
 
-  private:
+private:
     QString reserveName();
     void deleteFiles();
     // Runs `write` for the entry `name` just put into the series; takes the entry and its file
@@ -137,12 +137,12 @@ QString leftSeriesQuestion(const LeftSeries& left);
 // its colour table, and the pixel rows, with the sizes taken from them.
 struct HolderImage {
     std::array<std::uint8_t, 14> ImageFileHeader{};
-    std::vector<std::uint8_t> ImageInfo; // info header + colour table; empty when none is loaded
-    std::vector<std::uint8_t> ImageBits; // the pixel rows as stored
+    std::vector<std::uint8_t> ImageInfo;  // info header + colour table; empty when none is loaded
+    std::vector<std::uint8_t> ImageBits;  // the pixel rows as stored
     std::int32_t ImageColorTableSize = 0;
     std::int32_t ImageBitsSize = 0;
     int ImageWidth = 0;
-    int ImageHeight = 0; // as stored: negative when the rows are stored top row first
+    int ImageHeight = 0;  // as stored: negative when the rows are stored top row first
 
     bool isLoaded() const { return !ImageInfo.empty(); }
     int bitCount() const;
@@ -181,4 +181,4 @@ QImage cutToScreen(const QImage& full, QSize screen);
 // cutToScreen(decodeImage(image), screen): the display's picture of the loaded image.
 QImage renderImage(const HolderImage& image, QSize screen);
 
-} // namespace grabwell
+}  // namespace grabwell

@@ -33,8 +33,8 @@ std::int32_t clampFramesPerSecond(std::int64_t value)
 }
 
 MovieBuild::MovieBuild(const QStringList& imageFiles, avi::Limits limits)
-    : MovieDib([this](const std::string& text) { m_refusal = QString::fromStdString(text); }),
-      m_imageFiles(imageFiles), m_limits(limits)
+    : MovieDib([this](const std::string& text) { m_refusal = QString::fromStdString(text); }), m_imageFiles(imageFiles),
+      m_limits(limits)
 {
 }
 

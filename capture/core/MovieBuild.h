@@ -51,7 +51,7 @@ public:
     std::int32_t FramesPerSecond = 15;
     platform::avi::StreamInfo StreamInfo;
     std::unique_ptr<platform::avi::AviFile> AviFile;  // the movie being written, from writeMovie on
-    platform::avi::AviStream* VideoStream = nullptr;   // its one stream, owned by AviFile
+    platform::avi::AviStream* VideoStream = nullptr;  // its one stream, owned by AviFile
     std::int32_t FrameIndex = 0;
 
 protected:
@@ -68,8 +68,8 @@ private:
 
     const QStringList& m_imageFiles;
     platform::avi::Limits m_limits;
-    bool m_failed = false;         // the build stopped: the file is not to be completed
-    QString m_refusal;             // the last refusal the bitmap reader reported
+    bool m_failed = false;                   // the build stopped: the file is not to be completed
+    QString m_refusal;                       // the last refusal the bitmap reader reported
     std::vector<std::uint8_t> m_streamInfo;  // the first image's BitmapInfo block: the stream format
     std::size_t m_streamBitsSize = 0;        // and its BitsSize: every frame's length
     bool m_convertible = false;              // frames of other formats can be converted to it

@@ -58,8 +58,10 @@ private:
 // (`HoverWindow`): drawn again while that window exists, its area repainted once it is gone.
 // Nothing when no outline is on the screen (the window had no rectangle to outline).
 template <typename Fields, typename Screen>
-void eraseOutline(Fields& f, Screen& screen) {
-    if (f.OutlineRect == decltype(f.OutlineRect){}) return;
+void eraseOutline(Fields& f, Screen& screen)
+{
+    if (f.OutlineRect == decltype(f.OutlineRect){})
+        return;
     if (screen.windowRect(f.HoverWindow))
         screen.drawOutline(f.OutlineRect);
     else
@@ -70,10 +72,14 @@ void eraseOutline(Fields& f, Screen& screen) {
 // it until the release has run, or until the window asks to stop (then the outline is erased
 // here). Ignored for the right button, while a release is under way and while a pick is tracked.
 template <typename Fields, typename Screen>
-void trackPick(Fields& f, Screen& screen, MouseButton button) {
-    if (button == MouseButton::mbRight) return;
-    if (f.Busy) return;
-    if (!f.PickFinished) return;
+void trackPick(Fields& f, Screen& screen, MouseButton button)
+{
+    if (button == MouseButton::mbRight)
+        return;
+    if (f.Busy)
+        return;
+    if (!f.PickFinished)
+        return;
 
     f.OutlineRect = {};
     f.PickFinished = false;
@@ -107,7 +113,8 @@ void trackPick(Fields& f, Screen& screen, MouseButton button) {
         f.PreviousHoverWindow = f.HoverWindow;
         if (!f.PickFinished && screen.stopRequested()) {
             // The window closes during the pick: take the outline away and end the pick here.
-            if (outlined) eraseOutline(f, screen);
+            if (outlined)
+                eraseOutline(f, screen);
             f.PickFinished = true;
         }
     } while (!f.PickFinished);
@@ -118,10 +125,14 @@ void trackPick(Fields& f, Screen& screen, MouseButton button) {
 // refused while a delivery ran, would otherwise draw an outline nobody erases and capture).
 // `Busy` is false again at the end, whatever the delivery did.
 template <typename Fields, typename Screen>
-void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction action) {
-    if (button == MouseButton::mbRight) return;
-    if (f.Busy) return;
-    if (f.PickFinished) return;
+void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction action)
+{
+    if (button == MouseButton::mbRight)
+        return;
+    if (f.Busy)
+        return;
+    if (f.PickFinished)
+        return;
 
     f.PickFinished = true;
     f.Busy = true;
@@ -131,7 +142,8 @@ void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction ac
     screen.setCaption(QStringLiteral("Selected #") + QString::number(f.HoverWindow));
     if (action == ReleaseAction::Capture) {
         screen.delay(250);
-        if (screen.stopRequested()) return;  // the window closes: no delivery
+        if (screen.stopRequested())
+            return;  // the window closes: no delivery
         f.WholeWindow = true;
         screen.sendToDestination(w);
     }
@@ -141,7 +153,8 @@ void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction ac
 // The capture buttons (`MinBtnClick` whole, `bitbtn2Click` inside the frame): beep when the
 // remembered window does not exist (or none was picked yet), else grab and deliver it at once.
 template <typename Fields, typename Screen>
-void captureSelected(Fields& f, Screen& screen, bool wholeWindow) {
+void captureSelected(Fields& f, Screen& screen, bool wholeWindow)
+{
     if (!screen.isWindow(f.SelectedWindow)) {
         screen.beep();
         return;
@@ -153,7 +166,8 @@ void captureSelected(Fields& f, Screen& screen, bool wholeWindow) {
 // Repaint Selected (`ABitbtn2Click`): asks the remembered window to repaint, without any test;
 // before the first pick that is window 0, the whole screen.
 template <typename Fields, typename Screen>
-void repaintSelected(Fields& f, Screen& screen) {
+void repaintSelected(Fields& f, Screen& screen)
+{
     screen.repaint(f.SelectedWindow);
 }
 

@@ -11,21 +11,25 @@
 
 namespace grabwell {
 
-QString withTrailingSeparator(const QString& folder) {
+QString withTrailingSeparator(const QString& folder)
+{
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-QString quickSaveName(const QString& folderWithSeparator, int n) {
+QString quickSaveName(const QString& folderWithSeparator, int n)
+{
     return folderWithSeparator + QString::number(n) + QStringLiteral(".BMP");
 }
 
-std::unique_ptr<platform::ReplacementFile> newQuickSaveFile(const QString& folderWithSeparator) {
+std::unique_ptr<platform::ReplacementFile> newQuickSaveFile(const QString& folderWithSeparator)
+{
     return std::make_unique<platform::ReplacementFile>(platform::ReplacementFile::NewName{
         std::filesystem::path(QFile::encodeName(folderWithSeparator).toStdString()), "0.BMP"});
 }
 
 PlacedName placeQuickSaveFile(const QString& folderWithSeparator, platform::ReplacementFile& file,
-                              const std::function<bool()>& step) {
+                              const std::function<bool()>& step)
+{
     PlacedName result;
     for (int n = 0; n <= kLastQuickSaveNumber; ++n) {
         result.name = quickSaveName(folderWithSeparator, n);
@@ -35,7 +39,8 @@ PlacedName placeQuickSaveFile(const QString& folderWithSeparator, platform::Repl
         }
         const QByteArray path = QFile::encodeName(result.name);
         struct stat info {};
-        if (::lstat(path.constData(), &info) == 0) continue;  // taken
+        if (::lstat(path.constData(), &info) == 0)
+            continue;  // taken
         if (file.commitIfFree(path.toStdString()) == platform::ReplacementFile::Placement::Placed) {
             result.outcome = PlaceOutcome::Placed;
             return result;
@@ -46,10 +51,10 @@ PlacedName placeQuickSaveFile(const QString& folderWithSeparator, platform::Repl
     return result;
 }
 
-QString allQuickSaveNamesTakenMessage(const QString& folderWithSeparator) {
+QString allQuickSaveNamesTakenMessage(const QString& folderWithSeparator)
+{
     return QStringLiteral("No free Quick Save file name: every name from %1 to %2 is taken.")
-        .arg(quickSaveName(folderWithSeparator, 0),
-             quickSaveName(folderWithSeparator, kLastQuickSaveNumber));
+        .arg(quickSaveName(folderWithSeparator, 0), quickSaveName(folderWithSeparator, kLastQuickSaveNumber));
 }
 
 }  // namespace grabwell

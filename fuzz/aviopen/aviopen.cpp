@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (count > 0) {
         const std::filesystem::path target = folder() / "copy.avi";
         try {
-            AVISaveV(target.c_str(), nullptr, [](int16_t) -> int16_t { return 0; }, count, present, options);
+            AVISaveV(
+                target.c_str(), nullptr, [](int16_t) -> int16_t { return 0; }, count, present, options);
         } catch (const platform::Error& e) {
             if (std::string(e.what()).empty() || std::filesystem::exists(target))
                 std::abort();  // a failed copy says why and leaves no file

@@ -49,7 +49,8 @@ void readBack(const bitmap::TBitmap& image)
                 const int mask = (1 << again.bitCount) - 1;
                 if ((original.pixelIndex(x, y) & mask) != row[x])
                     std::abort();
-            } else if ((original.pixel(x, y) & 0xFFFFFF) != (qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]) & 0xFFFFFF)) {
+            } else if ((original.pixel(x, y) & 0xFFFFFF) !=
+                       (qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]) & 0xFFFFFF)) {
                 std::abort();
             }
         }

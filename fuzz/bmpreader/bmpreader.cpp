@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bitmap::DibDescription dib = bitmap::describeBitmapFile({data, size});
         const std::size_t bpp = dib.indexed() ? 1 : 4;
         if (static_cast<std::size_t>(dib.width) * static_cast<std::size_t>(dib.height) * bpp <= (64u << 20)) {
-            std::vector<std::uint8_t> out(static_cast<std::size_t>(dib.width) * static_cast<std::size_t>(dib.height) * bpp);
-            bitmap::decodePixels(dib, out.data(), static_cast<std::ptrdiff_t>(static_cast<std::size_t>(dib.width) * bpp));
+            std::vector<std::uint8_t> out(static_cast<std::size_t>(dib.width) * static_cast<std::size_t>(dib.height) *
+                                          bpp);
+            bitmap::decodePixels(dib, out.data(),
+                                 static_cast<std::ptrdiff_t>(static_cast<std::size_t>(dib.width) * bpp));
         }
     } catch (const platform::Error&) {
     }

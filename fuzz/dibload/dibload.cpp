@@ -57,7 +57,8 @@ void convert(const bitmap::TDIB& dib)
                                     {dib.Bits.get(), dib.Bits ? static_cast<std::size_t>(dib.BitsSize) : 0}};
     // The conversion decodes the whole picture its header states: correct but slow for the
     // gigapixel headers the fuzzer likes, so those are left out.
-    const std::int64_t pixels = std::abs(std::int64_t{dib.InfoHeader.biWidth}) * std::abs(std::int64_t{dib.InfoHeader.biHeight});
+    const std::int64_t pixels = std::abs(std::int64_t{dib.InfoHeader.biWidth}) *
+                                std::abs(std::int64_t{dib.InfoHeader.biHeight});
     if (pixels > (std::int64_t{1} << 20))
         return;
     for (const Stream& s : streams) {

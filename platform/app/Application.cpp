@@ -66,9 +66,8 @@ void onTerminationSignal(int signalNumber)
 
 bool canOwnBoxes(const QWidget* window)
 {
-    return window != nullptr && window->isVisible() && !window->isMinimized() &&
-           window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip &&
-           window->windowType() != Qt::SplashScreen;
+    return window != nullptr && window->isVisible() && !window->isMinimized() && window->windowType() != Qt::Popup &&
+           window->windowType() != Qt::ToolTip && window->windowType() != Qt::SplashScreen;
 }
 
 // The top-level a box belongs to when its caller does not say: the modal dialog or the window
@@ -183,8 +182,7 @@ void beep()
 
 void showMessage(const QString& text, QWidget* raisedBy)
 {
-    showCentredBox(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
-                   text, raisedBy);
+    showCentredBox(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text, raisedBy);
 }
 
 bool askYesNo(const QString& text)
@@ -215,16 +213,15 @@ void closeOnTerminationSignals(QWidget* mainWindow)
         return;
     ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
-                     [window = QPointer<QWidget>(mainWindow)] {
-                         char byte = 0;
-                         [[maybe_unused]] const ssize_t ignored = ::read(g_signalPipe[0], &byte, 1);
-                         if (window)
-                             window->close();
-                         // Ends every event loop, a modal dialog's too, and keeps new ones from
-                         // starting: the program returns from main once the running handler does.
-                         QCoreApplication::exit(0);
-                     });
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [window = QPointer<QWidget>(mainWindow)] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t ignored = ::read(g_signalPipe[0], &byte, 1);
+        if (window)
+            window->close();
+        // Ends every event loop, a modal dialog's too, and keeps new ones from
+        // starting: the program returns from main once the running handler does.
+        QCoreApplication::exit(0);
+    });
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction action {};
         action.sa_handler = onTerminationSignal;

@@ -14,11 +14,20 @@ namespace {
 // Options the GUI application itself takes out of argv (with the value that follows them, for
 // the first list). Either one or two leading dashes, as Qt accepts.
 const QStringList qtOptionsWithValue = {
-    QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
-    QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
-    QStringLiteral("qwindowtitle"), QStringLiteral("display"),          QStringLiteral("geometry"),
-    QStringLiteral("title"),      QStringLiteral("name"),               QStringLiteral("style"),
-    QStringLiteral("stylesheet"), QStringLiteral("session"),
+    QStringLiteral("platform"),
+    QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),
+    QStringLiteral("display"),
+    QStringLiteral("geometry"),
+    QStringLiteral("title"),
+    QStringLiteral("name"),
+    QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
+    QStringLiteral("session"),
 };
 const QStringList qtFlags = {
     QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
@@ -78,7 +87,8 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     if (!program.fileName.isEmpty())
-        parser.addPositionalArgument(program.fileName, program.fileHelp, QLatin1Char('[') + program.fileName + QLatin1Char(']'));
+        parser.addPositionalArgument(program.fileName, program.fileHelp,
+                                     QLatin1Char('[') + program.fileName + QLatin1Char(']'));
 
     CommandLine result;
     QString complaint;

@@ -38,14 +38,20 @@ constexpr std::uint64_t chunkHeaderBytes = 8;  // id, size
 // Largest RIFF chunk the 32-bit size field allows, kept even.
 constexpr std::uint64_t riffHardLimit = 0xFFFFFFFEull;
 
-constexpr std::uint64_t padded(std::uint64_t n) { return n + (n & 1); }
+constexpr std::uint64_t padded(std::uint64_t n)
+{
+    return n + (n & 1);
+}
 
 std::uint64_t standardIndexBytes(std::uint64_t entries)
 {
     return chunkHeaderBytes + standardIndexHeaderBytes + standardIndexEntryBytes * entries;
 }
 
-std::uint64_t oldIndexBytes(std::uint64_t entries) { return chunkHeaderBytes + oldIndexEntryBytes * entries; }
+std::uint64_t oldIndexBytes(std::uint64_t entries)
+{
+    return chunkHeaderBytes + oldIndexEntryBytes * entries;
+}
 
 // Little-endian byte builder for headers and indexes.
 class Bytes {
@@ -88,8 +94,7 @@ private:
 
 std::uint32_t u32Clamped(std::uint64_t v)
 {
-    return v > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                         : std::uint32_t(v);
+    return v > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max() : std::uint32_t(v);
 }
 
 std::int32_t readI32(std::span<const std::byte> bytes, std::size_t at)
@@ -100,7 +105,10 @@ std::int32_t readI32(std::span<const std::byte> bytes, std::size_t at)
     return std::int32_t(v);
 }
 
-[[noreturn]] void misuse(const std::string& what) { throw Error(ErrorKind::Avi, what); }
+[[noreturn]] void misuse(const std::string& what)
+{
+    throw Error(ErrorKind::Avi, what);
+}
 
 }  // namespace
 
@@ -438,12 +446,12 @@ void AviFile::writeHeaders()
     h.u32(std::uint32_t(mainHeaderBytes));
     h.u32(u32Clamped(std::uint64_t(std::llround(secondsPerFrame * 1e6))));
     h.u32(u32Clamped(std::uint64_t(std::ceil(double(m_maxChunk) / secondsPerFrame))));
-    h.u32(0);              // padding granularity
-    h.u32(AVIF_HASINDEX);  // flags
+    h.u32(0);                  // padding granularity
+    h.u32(AVIF_HASINDEX);      // flags
     h.u32(m_firstRiffFrames);  // frames in the first RIFF; dmlh counts them all
-    h.u32(0);              // initial frames
-    h.u32(1);              // streams
-    h.u32(m_maxChunk);     // suggested buffer size
+    h.u32(0);                  // initial frames
+    h.u32(1);                  // streams
+    h.u32(m_maxChunk);         // suggested buffer size
     h.u32(width);
     h.u32(height);
     h.zeros(16);
@@ -487,8 +495,8 @@ void AviFile::writeHeaders()
     }
 
     // The super index, or the same space as JUNK while the movie fits one RIFF chunk.
-    const std::uint32_t superIndexSize =
-        std::uint32_t(superIndexHeaderBytes + superIndexEntryBytes * m_limits.superIndexEntries);
+    const std::uint32_t superIndexSize = std::uint32_t(superIndexHeaderBytes +
+                                                       superIndexEntryBytes * m_limits.superIndexEntries);
     const std::uint32_t id = chunkId();
     if (openDml) {
         h.u32(fourCC("indx"));

@@ -70,7 +70,7 @@ constexpr std::uint32_t AVIIF_KEYFRAME = 0x10;  // frame flag: the frame is a ke
 // form with small movies.
 struct Limits {
     std::uint64_t riffBytes = std::uint64_t(1) << 30;  // largest RIFF chunk, header included
-    std::uint32_t superIndexEntries = 256;            // RIFF chunks a movie may span
+    std::uint32_t superIndexEntries = 256;             // RIFF chunks a movie may span
 };
 
 class AviFile;
@@ -140,7 +140,7 @@ private:
         std::uint32_t size;    // bytes of data
         std::uint32_t flags;
     };
-    struct RiffRecord {        // a finished RIFF chunk, for the super index
+    struct RiffRecord {             // a finished RIFF chunk, for the super index
         std::uint64_t indexOffset;  // file offset of its ix00 chunk
         std::uint32_t indexSize;    // bytes of the ix00 chunk, header included
         std::uint32_t frames;
@@ -170,14 +170,14 @@ private:
     bool m_committed = false;
     std::unique_ptr<AviStream> m_stream;
 
-    bool m_movieStarted = false;        // headers reserved, frames being written
-    std::uint64_t m_position = 0;       // file offset of the next byte written
-    std::uint64_t m_riffStart = 0;      // file offset of the current RIFF chunk
-    std::uint64_t m_moviStart = 0;      // file offset of the current 'movi' LIST header
-    std::vector<IndexEntry> m_riffIndex;   // frames of the current RIFF chunk
-    std::vector<RiffRecord> m_riffs;       // finished RIFF chunks
+    bool m_movieStarted = false;          // headers reserved, frames being written
+    std::uint64_t m_position = 0;         // file offset of the next byte written
+    std::uint64_t m_riffStart = 0;        // file offset of the current RIFF chunk
+    std::uint64_t m_moviStart = 0;        // file offset of the current 'movi' LIST header
+    std::vector<IndexEntry> m_riffIndex;  // frames of the current RIFF chunk
+    std::vector<RiffRecord> m_riffs;      // finished RIFF chunks
     bool m_firstRiffClosed = false;
-    bool m_openDml = false;             // the movie spans more than one RIFF chunk
+    bool m_openDml = false;  // the movie spans more than one RIFF chunk
     std::size_t m_riffCount = 0;
     std::uint32_t m_firstRiffFrames = 0;
     std::uint32_t m_firstRiffSize = 0;

@@ -46,8 +46,10 @@ const char* untimedInAvi(AVCodecID id)
     case AV_CODEC_ID_DFPWM:
     case AV_CODEC_ID_ADPCM_G722:
     case AV_CODEC_ID_ADPCM_G726:
-    case AV_CODEC_ID_FLAC: return "An AVI file cannot keep its sound in time.";
-    default: return nullptr;
+    case AV_CODEC_ID_FLAC:
+        return "An AVI file cannot keep its sound in time.";
+    default:
+        return nullptr;
     }
 }
 
@@ -60,8 +62,10 @@ bool framedSound(AVCodecID id)
     case AV_CODEC_ID_AC3:
     case AV_CODEC_ID_EAC3:
     case AV_CODEC_ID_AAC:
-    case AV_CODEC_ID_G723_1: return true;
-    default: return false;
+    case AV_CODEC_ID_G723_1:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -112,11 +116,16 @@ AVCodecID audioCodecFor(uint16_t formatTag, uint16_t bitsPerSample)
 {
     if (formatTag == WAVE_FORMAT_PCM) {
         switch (bitsPerSample) {
-        case 8: return AV_CODEC_ID_PCM_U8;
-        case 16: return AV_CODEC_ID_PCM_S16LE;
-        case 24: return AV_CODEC_ID_PCM_S24LE;
-        case 32: return AV_CODEC_ID_PCM_S32LE;
-        default: return AV_CODEC_ID_NONE;
+        case 8:
+            return AV_CODEC_ID_PCM_U8;
+        case 16:
+            return AV_CODEC_ID_PCM_S16LE;
+        case 24:
+            return AV_CODEC_ID_PCM_S24LE;
+        case 32:
+            return AV_CODEC_ID_PCM_S32LE;
+        default:
+            return AV_CODEC_ID_NONE;
         }
     }
     if (formatTag == WAVE_FORMAT_IEEE_FLOAT)
@@ -221,7 +230,8 @@ SoundCatalogue soundCatalogue(const std::string& container)
     for (int bits : {8, 16, 24}) {
         const AVCodecID id = ff::audioCodecFor(WAVE_FORMAT_PCM, static_cast<uint16_t>(bits));
         if (avcodec_find_encoder(id) && holds(format, id))
-            out.offered.push_back({WAVE_FORMAT_PCM, static_cast<uint16_t>(bits), "PCM " + std::to_string(bits) + "-bit", {}, 8, false});
+            out.offered.push_back(
+                {WAVE_FORMAT_PCM, static_cast<uint16_t>(bits), "PCM " + std::to_string(bits) + "-bit", {}, 8, false});
     }
     std::vector<AudioCompressor> others;
     std::set<AVCodecID> seen;
@@ -281,7 +291,8 @@ SoundCatalogue soundCatalogue(const std::string& container)
     av_log_set_level(level);
     std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     out.offered.insert(out.offered.end(), others.begin(), others.end());
-    std::sort(out.notOffered.begin(), out.notOffered.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    std::sort(out.notOffered.begin(), out.notOffered.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
     return out;
 }
 

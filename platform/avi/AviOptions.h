@@ -14,17 +14,17 @@ namespace platform::avi {
 
 // How an encoder reads the record's dwQuality.
 enum class QualityScale {
-    None,     // lossless or fixed: quality is not used
-    QScale,   // quantiser 1 (best) .. 31
-    Crf,      // constant rate factor 0 (best) .. 51
+    None,    // lossless or fixed: quality is not used
+    QScale,  // quantiser 1 (best) .. 31
+    Crf,     // constant rate factor 0 (best) .. 51
 };
 
 struct VideoCompressor {
     uint32_t fccHandler = 0;  // 0: no recompression, fccFullFrames: uncompressed
     std::string name;         // shown in the list, with the FourCC
     QualityScale quality = QualityScale::None;
-    bool keyFrames = false;   // the key frame interval means something to it (not intra-only)
-    bool dataRate = false;    // it can keep to a data rate (not intra-only or lossless)
+    bool keyFrames = false;  // the key frame interval means something to it (not intra-only)
+    bool dataRate = false;   // it can keep to a data rate (not intra-only or lossless)
     // For one stream (videoCompressorsFor): what the list says of it, and why it is not offered
     // when it cannot write that stream (empty when it can).
     std::string note;
@@ -41,7 +41,7 @@ struct AudioCompressor {
     std::string name;
     std::vector<int> sampleRates;  // the rates the encoder takes; empty: any
     int maxChannels = 2;
-    bool takesBitRate = false;     // lossy: the bit rate is chosen
+    bool takesBitRate = false;  // lossy: the bit rate is chosen
 };
 
 // The sound formats FFmpeg encodes into `container`: PCM 8/16/24-bit first, then the others by

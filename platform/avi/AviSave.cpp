@@ -127,10 +127,13 @@ AVPixelFormat chooseFormat(const AVCodec* encoder, AVPixelFormat source, AVPixel
     if (encoder->id == AV_CODEC_ID_MJPEG) {
         switch (source) {
         case AV_PIX_FMT_YUVJ422P:
-        case AV_PIX_FMT_YUV422P: return AV_PIX_FMT_YUVJ422P;
+        case AV_PIX_FMT_YUV422P:
+            return AV_PIX_FMT_YUVJ422P;
         case AV_PIX_FMT_YUVJ444P:
-        case AV_PIX_FMT_YUV444P: return AV_PIX_FMT_YUVJ444P;
-        default: return AV_PIX_FMT_YUVJ420P;
+        case AV_PIX_FMT_YUV444P:
+            return AV_PIX_FMT_YUVJ444P;
+        default:
+            return AV_PIX_FMT_YUVJ420P;
         }
     }
     if (encoder->id == AV_CODEC_ID_H264 && (isRgb(source) || !offers(list, source)))
@@ -263,7 +266,8 @@ void padEdges(AVFrame* frame, int width, int height)
         const ptrdiff_t stride = frame->linesize[plane];
         for (int y = 0; y < sh && sw > 0; ++y)
             for (int x = sw; x < fw; ++x)
-                std::memcpy(data + y * stride + x * step, data + y * stride + (sw - 1) * step, static_cast<size_t>(step));
+                std::memcpy(data + y * stride + x * step, data + y * stride + (sw - 1) * step,
+                            static_cast<size_t>(step));
         for (int y = sh; y < fh && sh > 0; ++y)
             std::memcpy(data + y * stride, data + (sh - 1) * stride, static_cast<size_t>(fw * step));
     }
@@ -356,24 +360,24 @@ struct Lane {
     ff::Fifo fifo;
     ff::Frame encFrame;
     std::vector<ff::Frame> spareFrames;  // video: converted pictures' buffers, for use again
-    ff::Frame held = ff::makeFrame();  // video: the last picture compressed, for repeating
+    ff::Frame held = ff::makeFrame();    // video: the last picture compressed, for repeating
     ff::Frame converted;
     int lambda = 0;
-    bool padded = false;     // video: pictures padded to the compressor's even size
-    int frameSize = 0;       // sound: samples per encoded frame, 0 when any count goes
-    int64_t nextPts = 0;     // sound: the next sample's position
-    int64_t lastPts = -1;    // video: the last frame's position
+    bool padded = false;   // video: pictures padded to the compressor's even size
+    int frameSize = 0;     // sound: samples per encoded frame, 0 when any count goes
+    int64_t nextPts = 0;   // sound: the next sample's position
+    int64_t lastPts = -1;  // video: the last frame's position
     bool started = false;
     // Sound in chunks of several video frames (Interleave every N frames).
-    int interleaveEvery = 0;    // N, 0: chunks as they come
-    int64_t chunkTicks = 0;     // the chunk's length in the target's units, once known
-    ff::Packet pending;         // the chunk being gathered
+    int interleaveEvery = 0;  // N, 0: chunks as they come
+    int64_t chunkTicks = 0;   // the chunk's length in the target's units, once known
+    ff::Packet pending;       // the chunk being gathered
     int64_t pendingTicks = 0;
     // Copies.
-    ff::Bsf bsf;                                // the bitstream filter the target needs, if any
-    int64_t rescaleLast = AV_NOPTS_VALUE;       // sound: the rounding state of framed timing
-    int blockAlign = 0;                         // sound counted in blocks of this many bytes
-    int64_t nextBlock = AV_NOPTS_VALUE;         // the next block's position in the target
+    ff::Bsf bsf;                           // the bitstream filter the target needs, if any
+    int64_t rescaleLast = AV_NOPTS_VALUE;  // sound: the rounding state of framed timing
+    int blockAlign = 0;                    // sound counted in blocks of this many bytes
+    int64_t nextBlock = AV_NOPTS_VALUE;    // the next block's position in the target
 };
 
 class Saver {
@@ -412,7 +416,7 @@ private:
     const AVOutputFormat* m_format = nullptr;
     bool m_fromAvi = false;
     std::vector<Lane> m_lanes;
-    std::vector<int> m_laneOf;  // source stream index -> lane, -1 when not written
+    std::vector<int> m_laneOf;                // source stream index -> lane, -1 when not written
     ff::Packet m_packet = ff::makePacket();   // the packet read from the source
     ff::Packet m_encoded = ff::makePacket();  // a packet the encoders give
     ff::Frame m_frame = ff::makeFrame();
@@ -604,7 +608,8 @@ void Saver::setUpCopy(Lane& lane)
             if (out->frame_size <= 0)
                 out->frame_size = av_get_audio_frame_duration2(const_cast<AVCodecParameters*>(par), par->block_align);
             if (out->frame_size <= 0 && m_fromAvi && out->sample_rate > 0)
-                out->frame_size = static_cast<int>(av_rescale_q(1, lane.in->time_base, AVRational{1, out->sample_rate}));
+                out->frame_size = static_cast<int>(
+                    av_rescale_q(1, lane.in->time_base, AVRational{1, out->sample_rate}));
             out->block_align = 0;
         }
         const int perBlock = samplesPerBlock(out);
@@ -636,9 +641,10 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
     const auto sourceFormat = static_cast<AVPixelFormat>(par->format);
     if (chooseFormat(encoder, sourceFormat, parameters.pixelFormat) == AV_PIX_FMT_NONE)
         fail(codecLabel(encoder->id) + " cannot take the source's pictures.");
-    StartedCompressor started = startVideoCompressor(
-        encoder, par->width, par->height, par->sample_aspect_ratio, compressorTimeBase(m_input.get(), lane.in, m_fromAvi),
-        sourceFormat, &record, &parameters, m_output->oformat->flags & AVFMT_GLOBALHEADER, codecThreads());
+    StartedCompressor started = startVideoCompressor(encoder, par->width, par->height, par->sample_aspect_ratio,
+                                                     compressorTimeBase(m_input.get(), lane.in, m_fromAvi),
+                                                     sourceFormat, &record, &parameters,
+                                                     m_output->oformat->flags & AVFMT_GLOBALHEADER, codecThreads());
     if (!started.enc)
         fail(codecLabel(encoder->id) + " cannot compress this movie (" + std::to_string(par->width) + " x " +
              std::to_string(par->height) + "): " + ff::errorText(started.error));
@@ -1387,9 +1393,7 @@ std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, co
             continue;
         }
         // Why not, in the user's terms: the size, the rate, or something else about the movie.
-        const auto worksAtSomeSize = [&](AVRational tb) {
-            return tryAt(352, 288, tb).enc || tryAt(720, 576, tb).enc;
-        };
+        const auto worksAtSomeSize = [&](AVRational tb) { return tryAt(352, 288, tb).enc || tryAt(720, 576, tb).enc; };
         if (worksAtSomeSize(timeBase))
             choice.notOffered = "It cannot write pictures of " + size + ".";
         else if (tryAt(par->width, par->height, AVRational{1, 25}).enc)

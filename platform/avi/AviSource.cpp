@@ -349,7 +349,8 @@ AviFileInfo SourceFile::info() const
     const AVFormatContext* in = m_opened->input.get();
     out.dwStreams = in->nb_streams;
     out.dwMaxBytesPerSec = static_cast<uint32_t>(std::max<int64_t>(in->bit_rate / 8, 0));
-    std::snprintf(out.szFileType, sizeof out.szFileType, "%s", in->iformat->long_name ? in->iformat->long_name : in->iformat->name);
+    std::snprintf(out.szFileType, sizeof out.szFileType, "%s",
+                  in->iformat->long_name ? in->iformat->long_name : in->iformat->name);
     const int video = ff::findStream(in, AVMEDIA_TYPE_VIDEO);
     if (video >= 0) {
         const AVStream* st = in->streams[video];

@@ -65,8 +65,14 @@ using Swr = std::unique_ptr<SwrContext, SwrCloser>;
 using Fifo = std::unique_ptr<AVAudioFifo, FifoCloser>;
 using Bsf = std::unique_ptr<AVBSFContext, BsfCloser>;
 
-inline Frame makeFrame() { return Frame(av_frame_alloc()); }
-inline Packet makePacket() { return Packet(av_packet_alloc()); }
+inline Frame makeFrame()
+{
+    return Frame(av_frame_alloc());
+}
+inline Packet makePacket()
+{
+    return Packet(av_packet_alloc());
+}
 
 // FFmpeg's text for an error code.
 inline std::string errorText(int code)

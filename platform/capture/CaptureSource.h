@@ -104,7 +104,8 @@ public:
     // desktopChooser); the picture it gives is a window of the source, with its rectangles and
     // pixels, until the next ask. `keepWaiting` is polled while the user chooses; false ends the
     // ask as cancelled. A source without a chooser fails with a message.
-    virtual ChooserAnswer askDesktopChooser(const std::function<bool()>& keepWaiting) {
+    virtual ChooserAnswer askDesktopChooser(const std::function<bool()>& keepWaiting)
+    {
         static_cast<void>(keepWaiting);
         return {ChooserOutcome::coFailed, 0, QStringLiteral("This desktop offers no chooser of its own.")};
     }

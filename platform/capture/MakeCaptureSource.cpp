@@ -26,7 +26,8 @@ QString sessionSource(const QString& qtPlatform, const SessionFacts& session)
 {
     const bool onWayland = qtPlatform.startsWith(QLatin1String("wayland"));
     const bool onXcb = qtPlatform == QLatin1String("xcb");
-    if (onWayland || (onXcb && isWaylandSession(session))) return QStringLiteral("portal");
+    if (onWayland || (onXcb && isWaylandSession(session)))
+        return QStringLiteral("portal");
     return onXcb ? QStringLiteral("x11") : QStringLiteral("null");
 }
 
@@ -40,8 +41,10 @@ SessionFacts SessionFacts::fromEnvironment()
 SourceChoice chooseCaptureSource(const QString& requested, const QString& qtPlatform, const SessionFacts& session)
 {
     const QString name = requested.trimmed().toLower();
-    if (name.isEmpty()) return {sessionSource(qtPlatform, session), {}};
-    if (kSourceNames.contains(name)) return {name, {}};
+    if (name.isEmpty())
+        return {sessionSource(qtPlatform, session), {}};
+    if (kSourceNames.contains(name))
+        return {name, {}};
     const QString chosen = sessionSource(qtPlatform, session);
     return {chosen, QStringLiteral("GRABWELL_CAPTURE=%1 names no capture source (%2); using %3")
                         .arg(requested, kSourceNames.join(QStringLiteral(", ")), chosen)};
@@ -50,11 +53,14 @@ SourceChoice chooseCaptureSource(const QString& requested, const QString& qtPlat
 std::unique_ptr<CaptureSource> makeCaptureSource()
 {
     const QString requested = qEnvironmentVariable("GRABWELL_CAPTURE");
-    const SourceChoice choice =
-        chooseCaptureSource(requested, QGuiApplication::platformName(), SessionFacts::fromEnvironment());
-    if (!choice.warning.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(choice.warning));
-    if (choice.name == QLatin1String("x11")) return std::make_unique<X11CaptureSource>();
-    if (choice.name == QLatin1String("portal")) return std::make_unique<PortalCaptureSource>();
+    const SourceChoice choice = chooseCaptureSource(requested, QGuiApplication::platformName(),
+                                                    SessionFacts::fromEnvironment());
+    if (!choice.warning.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(choice.warning));
+    if (choice.name == QLatin1String("x11"))
+        return std::make_unique<X11CaptureSource>();
+    if (choice.name == QLatin1String("portal"))
+        return std::make_unique<PortalCaptureSource>();
     return std::make_unique<NullCaptureSource>();
 }
 

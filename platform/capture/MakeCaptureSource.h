@@ -28,8 +28,7 @@ struct SessionFacts {
 // The choice for `requested` (GRABWELL_CAPTURE's value, empty when unset) on the Qt platform
 // `qtPlatform` ("xcb", "offscreen", "wayland", ...) in `session`. An unknown name is refused with
 // a warning and the session decides.
-SourceChoice chooseCaptureSource(const QString& requested, const QString& qtPlatform,
-                                 const SessionFacts& session = {});
+SourceChoice chooseCaptureSource(const QString& requested, const QString& qtPlatform, const SessionFacts& session = {});
 
 // The source for this process, by GRABWELL_CAPTURE, the running Qt application's platform and
 // the session's environment.

@@ -23,9 +23,11 @@ public:
 // window would need an exported handle; the chooser then simply has no parent.
 QString parentWindowHandle()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
     const QWindow* window = QGuiApplication::focusWindow();
-    if (window == nullptr) return {};
+    if (window == nullptr)
+        return {};
     return QStringLiteral("x11:") + QString::number(window->winId(), 16);
 }
 
@@ -40,7 +42,8 @@ Capabilities PortalCaptureSource::capabilities() const
 
 std::optional<QRect> PortalCaptureSource::windowRect(WindowId w)
 {
-    if (!holds(w)) return std::nullopt;
+    if (!holds(w))
+        return std::nullopt;
     return QRect(QPoint(0, 0), m_picture.size());
 }
 
@@ -52,11 +55,11 @@ std::optional<QRect> PortalCaptureSource::clientRect(WindowId w)
 
 bool PortalCaptureSource::grabRect(const QRect& rect, QImage& target)
 {
-    if (m_picture.isNull() || rect.isEmpty() || target.format() != QImage::Format_RGB32 ||
-        target.size() != rect.size())
+    if (m_picture.isNull() || rect.isEmpty() || target.format() != QImage::Format_RGB32 || target.size() != rect.size())
         return false;
     QImage copy(rect.size(), QImage::Format_RGB32);
-    if (copy.isNull()) return false;
+    if (copy.isNull())
+        return false;
     copy.fill(Qt::black);
     {
         QPainter painter(&copy);
@@ -81,8 +84,11 @@ ChooserAnswer PortalCaptureSource::askDesktopChooser(const std::function<bool()>
     portal::ScreenshotReply reply = portal::takeScreenshot(request);
     ChooserAnswer answer;
     switch (reply.outcome) {
-    case portal::ScreenshotOutcome::soPicture: break;
-    case portal::ScreenshotOutcome::soCancelled: answer.outcome = ChooserOutcome::coCancelled; return answer;
+    case portal::ScreenshotOutcome::soPicture:
+        break;
+    case portal::ScreenshotOutcome::soCancelled:
+        answer.outcome = ChooserOutcome::coCancelled;
+        return answer;
     case portal::ScreenshotOutcome::soNoPortal:
     case portal::ScreenshotOutcome::soFailed:
         answer.outcome = ChooserOutcome::coFailed;
@@ -96,7 +102,8 @@ ChooserAnswer PortalCaptureSource::askDesktopChooser(const std::function<bool()>
         return answer;
     }
     m_picture = std::move(picture);
-    if (++m_pictureId == 0) m_pictureId = 1;
+    if (++m_pictureId == 0)
+        m_pictureId = 1;
     answer.outcome = ChooserOutcome::coPicture;
     answer.picture = m_pictureId;
     return answer;

@@ -28,7 +28,7 @@ public:
 private:
     bool holds(WindowId w) const { return w != 0 && w == m_pictureId && !m_picture.isNull(); }
 
-    QImage m_picture;         // the latest choice, RGB32
+    QImage m_picture;          // the latest choice, RGB32
     WindowId m_pictureId = 0;  // its number as a window of this source; 0 before the first
 };
 

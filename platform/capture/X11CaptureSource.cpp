@@ -17,14 +17,16 @@ QRect toQRect(const x11::Rect& r)
 
 std::optional<QRect> toQRect(const std::optional<x11::Rect>& r)
 {
-    if (!r) return std::nullopt;
+    if (!r)
+        return std::nullopt;
     return toQRect(*r);
 }
 
 class X11Outline final : public ScreenOutline {
 public:
     void begin() override { m_outline.begin(); }
-    void draw(const QRect& r) override {
+    void draw(const QRect& r) override
+    {
         m_outline.draw(x11::Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
     }
     void end() override { m_outline.end(); }

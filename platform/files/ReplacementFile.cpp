@@ -152,8 +152,7 @@ void ReplacementFile::commit()
     // under the temporary's name, removed: the name never shows a partial file, as with a
     // rename over it, and the file system is not made to write the new file out at once (ext4
     // does so for a rename that replaces a file, which took most of a save's time).
-    if (m_replacing &&
-        ::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE) == 0) {
+    if (m_replacing && ::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE) == 0) {
         m_committed = true;
         ::unlink(m_temporary.c_str());
         m_registration.release();

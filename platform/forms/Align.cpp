@@ -20,7 +20,7 @@ QSet<const QWidget*>& parentsBeingAligned()
 
 // Re-lays a parent when its size changes and when an aligned child is shown or hidden.
 class AlignWatcher : public QObject {
-  public:
+public:
     static AlignWatcher& instance()
     {
         static AlignWatcher* watcher = new AlignWatcher;
@@ -56,7 +56,7 @@ class AlignWatcher : public QObject {
     }
 };
 
-} // namespace
+}  // namespace
 
 TAlign align(const QWidget* control)
 {
@@ -119,4 +119,4 @@ void realign(QWidget* parent, QWidget* justSet)
     busy.remove(parent);
 }
 
-} // namespace platform
+}  // namespace platform

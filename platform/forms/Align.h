@@ -22,7 +22,7 @@ namespace platform {
 
 // A parent whose children are laid out in less than its whole surface (bevels, borders).
 class AlignParent {
-  public:
+public:
     virtual ~AlignParent() = default;
     virtual QRect alignRect() const = 0;
 };
@@ -38,8 +38,9 @@ QRect alignRect(const QWidget* parent);
 
 // The position properties of an aligned control, on a widget class: Align, and bounds setters that
 // re-lay the parent.
-template <class Base> class Aligned : public Base {
-  public:
+template <class Base>
+class Aligned : public Base {
+public:
     using Base::Base;
     TAlign Align() const { return platform::align(this); }
     void setAlign(TAlign value) { platform::setAlign(this, value); }
@@ -53,4 +54,4 @@ template <class Base> class Aligned : public Base {
     void setHeight(int height) { setBounds(this->x(), this->y(), this->width(), height); }
 };
 
-} // namespace platform
+}  // namespace platform

@@ -61,7 +61,7 @@ void position(AlignItem& item, Edges& free)
     item.bounds = QRect(left, top, std::max(width, 0), std::max(height, 0));
 }
 
-} // namespace
+}  // namespace
 
 void alignItems(std::vector<AlignItem>& items, const QRect& client, int justSet)
 {
@@ -79,8 +79,7 @@ void alignItems(std::vector<AlignItem>& items, const QRect& client, int justSet)
             if (item.align != align || !item.visible || (haveJustSet && i == justSet))
                 continue;
             auto at = order.begin();
-            while (at != order.end() &&
-                   !insertBefore(item.bounds, items[static_cast<size_t>(*at)].bounds, align))
+            while (at != order.end() && !insertBefore(item.bounds, items[static_cast<size_t>(*at)].bounds, align))
                 ++at;
             order.insert(at, i);
         }
@@ -89,4 +88,4 @@ void alignItems(std::vector<AlignItem>& items, const QRect& client, int justSet)
     }
 }
 
-} // namespace platform
+}  // namespace platform

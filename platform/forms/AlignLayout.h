@@ -18,12 +18,12 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 struct AlignItem {
     TAlign align = alNone;
-    QRect bounds;        // current bounds in the parent's coordinates; replaced by the result
-    bool visible = true; // hidden children take no part
+    QRect bounds;         // current bounds in the parent's coordinates; replaced by the result
+    bool visible = true;  // hidden children take no part
 };
 
 // Lays out `items` inside `client`. `justSet` is the index of the child whose alignment or bounds
 // were just set (first on a tie), or -1. Children left alNone or hidden keep their bounds.
 void alignItems(std::vector<AlignItem>& items, const QRect& client, int justSet);
 
-} // namespace platform
+}  // namespace platform

@@ -22,4 +22,4 @@ QColor toQColor(TColor color)
     }
 }
 
-} // namespace platform
+}  // namespace platform

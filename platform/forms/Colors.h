@@ -49,4 +49,4 @@ constexpr TColor rgb(int red, int green, int blue)
     return static_cast<TColor>((blue & 0xFF) << 16 | (green & 0xFF) << 8 | (red & 0xFF));
 }
 
-} // namespace platform
+}  // namespace platform

@@ -39,4 +39,4 @@ TShiftState shiftState(const QMouseEvent& event)
     return state;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -26,8 +26,7 @@ enum TShiftFlag : std::uint8_t {
 using TShiftState = std::uint8_t;
 
 using TNotifyEvent = std::function<void(QObject* sender)>;
-using TMouseEvent =
-    std::function<void(QObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseEvent = std::function<void(QObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(QObject* sender, TShiftState shift, int x, int y)>;
 
 // The button and shift state of a Qt mouse event in the old terms.
@@ -70,4 +69,4 @@ struct TMessage {
     std::int32_t Result = 0;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -26,7 +26,7 @@ QString folderSettingKey(const QString& key)
     return QStringLiteral("LastFolder/") + key;
 }
 
-} // namespace
+}  // namespace
 
 QStringList nameFilters(const QString& filter)
 {
@@ -60,7 +60,7 @@ QString withDefaultExtension(const QString& name, const QString& extension)
         return name;
     const QString fileName = QFileInfo(name).fileName();
     if (fileName.isEmpty())
-        return name; // a folder, not a file name
+        return name;  // a folder, not a file name
     if (fileName.endsWith(QLatin1Char('.')))
         return name + extension;
     // A leading dot alone names a hidden file, not an extension.
@@ -193,4 +193,4 @@ FileDialog* makeFileDialog(QWidget* parent, FileDialogMode mode, const QString& 
     return new FileDialog(parent, mode, filter);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -28,7 +28,7 @@ QString withDefaultExtension(const QString& name, const QString& extension);
 // programs does. The object carries its form field's name; the dialog it shows carries it too.
 class FileDialog : public QObject {
     Q_OBJECT
-  public:
+public:
     FileDialog(QWidget* parent, FileDialogMode mode, const QString& filter);
     ~FileDialog() override;
 
@@ -60,7 +60,7 @@ class FileDialog : public QObject {
     // The dialog while it is shown; null otherwise.
     QFileDialog* current() const;
 
-  private:
+private:
     QWidget* m_parent;
     FileDialogMode m_mode;
     QStringList m_filters;
@@ -76,4 +76,4 @@ class FileDialog : public QObject {
 // The file dialog for a form field: a FileDialog child of `parent`.
 FileDialog* makeFileDialog(QWidget* parent, FileDialogMode mode, const QString& filter);
 
-} // namespace platform
+}  // namespace platform

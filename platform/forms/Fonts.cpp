@@ -16,4 +16,4 @@ QFont makeFont(const QString& name, int height, FontWeight weight)
     return font;
 }
 
-} // namespace platform
+}  // namespace platform

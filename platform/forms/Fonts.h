@@ -20,4 +20,4 @@ struct TextFont {
     TColor color = clWindowText;
 };
 
-} // namespace platform
+}  // namespace platform

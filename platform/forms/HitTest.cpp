@@ -66,7 +66,7 @@ QWidget* hitTestOwner(QWidget* widget)
 }
 
 class MouseRouter : public QObject {
-  public:
+public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -125,10 +125,10 @@ class MouseRouter : public QObject {
         }
     }
 
-  private:
+private:
     struct Drag {
         QPointer<QWidget> control;
-        Qt::Edges edges; // none: moving
+        Qt::Edges edges;  // none: moving
         QPoint startScreen;
         QRect startBounds;
     };
@@ -237,7 +237,7 @@ class MouseRouter : public QObject {
     bool m_eatRelease = false;
 };
 
-} // namespace
+}  // namespace
 
 void setGraphicControl(QWidget* control, bool graphic)
 {
@@ -281,4 +281,4 @@ void installMouseRouting()
     qApp->installEventFilter(router);
 }
 
-} // namespace platform
+}  // namespace platform

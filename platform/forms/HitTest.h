@@ -33,7 +33,7 @@ class QWidget;
 namespace platform {
 
 class HitTestTarget {
-  public:
+public:
     virtual ~HitTestTarget() = default;
     // `pos` in the control's own coordinates, `screenPos` on the screen.
     virtual std::int32_t hitTest(const QPoint& pos, const QPoint& screenPos) = 0;
@@ -53,4 +53,4 @@ QString hint(const QWidget* control);
 // Installs the routing on the application once; every control of ours calls it.
 void installMouseRouting();
 
-} // namespace platform
+}  // namespace platform

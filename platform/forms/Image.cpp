@@ -69,4 +69,4 @@ void Image::mouseReleaseEvent(QMouseEvent* event)
         guarded([this] { OnClick(this); });
 }
 
-} // namespace platform
+}  // namespace platform

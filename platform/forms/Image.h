@@ -12,7 +12,7 @@ namespace platform {
 
 class Image : public Aligned<QWidget> {
     Q_OBJECT
-  public:
+public:
     explicit Image(QWidget* parent = nullptr);
 
     const QImage& Picture() const { return m_picture; }
@@ -25,16 +25,16 @@ class Image : public Aligned<QWidget> {
     TMouseMoveEvent OnMouseMove;
     TNotifyEvent OnClick;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-  private:
+private:
     QImage m_picture;
     bool m_center = false;
     bool m_pressed = false;
 };
 
-} // namespace platform
+}  // namespace platform

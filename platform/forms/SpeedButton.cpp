@@ -142,4 +142,4 @@ void SpeedButton::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -13,7 +13,7 @@ namespace platform {
 
 class SpeedButton : public Aligned<QWidget> {
     Q_OBJECT
-  public:
+public:
     explicit SpeedButton(QWidget* parent = nullptr);
 
     QString Caption() const { return m_caption; }
@@ -29,14 +29,14 @@ class SpeedButton : public Aligned<QWidget> {
 
     QSize sizeHint() const override { return {25, 25}; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-  private:
+private:
     QImage glyphImage() const;
 
     QString m_caption;
@@ -46,4 +46,4 @@ class SpeedButton : public Aligned<QWidget> {
     bool m_down = false;
 };
 
-} // namespace platform
+}  // namespace platform

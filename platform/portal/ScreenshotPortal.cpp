@@ -42,8 +42,10 @@ public:
     bool portalGone = false;
 
 public slots:
-    void onResponse(uint code, const QVariantMap& values) {
-        if (answered) return;
+    void onResponse(uint code, const QVariantMap& values)
+    {
+        if (answered)
+            return;
         answered = true;
         response = code;
         results = values;
@@ -63,8 +65,10 @@ WaitEnd waitUntil(Done done, int timeoutMs, const std::function<bool()>& keepWai
     QTimer tick;
     tick.start(50);
     while (!done()) {
-        if (clock.elapsed() >= timeoutMs) return WaitEnd::weTimedOut;
-        if (keepWaiting && !keepWaiting()) return WaitEnd::weStopped;
+        if (clock.elapsed() >= timeoutMs)
+            return WaitEnd::weTimedOut;
+        if (keepWaiting && !keepWaiting())
+            return WaitEnd::weStopped;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return WaitEnd::weDone;
@@ -75,7 +79,8 @@ WaitEnd waitUntil(Done done, int timeoutMs, const std::function<bool()>& keepWai
 QString predictedRequestPath(const QDBusConnection& bus, const QString& token)
 {
     QString sender = bus.baseService();
-    if (sender.startsWith(QLatin1Char(':'))) sender.remove(0, 1);
+    if (sender.startsWith(QLatin1Char(':')))
+        sender.remove(0, 1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     return kObjectPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
@@ -117,17 +122,22 @@ bool isMissingPortalError(const QString& name)
 bool isTemporaryFileForUs(const QString& path, const QDateTime& requestStart)
 {
     const QFileInfo info(path);
-    if (!info.isFile() || info.isSymLink()) return false;
-    if (info.ownerId() != ::getuid()) return false;
-    if (info.lastModified() < requestStart.addSecs(-2)) return false;
+    if (!info.isFile() || info.isSymLink())
+        return false;
+    if (info.ownerId() != ::getuid())
+        return false;
+    if (info.lastModified() < requestStart.addSecs(-2))
+        return false;
     const QString folder = info.canonicalPath();
     QStringList temporaryFolders = {QFileInfo(QDir::tempPath()).canonicalFilePath(),
                                     QFileInfo(QStringLiteral("/tmp")).canonicalFilePath()};
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty()) {
         const QString canonicalRuntime = QFileInfo(runtime).canonicalFilePath();
-        if (!canonicalRuntime.isEmpty() && folder.startsWith(canonicalRuntime + QLatin1Char('/'))) return true;
-        if (!canonicalRuntime.isEmpty()) temporaryFolders.append(canonicalRuntime);
+        if (!canonicalRuntime.isEmpty() && folder.startsWith(canonicalRuntime + QLatin1Char('/')))
+            return true;
+        if (!canonicalRuntime.isEmpty())
+            temporaryFolders.append(canonicalRuntime);
     }
     return temporaryFolders.contains(folder);
 }
@@ -165,7 +175,8 @@ ScreenshotReply pictureFrom(const QVariantMap& results, const QDateTime& request
     const QString path = url.toLocalFile();
     QImageReader reader(path);
     QImage picture = reader.read();
-    if (isTemporaryFileForUs(path, requestStart)) QFile::remove(path);
+    if (isTemporaryFileForUs(path, requestStart))
+        QFile::remove(path);
     if (picture.isNull()) {
         return failed(QStringLiteral("The screenshot portal's picture %1 could not be read: %2.")
                           .arg(path, reader.errorString()));
@@ -187,7 +198,8 @@ QString noScreenshotPortalMessage()
 ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return noPortal();
+    if (!bus.isConnected())
+        return noPortal();
 
     const QDateTime requestStart = QDateTime::currentDateTime();
     const QString token =
@@ -195,8 +207,8 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
     ResponseCatcher catcher;
     QString requestPath = predictedRequestPath(bus, token);
     if (!subscribe(bus, requestPath, catcher))
-        return failed(QStringLiteral("Could not listen for the screenshot portal's answer: %1.")
-                          .arg(bus.lastError().message()));
+        return failed(
+            QStringLiteral("Could not listen for the screenshot portal's answer: %1.").arg(bus.lastError().message()));
     QDBusServiceWatcher watcher(kService, bus, QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &catcher, &ResponseCatcher::onPortalGone);
 
@@ -211,8 +223,8 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
 
     const auto unsubscribeAtEnd = [&] { unsubscribe(bus, requestPath, catcher); };
     // The call itself: its reply, or (by a generous margin over its own timeout) nothing.
-    const WaitEnd callEnd =
-        waitUntil([&] { return pending.isFinished(); }, request.callTimeoutMs + 5000, request.keepWaiting);
+    const WaitEnd callEnd = waitUntil([&] { return pending.isFinished(); }, request.callTimeoutMs + 5000,
+                                      request.keepWaiting);
     if (callEnd != WaitEnd::weDone) {
         unsubscribeAtEnd();
         if (callEnd == WaitEnd::weStopped) {
@@ -225,7 +237,8 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
     if (reply.isError()) {
         unsubscribeAtEnd();
         const QDBusError error = reply.error();
-        if (isMissingPortalError(error.name())) return noPortal();
+        if (isMissingPortalError(error.name()))
+            return noPortal();
         if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
             error.type() == QDBusError::TimedOut)
             return failed(QStringLiteral("The screenshot portal did not answer."));
@@ -239,8 +252,8 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
         subscribe(bus, requestPath, catcher);
     }
 
-    const WaitEnd answerEnd = waitUntil([&] { return catcher.answered || catcher.portalGone; },
-                                        request.answerTimeoutMs, request.keepWaiting);
+    const WaitEnd answerEnd = waitUntil([&] { return catcher.answered || catcher.portalGone; }, request.answerTimeoutMs,
+                                        request.keepWaiting);
     unsubscribeAtEnd();
     if (answerEnd == WaitEnd::weStopped) {
         closeRequest(bus, requestPath);
@@ -251,8 +264,10 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
         return failed(QStringLiteral("The screenshot portal gave no answer within %1 seconds.")
                           .arg(request.answerTimeoutMs / 1000));
     }
-    if (!catcher.answered) return failed(QStringLiteral("The screenshot portal stopped before it answered."));
-    if (catcher.response != 0) return cancelled();
+    if (!catcher.answered)
+        return failed(QStringLiteral("The screenshot portal stopped before it answered."));
+    if (catcher.response != 0)
+        return cancelled();
     return pictureFrom(catcher.results, requestStart);
 }
 

@@ -24,8 +24,8 @@ struct ScreenshotReply {
 };
 
 struct ScreenshotRequest {
-    bool interactive = true;  // the desktop lets the user choose a window or an area
-    QString parentWindow;     // the asking window as the portal names one ("x11:1c00007"), or empty
+    bool interactive = true;       // the desktop lets the user choose a window or an area
+    QString parentWindow;          // the asking window as the portal names one ("x11:1c00007"), or empty
     int callTimeoutMs = 60000;     // the portal's reply to the call (it may be started for it)
     int answerTimeoutMs = 300000;  // the user's choice in the desktop's dialog
     // Polled during the waits; false ends the request as cancelled (the asking window closes).

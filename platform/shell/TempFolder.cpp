@@ -133,8 +133,8 @@ TemporaryBase temporaryBase()
             base.problem += " Temporary files are kept in /tmp instead.";
         return base;
     }
-    base.problem += (base.problem.empty() ? "" : " ") + std::string("The temporary folder /tmp cannot be used either: ") +
-                    reason + ".";
+    base.problem += (base.problem.empty() ? "" : " ") +
+                    std::string("The temporary folder /tmp cannot be used either: ") + reason + ".";
     return base;
 }
 

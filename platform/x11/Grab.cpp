@@ -18,7 +18,8 @@ namespace platform::x11 {
 
 namespace {
 
-template <typename T> using Reply = XcbPtr<T>;
+template <typename T>
+using Reply = XcbPtr<T>;
 
 struct Connection {
     xcb_connection_t* conn = nullptr;
@@ -152,7 +153,8 @@ std::vector<QRgb> colormapColors(xcb_connection_t* conn, xcb_colormap_t colormap
     std::vector<QRgb> colors(n, qRgb(0, 0, 0));
     if (reply) {
         const xcb_rgb_t* rgb = xcb_query_colors_colors(reply.get());
-        const auto got = std::min<std::size_t>(n, static_cast<std::size_t>(xcb_query_colors_colors_length(reply.get())));
+        const auto got = std::min<std::size_t>(n,
+                                               static_cast<std::size_t>(xcb_query_colors_colors_length(reply.get())));
         for (std::size_t k = 0; k < got; ++k) {
             colors[k] = qRgb(rgb[k].red >> 8, rgb[k].green >> 8, rgb[k].blue >> 8);
         }
@@ -161,8 +163,8 @@ std::vector<QRgb> colormapColors(xcb_connection_t* conn, xcb_colormap_t colormap
 }
 
 // Copies a Z-pixmap image of `w` × `h` pixels into `target` at (dx, dy).
-void convertInto(const Connection& c, const std::uint8_t* data, std::size_t dataBytes, int w, int h,
-                 std::uint8_t depth, QImage& target, int dx, int dy)
+void convertInto(const Connection& c, const std::uint8_t* data, std::size_t dataBytes, int w, int h, std::uint8_t depth,
+                 QImage& target, int dx, int dy)
 {
     const xcb_format_t* format = formatOf(c.conn, depth);
     const xcb_visualtype_t* visual = rootVisual(c.screen);
@@ -195,7 +197,8 @@ void convertInto(const Connection& c, const std::uint8_t* data, std::size_t data
 
     auto pixelAt = [&](const std::uint8_t* row, int x) -> std::uint32_t {
         switch (bpp) {
-        case 8: return row[x];
+        case 8:
+            return row[x];
         case 16: {
             const std::uint8_t* p = row + 2 * x;
             return msbFirst ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
@@ -289,8 +292,8 @@ bool grabFromTopLevels(const Connection& c, const QRect& rect, const QRect& part
     bool read = false;
     for (int i = 0; i < count; ++i) {
         const xcb_window_t window = children[i];
-        const auto attributes =
-            reply(c.conn, xcb_get_window_attributes(c.conn, window), xcb_get_window_attributes_reply);
+        const auto attributes = reply(c.conn, xcb_get_window_attributes(c.conn, window),
+                                      xcb_get_window_attributes_reply);
         if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
             attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) {
             continue;
@@ -299,19 +302,18 @@ bool grabFromTopLevels(const Connection& c, const QRect& rect, const QRect& part
         if (!geometry) {
             continue;
         }
-        const QRect inside(geometry->x + geometry->border_width, geometry->y + geometry->border_width,
-                           geometry->width, geometry->height);
+        const QRect inside(geometry->x + geometry->border_width, geometry->y + geometry->border_width, geometry->width,
+                           geometry->height);
         const QRect piece = inside.intersected(part);
         if (piece.isEmpty()) {
             continue;
         }
-        const auto image = reply(c.conn,
-                                 xcb_get_image(c.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
-                                               static_cast<std::int16_t>(piece.x() - inside.x()),
-                                               static_cast<std::int16_t>(piece.y() - inside.y()),
-                                               static_cast<std::uint16_t>(piece.width()),
-                                               static_cast<std::uint16_t>(piece.height()), ~0u),
-                                 xcb_get_image_reply);
+        const auto image = reply(
+            c.conn,
+            xcb_get_image(c.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(piece.x() - inside.x()),
+                          static_cast<std::int16_t>(piece.y() - inside.y()), static_cast<std::uint16_t>(piece.width()),
+                          static_cast<std::uint16_t>(piece.height()), ~0u),
+            xcb_get_image_reply);
         if (!image) {
             continue;  // gone or unmapped meanwhile
         }
@@ -320,8 +322,9 @@ bool grabFromTopLevels(const Connection& c, const QRect& rect, const QRect& part
             return false;
         }
         pieceImage.fill(qRgb(0, 0, 0));
-        convertInto(c, xcb_get_image_data(image.get()), static_cast<std::size_t>(xcb_get_image_data_length(image.get())),
-                    piece.width(), piece.height(), image->depth, pieceImage, 0, 0);
+        convertInto(c, xcb_get_image_data(image.get()),
+                    static_cast<std::size_t>(xcb_get_image_data_length(image.get())), piece.width(), piece.height(),
+                    image->depth, pieceImage, 0, 0);
         const int x0 = piece.x() - rect.x();
         const int y0 = piece.y() - rect.y();
         for (int y = 0; y < piece.height(); ++y) {
@@ -381,8 +384,9 @@ bool grabRootRect(const QRect& rect, QImage& target)
     if (!part.isEmpty()) {
         const xcb_format_t* format = formatOf(c.conn, depth);
         const int bpp = format != nullptr ? format->bits_per_pixel : 32;
-        const std::size_t need =
-            static_cast<std::size_t>(part.width()) * static_cast<std::size_t>(part.height()) * ((bpp + 7) / 8) + 4096;
+        const std::size_t need = static_cast<std::size_t>(part.width()) * static_cast<std::size_t>(part.height()) *
+                                     ((bpp + 7) / 8) +
+                                 4096;
         xcb_shm_seg_t seg = 0;
         if (std::uint8_t* shm = segment().get(c.conn, need, seg)) {
             xcb_generic_error_t* error = nullptr;

@@ -16,15 +16,19 @@ namespace platform::x11 {
 
 namespace {
 
-QNativeInterface::QX11Application* x11App() {
+QNativeInterface::QX11Application* x11App()
+{
     auto* app = qGuiApp;
-    if (app == nullptr) return nullptr;
+    if (app == nullptr)
+        return nullptr;
     return app->nativeInterface<QNativeInterface::QX11Application>();
 }
 
-xcb_atom_t wmStateAtom(xcb_connection_t* c) {
+xcb_atom_t wmStateAtom(xcb_connection_t* c)
+{
     static xcb_atom_t atom = XCB_ATOM_NONE;
-    if (atom == XCB_ATOM_NONE) atom = internAtom(c, "WM_STATE");
+    if (atom == XCB_ATOM_NONE)
+        atom = internAtom(c, "WM_STATE");
     return atom;
 }
 
@@ -34,13 +38,15 @@ struct Geometry {
 };
 
 // The window's inside in screen coordinates and its border width.
-std::optional<Geometry> geometryOf(xcb_connection_t* c, WindowId w) {
+std::optional<Geometry> geometryOf(xcb_connection_t* c, WindowId w)
+{
     const WindowId root = rootWindow();
     auto geometryCookie = xcb_get_geometry(c, w);
     auto translateCookie = xcb_translate_coordinates(c, w, root, 0, 0);
     auto g = reply(c, geometryCookie, &xcb_get_geometry_reply);
     auto t = reply(c, translateCookie, &xcb_translate_coordinates_reply);
-    if (!g || !t) return std::nullopt;
+    if (!g || !t)
+        return std::nullopt;
     Geometry result;
     result.inside = Rect{t->dst_x, t->dst_y, t->dst_x + g->width, t->dst_y + g->height};
     result.border = g->border_width;
@@ -52,9 +58,11 @@ struct Tree {
     std::vector<WindowId> children;  // bottom to top
 };
 
-std::optional<Tree> treeOf(xcb_connection_t* c, WindowId w) {
+std::optional<Tree> treeOf(xcb_connection_t* c, WindowId w)
+{
     auto r = reply(c, xcb_query_tree(c, w), &xcb_query_tree_reply);
-    if (!r) return std::nullopt;
+    if (!r)
+        return std::nullopt;
     Tree tree;
     tree.parent = r->parent;
     const xcb_window_t* kids = xcb_query_tree_children(r.get());
@@ -62,22 +70,25 @@ std::optional<Tree> treeOf(xcb_connection_t* c, WindowId w) {
     return tree;
 }
 
-bool hasWmState(xcb_connection_t* c, WindowId w) {
+bool hasWmState(xcb_connection_t* c, WindowId w)
+{
     const xcb_atom_t atom = wmStateAtom(c);
-    if (atom == XCB_ATOM_NONE) return false;
-    auto r = reply(c, xcb_get_property(c, 0, w, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-                   &xcb_get_property_reply);
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    auto r = reply(c, xcb_get_property(c, 0, w, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), &xcb_get_property_reply);
     return r && r->type != XCB_ATOM_NONE;
 }
 
-bool viewable(xcb_connection_t* c, WindowId w) {
+bool viewable(xcb_connection_t* c, WindowId w)
+{
     auto r = reply(c, xcb_get_window_attributes(c, w), &xcb_get_window_attributes_reply);
     return r && r->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
 // The client window inside a frame: the first viewable window with WM_STATE, breadth first, as
 // a window manager nests it (frame, maybe a plate, then the client). 0 when there is none.
-WindowId clientInside(xcb_connection_t* c, WindowId frame) {
+WindowId clientInside(xcb_connection_t* c, WindowId frame)
+{
     std::deque<WindowId> queue{frame};
     int visited = 0;
     constexpr int maxVisited = 512;  // decorations run to dozens of windows; this is ample
@@ -85,24 +96,28 @@ WindowId clientInside(xcb_connection_t* c, WindowId frame) {
         const WindowId w = queue.front();
         queue.pop_front();
         ++visited;
-        if (hasWmState(c, w) && viewable(c, w)) return w;
-        if (auto tree = treeOf(c, w)) queue.insert(queue.end(), tree->children.begin(), tree->children.end());
+        if (hasWmState(c, w) && viewable(c, w))
+            return w;
+        if (auto tree = treeOf(c, w))
+            queue.insert(queue.end(), tree->children.begin(), tree->children.end());
     }
     return 0;
 }
 
 // One pass of the descent from the root to the deepest window at `p`; 0 when a window on the
 // way vanished.
-WindowId deepestAt(xcb_connection_t* c, Point p) {
+WindowId deepestAt(xcb_connection_t* c, Point p)
+{
     const WindowId root = rootWindow();
     WindowId current = root;
     for (int depth = 0; depth < 64; ++depth) {
-        auto t = reply(c,
-                       xcb_translate_coordinates(c, root, current, static_cast<int16_t>(p.x),
-                                                 static_cast<int16_t>(p.y)),
-                       &xcb_translate_coordinates_reply);
-        if (!t) return 0;
-        if (t->child == XCB_WINDOW_NONE) return current;
+        auto t = reply(
+            c, xcb_translate_coordinates(c, root, current, static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)),
+            &xcb_translate_coordinates_reply);
+        if (!t)
+            return 0;
+        if (t->child == XCB_WINDOW_NONE)
+            return current;
         current = t->child;
     }
     return current;
@@ -110,158 +125,199 @@ WindowId deepestAt(xcb_connection_t* c, Point p) {
 
 // Maps a frame or decoration window to its client; a window inside a client (or the client
 // itself) stays as it is.
-WindowId mapToClient(xcb_connection_t* c, WindowId deepest) {
+WindowId mapToClient(xcb_connection_t* c, WindowId deepest)
+{
     const WindowId root = rootWindow();
     WindowId w = deepest;
     while (w != 0 && w != root) {
-        if (hasWmState(c, w)) return deepest;  // the client itself or one of its own children
+        if (hasWmState(c, w))
+            return deepest;  // the client itself or one of its own children
         auto tree = treeOf(c, w);
-        if (!tree) return 0;
+        if (!tree)
+            return 0;
         w = tree->parent;
     }
-    if (deepest == root) return root;
+    if (deepest == root)
+        return root;
     const WindowId top = topLevelAncestor(deepest);
-    if (top == 0) return 0;
+    if (top == 0)
+        return 0;
     const WindowId client = clientInside(c, top);
     return client != 0 ? client : deepest;
 }
 
 }  // namespace
 
-xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name, bool onlyIfExists) {
-    auto r = reply(c,
-                   xcb_intern_atom(c, onlyIfExists ? 1 : 0, static_cast<uint16_t>(name.size()),
-                                   name.data()),
+xcb_atom_t internAtom(xcb_connection_t* c, std::string_view name, bool onlyIfExists)
+{
+    auto r = reply(c, xcb_intern_atom(c, onlyIfExists ? 1 : 0, static_cast<uint16_t>(name.size()), name.data()),
                    &xcb_intern_atom_reply);
     return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-xcb_connection_t* connection() {
+xcb_connection_t* connection()
+{
     auto* app = x11App();
     return app != nullptr ? app->connection() : nullptr;
 }
 
-_XDisplay* display() {
+_XDisplay* display()
+{
     auto* app = x11App();
     return app != nullptr ? app->display() : nullptr;
 }
 
-int defaultScreenNumber() {
+int defaultScreenNumber()
+{
     Display* d = display();
     return d != nullptr ? XDefaultScreen(d) : 0;
 }
 
-xcb_screen_t* defaultScreen() {
+xcb_screen_t* defaultScreen()
+{
     xcb_connection_t* c = connection();
-    if (c == nullptr || display() == nullptr) return nullptr;
+    if (c == nullptr || display() == nullptr)
+        return nullptr;
     int number = defaultScreenNumber();
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem > 0; xcb_screen_next(&it)) {
-        if (number-- == 0) return it.data;
+        if (number-- == 0)
+            return it.data;
     }
     return nullptr;
 }
 
-const xcb_visualtype_t* rootVisual(const xcb_screen_t* screen) {
+const xcb_visualtype_t* rootVisual(const xcb_screen_t* screen)
+{
     for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem > 0; xcb_depth_next(&d)) {
         for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
-            if (v.data->visual_id == screen->root_visual) return v.data;
+            if (v.data->visual_id == screen->root_visual)
+                return v.data;
         }
     }
     return nullptr;
 }
 
-WindowId rootWindow() {
+WindowId rootWindow()
+{
     xcb_screen_t* s = defaultScreen();
     return s != nullptr ? s->root : 0;
 }
 
-Rect screenRect() {
+Rect screenRect()
+{
     xcb_screen_t* s = defaultScreen();
-    if (s == nullptr) return {};
+    if (s == nullptr)
+        return {};
     return Rect{0, 0, s->width_in_pixels, s->height_in_pixels};
 }
 
-Point pointerPosition() {
+Point pointerPosition()
+{
     xcb_connection_t* c = connection();
     const WindowId root = rootWindow();
-    if (c == nullptr || root == 0) return {};
+    if (c == nullptr || root == 0)
+        return {};
     auto r = reply(c, xcb_query_pointer(c, root), &xcb_query_pointer_reply);
-    if (!r) return {};
+    if (!r)
+        return {};
     return Point{r->root_x, r->root_y};
 }
 
-WindowId windowFromPoint(Point p) {
+WindowId windowFromPoint(Point p)
+{
     xcb_connection_t* c = connection();
-    if (c == nullptr) return 0;
+    if (c == nullptr)
+        return 0;
     // A window that vanishes during the descent makes that pass fail; the next one sees the
     // tree without it.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const WindowId deepest = deepestAt(c, p);
-        if (deepest == 0) continue;
+        if (deepest == 0)
+            continue;
         const WindowId mapped = mapToClient(c, deepest);
-        if (mapped != 0) return mapped;
+        if (mapped != 0)
+            return mapped;
     }
     return rootWindow();
 }
 
-WindowId topLevelAncestor(WindowId w) {
+WindowId topLevelAncestor(WindowId w)
+{
     xcb_connection_t* c = connection();
     const WindowId root = rootWindow();
-    if (c == nullptr || w == 0 || w == root) return 0;
+    if (c == nullptr || w == 0 || w == root)
+        return 0;
     for (int depth = 0; depth < 64; ++depth) {
         auto tree = treeOf(c, w);
-        if (!tree) return 0;
-        if (tree->parent == root) return w;
-        if (tree->parent == 0) return 0;
+        if (!tree)
+            return 0;
+        if (tree->parent == root)
+            return w;
+        if (tree->parent == 0)
+            return 0;
         w = tree->parent;
     }
     return 0;
 }
 
-bool isClientWindow(WindowId w) {
+bool isClientWindow(WindowId w)
+{
     xcb_connection_t* c = connection();
     return c != nullptr && w != 0 && hasWmState(c, w);
 }
 
-std::optional<Rect> windowRect(WindowId w) {
+std::optional<Rect> windowRect(WindowId w)
+{
     xcb_connection_t* c = connection();
-    if (c == nullptr || w == 0) return std::nullopt;
+    if (c == nullptr || w == 0)
+        return std::nullopt;
     WindowId measured = w;
     if (w != rootWindow() && hasWmState(c, w)) {
         measured = topLevelAncestor(w);
-        if (measured == 0) return std::nullopt;
+        if (measured == 0)
+            return std::nullopt;
     }
     auto g = geometryOf(c, measured);
-    if (!g) return std::nullopt;
+    if (!g)
+        return std::nullopt;
     return Rect{g->inside.left - g->border, g->inside.top - g->border, g->inside.right + g->border,
                 g->inside.bottom + g->border};
 }
 
-std::optional<Rect> clientRect(WindowId w) {
+std::optional<Rect> clientRect(WindowId w)
+{
     xcb_connection_t* c = connection();
-    if (c == nullptr || w == 0) return std::nullopt;
+    if (c == nullptr || w == 0)
+        return std::nullopt;
     auto g = geometryOf(c, w);
-    if (!g) return std::nullopt;
+    if (!g)
+        return std::nullopt;
     return g->inside;
 }
 
-bool isViewable(WindowId w) {
+bool isViewable(WindowId w)
+{
     xcb_connection_t* c = connection();
     return c != nullptr && w != 0 && viewable(c, w);
 }
 
-bool windowManagerRunning() {
+bool windowManagerRunning()
+{
     xcb_connection_t* c = connection();
-    if (c == nullptr) return false;
+    if (c == nullptr)
+        return false;
     const xcb_atom_t atom = internAtom(c, "WM_S" + std::to_string(defaultScreenNumber()));
-    if (atom == XCB_ATOM_NONE) return false;
+    if (atom == XCB_ATOM_NONE)
+        return false;
     auto r = reply(c, xcb_get_selection_owner(c, atom), &xcb_get_selection_owner_reply);
     return r && r->owner != XCB_WINDOW_NONE;
 }
 
-bool isWindow(WindowId w) {
+bool isWindow(WindowId w)
+{
     xcb_connection_t* c = connection();
-    if (c == nullptr || w == 0) return false;
+    if (c == nullptr || w == 0)
+        return false;
     return reply(c, xcb_get_geometry(c, w), &xcb_get_geometry_reply) != nullptr;
 }
 

@@ -22,17 +22,20 @@ using XcbPtr = std::unique_ptr<T, FreeDeleter>;
 // nullptr on error.
 template <typename Reply, typename Cookie>
 XcbPtr<Reply> reply(xcb_connection_t* c, Cookie cookie,
-                    Reply* (*replyFn)(xcb_connection_t*, Cookie, xcb_generic_error_t**)) {
+                    Reply* (*replyFn)(xcb_connection_t*, Cookie, xcb_generic_error_t**))
+{
     xcb_generic_error_t* error = nullptr;
     XcbPtr<Reply> r(replyFn(c, cookie, &error));
     XcbPtr<xcb_generic_error_t> ownedError(error);
-    if (ownedError) return nullptr;
+    if (ownedError)
+        return nullptr;
     return r;
 }
 
 // Checks a request sent with an xcb_*_checked call; true when it succeeded. The error, if any,
 // is discarded.
-inline bool succeeded(xcb_connection_t* c, xcb_void_cookie_t cookie) {
+inline bool succeeded(xcb_connection_t* c, xcb_void_cookie_t cookie)
+{
     XcbPtr<xcb_generic_error_t> error(xcb_request_check(c, cookie));
     return !error;
 }

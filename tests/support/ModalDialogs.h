@@ -59,7 +59,7 @@ inline std::shared_ptr<SeenMessage> closeNextMessageBox(int timeoutMs = 10000)
                 seen->caption = box->windowTitle();
                 box->accept();
             } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->reject(); // not the message box that was expected
+                dialog->reject();  // not the message box that was expected
             }
         },
         timeoutMs);
@@ -69,10 +69,10 @@ inline std::shared_ptr<SeenMessage> closeNextMessageBox(int timeoutMs = 10000)
 // What the next file dialog offered, and the name typed into it.
 struct SeenFileDialog {
     bool shown = false;
-    QStringList offered;          // the selected files when it opened
-    QString folder;               // the folder it opened in
-    QString filter;               // the filter it opened with
-    QPointer<QFileDialog> dialog; // the dialog itself, null once it is gone
+    QStringList offered;           // the selected files when it opened
+    QString folder;                // the folder it opened in
+    QString filter;                // the filter it opened with
+    QPointer<QFileDialog> dialog;  // the dialog itself, null once it is gone
 };
 
 // Types `path` into the next file dialog and confirms it, under `filter` when one is given; an
@@ -103,7 +103,7 @@ inline std::shared_ptr<SeenFileDialog> answerNextFileDialog(const QString& path,
             if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 name->setText(path);
             dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept(); // as its Save button does
+            static_cast<QDialog*>(dialog)->accept();  // as its Save button does
         },
         timeoutMs);
     return seen;
@@ -171,4 +171,4 @@ private:
     QTimer m_timer;
 };
 
-} // namespace testsupport
+}  // namespace testsupport

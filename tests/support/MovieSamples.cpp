@@ -19,7 +19,10 @@ void put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x)
         v[at + std::size_t(i)] = std::uint8_t(x >> (8 * i));
 }
 
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const std::filesystem::path& p)
+{
+    return "'" + p.string() + "'";
+}
 
 }  // namespace
 
@@ -90,7 +93,8 @@ std::map<std::string, std::string> probe(const std::filesystem::path& movie)
 {
     const auto out = run("ffprobe -v error -count_packets -select_streams v:0 -show_entries "
                          "stream=codec_name,width,height,r_frame_rate,nb_frames,nb_read_packets "
-                         "-of default=noprint_wrappers=1 " + quoted(movie));
+                         "-of default=noprint_wrappers=1 " +
+                         quoted(movie));
     std::map<std::string, std::string> fields;
     std::istringstream lines(std::string(out.begin(), out.end()));
     std::string line;
@@ -117,8 +121,8 @@ std::vector<std::uint8_t> decodeRgb(const std::filesystem::path& movie, double s
     return decode(movie, "rgb24", seekSeconds, frames);
 }
 
-std::vector<std::uint8_t> decode(const std::filesystem::path& movie, const std::string& pixelFormat,
-                                 double seekSeconds, int frames)
+std::vector<std::uint8_t> decode(const std::filesystem::path& movie, const std::string& pixelFormat, double seekSeconds,
+                                 int frames)
 {
     std::ostringstream cmd;
     cmd << "ffmpeg -v error -nostdin ";

@@ -54,12 +54,13 @@ inline bool ffmpeg(const std::string& args, const std::string& path)
 // Standard test inputs: a moving test picture and a tone.
 inline std::string videoInput(double seconds, int rate = 25, const std::string& size = "160x120")
 {
-    return "-f lavfi -i testsrc=size=" + size + ":rate=" + std::to_string(rate) + ":duration=" + std::to_string(seconds);
+    return "-f lavfi -i testsrc=size=" + size + ":rate=" + std::to_string(rate) +
+           ":duration=" + std::to_string(seconds);
 }
 inline std::string audioInput(double seconds, int rate = 44100, int channels = 2)
 {
-    return "-f lavfi -i sine=frequency=440:sample_rate=" + std::to_string(rate) + ":duration=" +
-           std::to_string(seconds) + (channels == 2 ? " -ac 2" : " -ac 1");
+    return "-f lavfi -i sine=frequency=440:sample_rate=" + std::to_string(rate) +
+           ":duration=" + std::to_string(seconds) + (channels == 2 ? " -ac 2" : " -ac 1");
 }
 
 // ffprobe's view of a file: streams (with counted frames) and the container.
@@ -103,7 +104,8 @@ inline long long decodedSamples(const std::string& path)
 // The packets of the selected streams as `ffmpeg -c copy -f framemd5` lists them (comments left out).
 inline std::string packetHashes(const std::string& path, const std::string& maps = "-map 0")
 {
-    const Run r = run("ffmpeg -nostdin -v error -i " + quoted(path) + " " + maps + " -c copy -f framemd5 - | grep -v '^#'");
+    const Run r = run("ffmpeg -nostdin -v error -i " + quoted(path) + " " + maps +
+                      " -c copy -f framemd5 - | grep -v '^#'");
     return r.status == 0 ? r.out : std::string();
 }
 
@@ -145,8 +147,9 @@ inline std::vector<double> beepOnsets(const std::string& path)
 // from signalstats' average luma.
 inline std::vector<double> flashOnsets(const std::string& path)
 {
-    const Run r = run("ffmpeg -nostdin -hide_banner -v error -i " + quoted(path) +
-                      " -map 0:v:0 -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=- -f null - 2>/dev/null");
+    const Run r = run(
+        "ffmpeg -nostdin -hide_banner -v error -i " + quoted(path) +
+        " -map 0:v:0 -vf signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=- -f null - 2>/dev/null");
     std::vector<double> onsets;
     double time = 0;
     bool bright = false;

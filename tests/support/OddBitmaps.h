@@ -32,11 +32,11 @@ struct Form {
     Bytes bytes;
     int bitCount = 0;
     bool indexed = false;
-    bool compressed = false;        // RLE
-    std::vector<int> indexes;       // indexed: the index of each pixel
-    std::vector<Rgb> colours;       // each pixel's colour
-    std::size_t pixelOffset = 0;    // where the pixel data starts
-    std::size_t rowBytes = 0;       // bytes of one stored row (uncompressed forms)
+    bool compressed = false;      // RLE
+    std::vector<int> indexes;     // indexed: the index of each pixel
+    std::vector<Rgb> colours;     // each pixel's colour
+    std::size_t pixelOffset = 0;  // where the pixel data starts
+    std::size_t rowBytes = 0;     // bytes of one stored row (uncompressed forms)
     bool topDown = false;
 };
 
@@ -74,7 +74,8 @@ inline int indexAt(int x, int y, int colours)
 
 inline Rgb trueColourAt(int x, int y)
 {
-    return {static_cast<std::uint8_t>(x * 19 + y), static_cast<std::uint8_t>(y * 36 + 1), static_cast<std::uint8_t>(x * y * 3 + 7)};
+    return {static_cast<std::uint8_t>(x * 19 + y), static_cast<std::uint8_t>(y * 36 + 1),
+            static_cast<std::uint8_t>(x * y * 3 + 7)};
 }
 
 // Keeps the top `bits` bits of each channel and widens them back the way a reader scales a field
@@ -178,7 +179,7 @@ inline Form uncompressed(std::string name, int bitCount, bool core, bool topDown
                 p[1] = c.g;
                 p[2] = swapped ? c.b : c.r;
                 p[3] = 0x5A;  // the unused byte carries junk a reader must ignore
-            } else {  // 16 bits: 5-5-5, or 5-6-5 with masks
+            } else {          // 16 bits: 5-5-5, or 5-6-5 with masks
                 const bool six = masks && masks[1] == 0x07E0;
                 c = {quantise(c.r, 5), quantise(c.g, six ? 6 : 5), quantise(c.b, 5)};
                 const std::uint32_t v = six ? ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)
@@ -207,7 +208,9 @@ inline Form rle(std::string name, int bitCount)
     Bytes b = headers(bitCount, bitCount == 8 ? 1 : 2, false, false, colours, nullptr);
     f.pixelOffset = b.size();
     f.indexes.assign(kWidth * kHeight, 0);
-    auto set = [&](int x, int stored, int i) { f.indexes[static_cast<std::size_t>((kHeight - 1 - stored) * kWidth + x)] = i; };
+    auto set = [&](int x, int stored, int i) {
+        f.indexes[static_cast<std::size_t>((kHeight - 1 - stored) * kWidth + x)] = i;
+    };
     const bool four = bitCount == 4;
     auto pack = [&](int a, int c) { return static_cast<std::uint8_t>(four ? (a << 4 | c) : a); };
     for (int stored = 0; stored < kHeight; ++stored) {
@@ -284,7 +287,8 @@ inline std::vector<Odd> truncated(const std::vector<Form>& from)
     for (const Form& f : from) {
         for (int k = 0; k < 8; ++k) {
             const std::size_t n = f.bytes.size() * static_cast<std::size_t>(k) / 8;
-            all.push_back({f.name + " cut at " + std::to_string(k) + "/8", Bytes(f.bytes.begin(), f.bytes.begin() + static_cast<std::ptrdiff_t>(n))});
+            all.push_back({f.name + " cut at " + std::to_string(k) + "/8",
+                           Bytes(f.bytes.begin(), f.bytes.begin() + static_cast<std::ptrdiff_t>(n))});
         }
     }
     return all;
@@ -372,7 +376,8 @@ inline std::vector<Odd> lying(const std::vector<Form>& from)
             return b;
         };
         all.push_back({std::string(name) + ", a run past the row", pixels({255, 0x12, 255, 0x34, 0, 0, 0, 1})});
-        all.push_back({std::string(name) + ", deltas past the picture", pixels({0, 2, 255, 255, 0, 2, 255, 255, 3, 0x11, 0, 1})});
+        all.push_back(
+            {std::string(name) + ", deltas past the picture", pixels({0, 2, 255, 255, 0, 2, 255, 255, 3, 0x11, 0, 1})});
         all.push_back({std::string(name) + ", an absolute run past the data", pixels({0, 200, 1, 2, 3})});
         all.push_back({std::string(name) + ", a delta cut short", pixels({0, 2, 5})});
         all.push_back({std::string(name) + ", no end of picture", pixels({4, 1, 0, 0, 4, 1})});

@@ -69,9 +69,18 @@ std::uint8_t File::u8(std::uint64_t at) const
     return m_bytes[at];
 }
 
-std::uint16_t File::u16(std::uint64_t at) const { return std::uint16_t(u8(at) | u8(at + 1) << 8); }
-std::uint32_t File::u32(std::uint64_t at) const { return std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16; }
-std::uint64_t File::u64(std::uint64_t at) const { return std::uint64_t(u32(at)) | std::uint64_t(u32(at + 4)) << 32; }
+std::uint16_t File::u16(std::uint64_t at) const
+{
+    return std::uint16_t(u8(at) | u8(at + 1) << 8);
+}
+std::uint32_t File::u32(std::uint64_t at) const
+{
+    return std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16;
+}
+std::uint64_t File::u64(std::uint64_t at) const
+{
+    return std::uint64_t(u32(at)) | std::uint64_t(u32(at + 4)) << 32;
+}
 
 std::vector<std::uint8_t> File::slice(std::uint64_t at, std::uint64_t size) const
 {
@@ -107,7 +116,8 @@ void File::walk(std::uint64_t begin, std::uint64_t end, std::vector<Chunk>& into
             }
             c.type = u32(at + 8);
             if (depth + 1 > kMaxDepth)
-                m_faults.push_back("lists nested deeper than " + std::to_string(kMaxDepth) + " at " + std::to_string(at));
+                m_faults.push_back("lists nested deeper than " + std::to_string(kMaxDepth) + " at " +
+                                   std::to_string(at));
             else
                 walk(at + 12, at + 8 + c.size, c.children, depth + 1);
         }

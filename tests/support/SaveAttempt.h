@@ -14,7 +14,7 @@ namespace movietools {
 struct SaveAttempt {
     std::optional<platform::avi::SaveOutcome> outcome;  // none: the copy failed
     std::int64_t skippedPackets = 0;
-    std::string reason;                                 // why it failed
+    std::string reason;  // why it failed
 };
 
 // Runs `save` (a callable returning a SaveSummary) and keeps its outcome or its failure.

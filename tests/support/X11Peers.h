@@ -23,14 +23,18 @@ namespace x = platform::x11;
 
 inline QStringList g_xcbErrors;
 
-inline void collectXcbErrors(QtMsgType type, const QMessageLogContext&, const QString& msg) {
-    if (msg.contains("XCB error", Qt::CaseInsensitive)) g_xcbErrors << msg;
+inline void collectXcbErrors(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (msg.contains("XCB error", Qt::CaseInsensitive))
+        g_xcbErrors << msg;
     std::fprintf(stderr, "%s\n", qPrintable(msg));
-    if (type == QtFatalMsg) abort();
+    if (type == QtFatalMsg)
+        abort();
 }
 
 
-inline QString run(const QString& program, const QStringList& args) {
+inline QString run(const QString& program, const QStringList& args)
+{
     QProcess p;
     p.start(program, args);
     p.waitForFinished(20000);
@@ -38,10 +42,12 @@ inline QString run(const QString& program, const QStringList& args) {
 }
 
 // Waits until `done` holds, processing events meanwhile; false after the deadline.
-inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }
@@ -50,10 +56,12 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
 
 // Waits until `done` holds from a thread without an event loop of its own; false after the
 // deadline.
-inline bool pollFor(const std::function<bool()>& done, int timeoutMs = 15000) {
+inline bool pollFor(const std::function<bool()>& done, int timeoutMs = 15000)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
         QThread::msleep(20);
     }
     return true;
@@ -67,7 +75,8 @@ struct Info {
 };
 
 // What xwininfo reports of a window: its rectangle, its parent and its children.
-inline Info xwininfo(x::WindowId w) {
+inline Info xwininfo(x::WindowId w)
+{
     const QString out = run("xwininfo", {"-children", "-id", QString::number(w)});
     const QString geo = run("xwininfo", {"-id", QString::number(w)});
     auto num = [&](const QString& text, const QString& label) {
@@ -87,22 +96,26 @@ inline Info xwininfo(x::WindowId w) {
     }
     auto it = QRegularExpression(R"(^\s+(0x[0-9a-f]+) )", QRegularExpression::MultilineOption)
                   .globalMatch(out.section("child", 1));
-    while (it.hasNext()) info.children.push_back(it.next().captured(1).toUInt(nullptr, 16));
+    while (it.hasNext())
+        info.children.push_back(it.next().captured(1).toUInt(nullptr, 16));
     return info;
 }
 
 // The window manager's frame of a client: the ancestor that is a child of the root.
-inline x::WindowId frameOf(x::WindowId client) {
+inline x::WindowId frameOf(x::WindowId client)
+{
     x::WindowId w = client;
     for (int i = 0; i < 20 && w != 0; ++i) {
         Info info = xwininfo(w);
-        if (info.parentIsRoot) return w;
+        if (info.parentIsRoot)
+            return w;
         w = info.parent;
     }
     return 0;
 }
 
-inline bool contains(const x::Rect& r, x::Point p) {
+inline bool contains(const x::Rect& r, x::Point p)
+{
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
@@ -111,13 +124,18 @@ class Peer {
 public:
     // `geometry` is X's "WxH+X+Y"; by default a small window near the top left. xterm counts
     // its size in characters, the others in pixels.
-    Peer(const QString& program, QStringList args, const QString& title, QString geometry = {}) {
-        if (geometry.isEmpty()) geometry = program == "xterm" ? "40x12+200+150" : "300x200+200+150";
+    Peer(const QString& program, QStringList args, const QString& title, QString geometry = {})
+    {
+        if (geometry.isEmpty())
+            geometry = program == "xterm" ? "40x12+200+150" : "300x200+200+150";
         args << "-title" << title << "-geometry" << geometry;
         // An xterm runs a command that prints nothing in place of a shell: a shell draws its
         // prompt whenever it gets round to it, on a loaded machine after the screen was taken
         // as the test's "before". ("-e" ends xterm's options.)
-        if (program == "xterm" && !args.contains("-e")) args << "-e" << "sleep" << "infinity";
+        if (program == "xterm" && !args.contains("-e"))
+            args << "-e"
+                 << "sleep"
+                 << "infinity";
         // A loaded machine may lose a start now and then: a second one is tried, and the
         // program's own complaint is shown when both fail.
         QString id;
@@ -125,8 +143,7 @@ public:
             kill();
             m_process.start(program, args);
             m_process.waitForStarted();
-            id = run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"})
-                     .section('\n', 0, 0);
+            id = run("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0);
             if (id.isEmpty()) {
                 qWarning("%s did not show its window: %s", qPrintable(program),
                          m_process.readAllStandardError().constData());
@@ -134,10 +151,12 @@ public:
         }
         m_client = id.toUInt();
         // The window manager has framed it once the frame is a child of the root.
-        if (m_client != 0) waitFor([&] { return frameOf(m_client) != m_client && frameOf(m_client) != 0; });
+        if (m_client != 0)
+            waitFor([&] { return frameOf(m_client) != m_client && frameOf(m_client) != 0; });
     }
     ~Peer() { kill(); }
-    void kill() {
+    void kill()
+    {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished();
@@ -151,7 +170,8 @@ private:
 };
 
 // The screen as ImageMagick reads it from the root window.
-inline QImage screenshot() {
+inline QImage screenshot()
+{
     QProcess p;
     p.start("import", {"-window", "root", "png:-"});
     p.waitForFinished(20000);
@@ -161,7 +181,8 @@ inline QImage screenshot() {
 }
 
 // Waits until two screenshots in a row are the same and returns the last.
-inline QImage stableScreenshot() {
+inline QImage stableScreenshot()
+{
     QImage previous = screenshot();
     QImage current;
     waitFor([&] {
@@ -174,17 +195,18 @@ inline QImage stableScreenshot() {
 }
 
 // Crops the screen as ImageMagick reads it from the root window at `r` into `path`.
-inline bool cropScreen(const x::Rect& r, const QString& path) {
+inline bool cropScreen(const x::Rect& r, const QString& path)
+{
     QProcess p;
     p.start("import", {"-window", "root", "-crop",
-                       QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.left).arg(r.top),
-                       "+repage", path});
+                       QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.left).arg(r.top), "+repage", path});
     return p.waitForFinished(20000) && p.exitCode() == 0;
 }
 
 // How many pixels of two image files differ, as ImageMagick's compare counts them; -1 when it
 // cannot compare them (unreadable, or of different sizes).
-inline long differingPixels(const QString& a, const QString& b) {
+inline long differingPixels(const QString& a, const QString& b)
+{
     QProcess p;
     p.start("compare", {"-metric", "AE", a, b, "null:"});
     p.waitForFinished(20000);
@@ -194,7 +216,8 @@ inline long differingPixels(const QString& a, const QString& b) {
 }
 
 // Width and height of an image file as ImageMagick's identify reads them.
-inline QSize imageSize(const QString& path) {
+inline QSize imageSize(const QString& path)
+{
     const QStringList wh = run("identify", {"-format", "%w %h", path}).split(' ');
     return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
 }

@@ -140,7 +140,8 @@ public:
                                                      : static_cast<uint32_t>(std::lround(quality->value() * 100.0));
         if (m_flags & ICMF_CHOOSE_KEYFRAME) {
             r.dwKeyFrameEvery = static_cast<uint32_t>(keyFrameEvery->value());
-            r.dwFlags = keyFrames->isChecked() ? r.dwFlags | AVICOMPRESSF_KEYFRAMES : r.dwFlags & ~AVICOMPRESSF_KEYFRAMES;
+            r.dwFlags = keyFrames->isChecked() ? r.dwFlags | AVICOMPRESSF_KEYFRAMES
+                                               : r.dwFlags & ~AVICOMPRESSF_KEYFRAMES;
         }
         if (m_flags & ICMF_CHOOSE_DATARATE) {
             if (m_rateTouched || !m_original.dwBytesPerSecond)
@@ -265,8 +266,7 @@ private:
 // The sound section.
 class AudioSection {
 public:
-    AudioSection(QWidget* parent, PSourceStream stream, const CompressOptions& record)
-        : m_stream(std::move(stream))
+    AudioSection(QWidget* parent, PSourceStream stream, const CompressOptions& record) : m_stream(std::move(stream))
     {
         m_source = m_stream->format();
         std::memcpy(&m_sourceFormat, m_source.data(), std::min(m_source.size(), sizeof m_sourceFormat));
@@ -325,8 +325,8 @@ public:
         if (!choice)
             record.lpFormat = m_source;
         else
-            record.lpFormat = waveFormatFor(*choice, sampleRate->currentData().toInt(),
-                                            channels->currentData().toInt(), bitRate->currentData().toInt());
+            record.lpFormat = waveFormatFor(*choice, sampleRate->currentData().toInt(), channels->currentData().toInt(),
+                                            bitRate->currentData().toInt());
         record.dwInterleaveEvery = static_cast<uint32_t>(interleaveEvery->value());
         record.dwFlags = (interleave->isChecked() ? record.dwFlags | AVICOMPRESSF_INTERLEAVE
                                                   : record.dwFlags & ~AVICOMPRESSF_INTERLEAVE) |
@@ -415,7 +415,10 @@ private:
             for (int r : rates)
                 sampleRate->addItem(QStringLiteral("%1 Hz").arg(r), r);
             for (int c = 1; c <= std::max(choice->maxChannels, 1); ++c)
-                channels->addItem(c == 1 ? QStringLiteral("1 (mono)") : c == 2 ? QStringLiteral("2 (stereo)") : QString::number(c), c);
+                channels->addItem(c == 1   ? QStringLiteral("1 (mono)")
+                                  : c == 2 ? QStringLiteral("2 (stereo)")
+                                           : QString::number(c),
+                                  c);
         }
         selectData(sampleRate, rate);
         if (sampleRate->currentIndex() < 0)

@@ -49,11 +49,15 @@ using testsupport::onNextModal;
 
 QStringList g_unexpectedBoxes;  // message boxes no test step answered
 
-QString arg(int n) { return QString::number(n); }
+QString arg(int n)
+{
+    return QString::number(n);
+}
 
 // Closes a message box that stays open for seconds with nobody answering it (a failure the test
 // did not expect), so the run reports it instead of waiting forever.
-void watchForUnansweredBoxes() {
+void watchForUnansweredBoxes()
+{
     auto* timer = new QTimer(qApp);
     auto since = std::make_shared<QElapsedTimer>();
     QObject::connect(timer, &QTimer::timeout, [timer, since] {
@@ -62,7 +66,8 @@ void watchForUnansweredBoxes() {
             since->invalidate();
             return;
         }
-        if (!since->isValid()) since->start();
+        if (!since->isValid())
+            since->start();
         if (since->elapsed() > 5000) {
             g_unexpectedBoxes << box->text();
             box->close();
@@ -73,19 +78,30 @@ void watchForUnansweredBoxes() {
     timer->start(100);
 }
 
-void xdo(const QStringList& args) { run("xdotool", args); }
+void xdo(const QStringList& args)
+{
+    run("xdotool", args);
+}
 
-QString titleOf(x::WindowId w) { return run("xdotool", {"getwindowname", arg(int(w))}).trimmed(); }
+QString titleOf(x::WindowId w)
+{
+    return run("xdotool", {"getwindowname", arg(int(w))}).trimmed();
+}
 
-QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+QPoint centreOf(QWidget* w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
 
 // Waits until the tool window is mapped again and where Qt thinks it is (after a restore from
 // minimised the window manager maps and places it a moment later).
-void waitUntilPlaced() {
+void waitUntilPlaced()
+{
     const auto form = static_cast<x::WindowId>(Form1->winId());
     EXPECT_TRUE(waitFor([&] {
         const auto inside = x::clientRect(form);
-        return !Form1->isMinimized() && inside && Form1->mapToGlobal(QPoint(0, 0)) == QPoint(inside->left, inside->top) &&
+        return !Form1->isMinimized() && inside &&
+               Form1->mapToGlobal(QPoint(0, 0)) == QPoint(inside->left, inside->top) &&
                run("xwininfo", {"-id", arg(int(form))}).contains("IsViewable");
     }));
 }
@@ -93,8 +109,9 @@ void waitUntilPlaced() {
 // A pick as the user makes it: press on `picker`, move over to `target` in a few steps, wait
 // until the caption names `hoverWindow`, run `whileHeld` (in the driving thread: no widgets
 // there), release. Returns once the release and its delivery are over.
-void pick(QWidget* picker, QPoint target, x::WindowId hoverWindow,
-          const std::function<void()>& whileHeld = {}, const std::function<void()>& afterRelease = {}) {
+void pick(QWidget* picker, QPoint target, x::WindowId hoverWindow, const std::function<void()>& whileHeld = {},
+          const std::function<void()>& afterRelease = {})
+{
     waitUntilPlaced();
     const QPoint start = centreOf(picker);
     const auto form = static_cast<x::WindowId>(Form1->winId());
@@ -109,9 +126,11 @@ void pick(QWidget* picker, QPoint target, x::WindowId hoverWindow,
         }
         const QString expected = "#" + QString::number(hoverWindow);
         sawCaption = pollFor([&] { return titleOf(form) == expected; });
-        if (whileHeld) whileHeld();
+        if (whileHeld)
+            whileHeld();
         xdo({"mouseup", "1"});
-        if (afterRelease) afterRelease();
+        if (afterRelease)
+            afterRelease();
         released = true;
     });
     EXPECT_TRUE(waitFor([&] { return released.load() && Form1->PickFinished && !Form1->Busy; }, 30000));
@@ -126,8 +145,10 @@ public:
     bool seen = false;
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease) seen = true;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease)
+            seen = true;
         return false;
     }
 };
@@ -135,7 +156,8 @@ protected:
 // Closes and notes any message box shown while it exists.
 class MessageBoxWatch {
 public:
-    MessageBoxWatch() {
+    MessageBoxWatch()
+    {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 seen = true;
@@ -152,7 +174,8 @@ private:
 
 // A click on one of the tool window's buttons, through the X server. Returns once the button
 // has handled the release, and with it the click.
-void clickOn(QWidget* button) {
+void clickOn(QWidget* button)
+{
     waitUntilPlaced();
     const QPoint p = centreOf(button);
     ReleaseSeen release(button);
@@ -165,22 +188,26 @@ void clickOn(QWidget* button) {
 }
 
 // The client windows in the window manager's stacking order, bottom to top.
-std::vector<x::WindowId> stackingOrder() {
+std::vector<x::WindowId> stackingOrder()
+{
     const QString out = run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
     std::vector<x::WindowId> ids;
     auto it = QRegularExpression("0x[0-9a-f]+").globalMatch(out.section('#', 1));
-    while (it.hasNext()) ids.push_back(it.next().captured(0).toUInt(nullptr, 16));
+    while (it.hasNext())
+        ids.push_back(it.next().captured(0).toUInt(nullptr, 16));
     return ids;
 }
 
-bool stackedAbove(x::WindowId upper, x::WindowId lower) {
+bool stackedAbove(x::WindowId upper, x::WindowId lower)
+{
     const auto order = stackingOrder();
     const auto u = std::find(order.begin(), order.end(), upper);
     const auto l = std::find(order.begin(), order.end(), lower);
     return u != order.end() && l != order.end() && u > l;
 }
 
-x::WindowId transientFor(x::WindowId w) {
+x::WindowId transientFor(x::WindowId w)
+{
     const QString out = run("xprop", {"-id", QString::number(w), "WM_TRANSIENT_FOR"});
     const auto m = QRegularExpression("0x[0-9a-f]+").match(out);
     return m.hasMatch() ? m.captured(0).toUInt(nullptr, 16) : 0;
@@ -192,20 +219,22 @@ struct ReadableBox {
     QString text;
     QString caption;
     x::WindowId transientFor = 0;
-    bool aboveTheStrip = false;   // after the tool window in _NET_CLIENT_LIST_STACKING
-    bool centred = false;         // its own area (at its final size) in the middle of the screen
-    QStringList otherDialogs;     // modal widgets other than message boxes that were shown
+    bool aboveTheStrip = false;  // after the tool window in _NET_CLIENT_LIST_STACKING
+    bool centred = false;        // its own area (at its final size) in the middle of the screen
+    QStringList otherDialogs;    // modal widgets other than message boxes that were shown
 };
 
 // Reads the next message box as the window manager shows it, then closes it with OK. Any other
 // modal dialog shown first (a file or print dialog) is noted and cancelled.
-void readBoxInto(const std::shared_ptr<ReadableBox>& seen, int timeoutMs, QWidget* except) {
+void readBoxInto(const std::shared_ptr<ReadableBox>& seen, int timeoutMs, QWidget* except)
+{
     onNextModal(
         [seen, timeoutMs](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (box == nullptr) {
                 seen->otherDialogs << modal->metaObject()->className();
-                if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
                 readBoxInto(seen, timeoutMs, modal);
                 return;
             }
@@ -226,7 +255,8 @@ void readBoxInto(const std::shared_ptr<ReadableBox>& seen, int timeoutMs, QWidge
         timeoutMs, except);
 }
 
-std::shared_ptr<ReadableBox> readNextBox(int timeoutMs = 20000) {
+std::shared_ptr<ReadableBox> readNextBox(int timeoutMs = 20000)
+{
     auto seen = std::make_shared<ReadableBox>();
     readBoxInto(seen, timeoutMs, nullptr);
     return seen;
@@ -236,16 +266,19 @@ std::shared_ptr<ReadableBox> readNextBox(int timeoutMs = 20000) {
 // search runs, from inside the caption change (the search has not yet looked at any name).
 class SecondClickWhenSearching : public QObject {
 public:
-    SecondClickWhenSearching(QPoint at, std::atomic<bool>& seen) : m_at(at), m_seen(seen) {
+    SecondClickWhenSearching(QPoint at, std::atomic<bool>& seen) : m_at(at), m_seen(seen)
+    {
         Form1->installEventFilter(this);
     }
     ~SecondClickWhenSearching() override { Form1->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject*, QEvent* e) override
+    {
         if (e->type() == QEvent::WindowTitleChange && !m_seen && Form1->windowTitle() == "Locating Free FileName...") {
             m_seen = true;
-            QProcess::execute("xdotool", {"mousemove", QString::number(m_at.x()), QString::number(m_at.y()), "click", "1"});
+            QProcess::execute("xdotool",
+                              {"mousemove", QString::number(m_at.x()), QString::number(m_at.y()), "click", "1"});
         }
         return false;
     }
@@ -256,7 +289,8 @@ private:
 };
 
 // The clipboard's text as xclip reads it, answering meanwhile in case we own the clipboard.
-QString clipboardText() {
+QString clipboardText()
+{
     QProcess xclip;
     xclip.start("xclip", {"-o", "-selection", "clipboard"});
     waitFor([&] { return xclip.state() == QProcess::NotRunning; }, 20000);
@@ -272,7 +306,8 @@ public:
     bool killed = false;
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject*, QEvent* e) override
+    {
         if (e->type() == QEvent::WindowTitleChange && !killed && Form1->windowTitle().startsWith("Selected #")) {
             killed = true;
             QProcess::execute("xdotool", {"windowkill", QString::number(m_victim)});
@@ -293,7 +328,8 @@ struct Target {
     QPoint titleBar;
 };
 
-Target describe(const Peer& peer) {
+Target describe(const Peer& peer)
+{
     Target t;
     t.client = peer.client();
     t.text = xwininfo(t.client).children.at(0);
@@ -305,12 +341,14 @@ Target describe(const Peer& peer) {
 
 class Capture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         QDir(g_pictures).removeRecursively();
         Form1->setWindowTitle("Grabwell");
         g_xcbErrors.clear();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         EXPECT_TRUE(g_xcbErrors.isEmpty()) << g_xcbErrors.join('\n').toStdString();
         EXPECT_TRUE(g_unexpectedBoxes.isEmpty()) << g_unexpectedBoxes.join('\n').toStdString();
         g_unexpectedBoxes.clear();
@@ -322,7 +360,8 @@ protected:
 };
 
 // Runs first: the rolling list stands at "Holder" from the start.
-TEST_F(Capture, TheFirstCaptureGoesToTheHiddenHolderAndTheButtonShowsOne) {
+TEST_F(Capture, TheFirstCaptureGoesToTheHiddenHolderAndTheButtonShowsOne)
+{
     ASSERT_EQ(Form1->Roll1->ItemIndex(), 5);
     ASSERT_EQ(Form1->bitBtn4->Caption(), "0");
     ASSERT_FALSE(grabwell::Form2->isVisible());
@@ -337,7 +376,8 @@ TEST_F(Capture, TheFirstCaptureGoesToTheHiddenHolderAndTheButtonShowsOne) {
     EXPECT_EQ(differingPixels(grabwell::Form2->ImageFiles.first(), g_work + "/frame.png"), 0);
 }
 
-TEST_F(Capture, AVisibleHolderShowsEachNewImageAsItsLast) {
+TEST_F(Capture, AVisibleHolderShowsEachNewImageAsItsLast)
+{
     Form1->Roll1->setItemIndex(5);
     pick(Form1->Image1, target.titleBar, target.client);
     grabwell::Form2->show();
@@ -356,7 +396,8 @@ TEST_F(Capture, AVisibleHolderShowsEachNewImageAsItsLast) {
     grabwell::Form2->hide();
 }
 
-TEST_F(Capture, AFileThatCannotBeWrittenLeavesNoHolderEntryAndNoQuickSaveFile) {
+TEST_F(Capture, AFileThatCannotBeWrittenLeavesNoHolderEntryAndNoQuickSaveFile)
+{
     Form1->Roll1->setItemIndex(5);
     pick(Form1->Image1, target.titleBar, target.client);
     const QStringList files = grabwell::Form2->ImageFiles;
@@ -402,7 +443,8 @@ TEST_F(Capture, AFileThatCannotBeWrittenLeavesNoHolderEntryAndNoQuickSaveFile) {
     EXPECT_FALSE(Form1->Busy);
 }
 
-TEST_F(Capture, QuickSaveTakesTheNextFreeNumberAndHoldsTheFrame) {
+TEST_F(Capture, QuickSaveTakesTheNextFreeNumberAndHoldsTheFrame)
+{
     QDir().mkpath(g_pictures);
     for (const char* name : {"0.BMP", "1.BMP"}) {
         QFile f(g_pictures + "/" + name);
@@ -421,7 +463,8 @@ TEST_F(Capture, QuickSaveTakesTheNextFreeNumberAndHoldsTheFrame) {
     EXPECT_FALSE(QFile::exists(g_pictures + "/3.BMP"));
 }
 
-TEST_F(Capture, TheOutlineIsOnTheScreenDuringThePickAndGoneAfter) {
+TEST_F(Capture, TheOutlineIsOnTheScreenDuringThePickAndGoneAfter)
+{
     const x::Rect text = xwininfo(target.text).rect;
     const QPoint over(text.left + 20, text.top + 20);
     // The pointer where the pick will leave it and the focus on the tool window, as the press
@@ -448,7 +491,8 @@ TEST_F(Capture, TheOutlineIsOnTheScreenDuringThePickAndGoneAfter) {
     EXPECT_EQ(after.copy(area), before.copy(area));
 }
 
-TEST_F(Capture, ReleasingWithoutMovingSelectsThePickersOwnWindow) {
+TEST_F(Capture, ReleasingWithoutMovingSelectsThePickersOwnWindow)
+{
     // The press goes where Qt thinks the picker is: only once the window manager has placed the
     // tool window (after the last test's restore) is it there.
     waitUntilPlaced();
@@ -467,7 +511,8 @@ TEST_F(Capture, ReleasingWithoutMovingSelectsThePickersOwnWindow) {
     EXPECT_TRUE(Form1->PickFinished);
 }
 
-TEST_F(Capture, ClipboardAndInsideTheFrameFromTheCaptureButtons) {
+TEST_F(Capture, ClipboardAndInsideTheFrameFromTheCaptureButtons)
+{
     pick(Form1->Image1, target.titleBar, target.client);
     ASSERT_EQ(Form1->SelectedWindow, target.client);
     ASSERT_TRUE(cropScreen(target.frame, g_work + "/frame.png"));
@@ -499,7 +544,8 @@ TEST_F(Capture, ClipboardAndInsideTheFrameFromTheCaptureButtons) {
     EXPECT_EQ(differingPixels(saved, g_work + "/inside.png"), 0);
 }
 
-TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
+TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain)
+{
     pick(Form1->Image1, target.titleBar, target.client);
     Form1->Roll1->setItemIndex(1);
     const QString chosen = g_work + "/chosen.bmp";
@@ -572,10 +618,10 @@ TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain) {
         EXPECT_EQ(differingPixels(t.written, g_work + "/frame.png"), 0) << t.written.toStdString();
         EXPECT_FALSE(t.name != t.written && QFile::exists(t.name)) << "not written as typed";
     }
-
 }
 
-TEST_F(Capture, ACaptureDuringAQuickSaveSearchGetsItsOwnImageAndName) {
+TEST_F(Capture, ACaptureDuringAQuickSaveSearchGetsItsOwnImageAndName)
+{
     // Many taken names make the search long enough to press another button meanwhile.
     QDir().mkpath(g_pictures);
     constexpr int taken = 30000;
@@ -603,8 +649,8 @@ TEST_F(Capture, ACaptureDuringAQuickSaveSearchGetsItsOwnImageAndName) {
     });
     const QString first = g_pictures + "/" + QString::number(taken) + ".BMP";
     const QString later = g_pictures + "/" + QString::number(taken + 1) + ".BMP";
-    EXPECT_TRUE(waitFor([&] { return clicked.load() && QFileInfo(first).size() > 0 && QFileInfo(later).size() > 0; },
-                        60000));
+    EXPECT_TRUE(
+        waitFor([&] { return clicked.load() && QFileInfo(first).size() > 0 && QFileInfo(later).size() > 0; }, 60000));
     driver.join();
     ASSERT_TRUE(sawSearch.load());
     // The capture made meanwhile took the first free name; the search under way moved on.
@@ -614,7 +660,8 @@ TEST_F(Capture, ACaptureDuringAQuickSaveSearchGetsItsOwnImageAndName) {
     EXPECT_EQ(Form1->CaptureBitmap, nullptr);
 }
 
-TEST_F(Capture, RepaintSelectedRepaintsTheScreenBeforeAnyPickThenTheWindow) {
+TEST_F(Capture, RepaintSelectedRepaintsTheScreenBeforeAnyPickThenTheWindow)
+{
     const x::Rect text = xwininfo(target.text).rect;
     const x::Rect desktop{target.frame.right + 20, target.frame.top, target.frame.right + 200, target.frame.top + 100};
     xdo({"mousemove", arg(centreOf(Form1->BitBtn3).x()), arg(centreOf(Form1->BitBtn3).y())});
@@ -646,7 +693,8 @@ TEST_F(Capture, RepaintSelectedRepaintsTheScreenBeforeAnyPickThenTheWindow) {
     clickOn(Form1->BitBtn3);
 }
 
-TEST_F(Capture, RepaintSelectedRepaintsAPickedClocksFaceToo) {
+TEST_F(Capture, RepaintSelectedRepaintsAPickedClocksFaceToo)
+{
     // Picked by its title bar, the clock is its client window; its face is a child window.
     Peer clock{"xclock", {"-update", "3600"}, "gw-repaint-clock", "200x200+700+60"};
     const Target t = describe(clock);
@@ -667,7 +715,8 @@ TEST_F(Capture, RepaintSelectedRepaintsAPickedClocksFaceToo) {
         << "the face and the frame repainted as well as the client";
 }
 
-TEST_F(Capture, AWindowClosedDuringAPickLeavesNoOutlineBehind) {
+TEST_F(Capture, AWindowClosedDuringAPickLeavesNoOutlineBehind)
+{
     Peer victim{"xterm", {}, "gw-closes-in-pick", "40x10+30+300"};
     const Target t = describe(victim);
     const x::WindowId frame = frameOf(t.client);
@@ -679,7 +728,9 @@ TEST_F(Capture, AWindowClosedDuringAPickLeavesNoOutlineBehind) {
         xdo({"windowkill", arg(int(t.client))});
         pollFor([&] { return !x::isWindow(t.client) && !x::isWindow(frame); });
         xdo({"mousemove", arg(desktop.x()), arg(desktop.y())});
-        pollFor([&] { return titleOf(static_cast<x::WindowId>(Form1->winId())) == "#" + QString::number(x::rootWindow()); });
+        pollFor([&] {
+            return titleOf(static_cast<x::WindowId>(Form1->winId())) == "#" + QString::number(x::rootWindow());
+        });
     });
     EXPECT_EQ(Form1->SelectedWindow, x::rootWindow());
     // What the screen shows now is what every window draws afresh: no mark of ours on it.
@@ -691,7 +742,8 @@ TEST_F(Capture, AWindowClosedDuringAPickLeavesNoOutlineBehind) {
     EXPECT_EQ(after, repainted);
 }
 
-TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
+TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog)
+{
     pick(Form1->Image1, target.titleBar, target.client);
     Form1->Roll1->setItemIndex(4);
     QPrinter* printer = Form1->PrintDialog1->printer();
@@ -708,9 +760,11 @@ TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
         auto* poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, [&, dialog, poll, tries = 0]() mutable {
             QDialog* open = dialog.data();
-            if (open == nullptr) return poll->deleteLater();
+            if (open == nullptr)
+                return poll->deleteLater();
             auto* file = open->findChild<QLineEdit*>("filename");
-            if (file == nullptr && ++tries < 250) return;
+            if (file == nullptr && ++tries < 250)
+                return;
             poll->deleteLater();
             poll->stop();
             if (file != nullptr) {
@@ -731,11 +785,13 @@ TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
     // Rasterised at the printer's resolution, the printed image spans the page's width (or its
     // height) and keeps the frame's proportions.
     ASSERT_EQ(run("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, g_work + "/fit"}).size(), 0);
-    const QStringList box = run("convert", {g_work + "/fit.png", "-trim", "-format", "%w %h %W %H", "info:"}).split(' ');
+    const QStringList box =
+        run("convert", {g_work + "/fit.png", "-trim", "-format", "%w %h %W %H", "info:"}).split(' ');
     ASSERT_EQ(box.size(), 4);
     const double w = box[0].toDouble(), h = box[1].toDouble();
     const double pageW = box[2].toDouble(), pageH = box[3].toDouble();
-    EXPECT_TRUE(std::abs(w - pageW) <= 2 || std::abs(h - pageH) <= 2) << w << "x" << h << " on " << pageW << "x" << pageH;
+    EXPECT_TRUE(std::abs(w - pageW) <= 2 || std::abs(h - pageH) <= 2)
+        << w << "x" << h << " on " << pageW << "x" << pageH;
     EXPECT_NEAR(w / h, double(target.frame.width()) / target.frame.height(), 0.02);
 
 
@@ -747,7 +803,8 @@ TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
         qobject_cast<QDialog*>(modal)->reject();
     });
     clickOn(Form1->BitBtn1);
-    ASSERT_TRUE(waitFor([&] { return cancelled && QApplication::activeModalWidget() == nullptr && !Form1->isMinimized(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return cancelled && QApplication::activeModalWidget() == nullptr && !Form1->isMinimized(); }));
     EXPECT_FALSE(QFile::exists(pdf));
 
     // A window nearly square is narrower than the page only in proportion to its height: it
@@ -779,7 +836,8 @@ TEST_F(Capture, PrintToFitPrintsTheFrameOnTheWholePageWidthAfterTheDialog) {
     }
 }
 
-TEST_F(Capture, AWindowThatVanishesBeforeTheGrabEndsThePickCleanly) {
+TEST_F(Capture, AWindowThatVanishesBeforeTheGrabEndsThePickCleanly)
+{
     Form1->Roll1->setItemIndex(2);
     const x::WindowId client = target.client;
     // The xterm is killed once the release has been handled, within the wait before the grab.
@@ -804,7 +862,8 @@ TEST_F(Capture, AWindowThatVanishesBeforeTheGrabEndsThePickCleanly) {
     EXPECT_EQ(QDir(g_pictures).entryList(QDir::Files), files);
 }
 
-TEST_F(Capture, AGrabThatFailsDeliversNothingAndSaysSoInFrontOfTheStrip) {
+TEST_F(Capture, AGrabThatFailsDeliversNothingAndSaysSoInFrontOfTheStrip)
+{
     QDir().mkpath(g_pictures);
     const QString save = g_work + "/failed-save.bmp";
     QFile::remove(save);
@@ -849,7 +908,8 @@ TEST_F(Capture, AGrabThatFailsDeliversNothingAndSaysSoInFrontOfTheStrip) {
     owner.waitForFinished();
 }
 
-TEST_F(Capture, WhenEveryQuickSaveNameIsTakenTheBoxIsReadableAndTheCaptionTrue) {
+TEST_F(Capture, WhenEveryQuickSaveNameIsTakenTheBoxIsReadableAndTheCaptionTrue)
+{
     QDir().mkpath(g_pictures);
     for (int n = 0; n <= 32767; ++n) {
         QFile f(g_pictures + "/" + QString::number(n) + ".BMP");
@@ -868,11 +928,13 @@ TEST_F(Capture, WhenEveryQuickSaveNameIsTakenTheBoxIsReadableAndTheCaptionTrue) 
     EXPECT_EQ(Form1->windowTitle(), caption);
     EXPECT_EQ(QDir(g_pictures).entryList(QDir::Files).size(), 32768);
     for (const QString& name : QDir(g_pictures).entryList(QDir::Files)) {
-        if (QFileInfo(g_pictures + "/" + name).size() != 0) ADD_FAILURE() << "written: " << name.toStdString();
+        if (QFileInfo(g_pictures + "/" + name).size() != 0)
+            ADD_FAILURE() << "written: " << name.toStdString();
     }
 }
 
-TEST_F(Capture, ABoxRaisedWhileTheHolderIsActiveBelongsToItAndStaysAboveTheStrip) {
+TEST_F(Capture, ABoxRaisedWhileTheHolderIsActiveBelongsToItAndStaysAboveTheStrip)
+{
     grabwell::Form2->show();
     const auto holder = static_cast<x::WindowId>(grabwell::Form2->winId());
     ASSERT_TRUE(waitFor([&] { return frameOf(holder) != holder && frameOf(holder) != 0; }));
@@ -888,14 +950,14 @@ TEST_F(Capture, ABoxRaisedWhileTheHolderIsActiveBelongsToItAndStaysAboveTheStrip
     grabwell::Form2->hide();
 }
 
-TEST_F(Capture, UnderACompositorTheOutlineIsAnOverlay) {
+TEST_F(Capture, UnderACompositorTheOutlineIsAnOverlay)
+{
     QProcess compositor;
     compositor.start("xcompmgr", {});
     ASSERT_TRUE(waitFor([] { return x::compositorRunning(); }));
     const x::Rect text = xwininfo(target.text).rect;
     QImage during;
-    pick(Form1->Image1, QPoint(text.left + 20, text.top + 20), target.text,
-         [&] { during = screenshot(); });
+    pick(Form1->Image1, QPoint(text.left + 20, text.top + 20), target.text, [&] { during = screenshot(); });
     ASSERT_FALSE(during.isNull());
     EXPECT_EQ(during.pixel(text.left + 1, text.top + 1) & 0xffffff, 0x000080u);
     EXPECT_EQ(during.pixel(text.right - 2, text.bottom - 2) & 0xffffff, 0x000080u);
@@ -907,7 +969,8 @@ TEST_F(Capture, UnderACompositorTheOutlineIsAnOverlay) {
 }
 
 // Run on its own (it closes the tool window): closing during a pick ends the pick first.
-TEST(CaptureClosing, ClosingDuringAPickEndsItAndThenCloses) {
+TEST(CaptureClosing, ClosingDuringAPickEndsItAndThenCloses)
+{
     Peer xterm{"xterm", {}, "gw-closing", "40x10+30+30"};
     const Target target = describe(xterm);
     const QImage before = stableScreenshot();
@@ -920,7 +983,8 @@ TEST(CaptureClosing, ClosingDuringAPickEndsItAndThenCloses) {
         xdo({"mousemove", arg(target.titleBar.x()), arg(target.titleBar.y())});
         pollFor([&] { return titleOf(form) == "#" + QString::number(target.client); });
         // The window manager's close button, as far as our window can tell.
-        QMetaObject::invokeMethod(Form1, [] { Form1->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            Form1, [] { Form1->close(); }, Qt::QueuedConnection);
         pollFor([&] { return !x::isWindow(form) || run("xwininfo", {"-id", arg(int(form))}).contains("IsUnMapped"); });
         xdo({"mouseup", "1"});
         released = true;
@@ -937,7 +1001,8 @@ TEST(CaptureClosing, ClosingDuringAPickEndsItAndThenCloses) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qInstallMessageHandler(x11test::collectXcbErrors);
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
@@ -948,7 +1013,8 @@ int main(int argc, char** argv) {
 
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
-    if (!x11test::showGrabwellWindows()) return 2;
+    if (!x11test::showGrabwellWindows())
+        return 2;
 
     watchForUnansweredBoxes();
     ::testing::InitGoogleTest(&argc, argv);

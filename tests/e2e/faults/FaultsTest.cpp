@@ -38,13 +38,25 @@ using namespace x11test;
 using grabwell::Form1;
 using grabwell::Form2;
 
-QString g_home;                                // HOME of this run; Pictures is a link we point
+QString g_home;                                 // HOME of this run; Pictures is a link we point
 std::unique_ptr<faults::SmallDisk> g_tempDisk;  // the Holder's folder lives here when mounted
 
-QString arg(long long n) { return QString::number(n); }
-void xdo(const QStringList& args) { run("xdotool", args); }
-QString titleOf(x::WindowId w) { return run("xdotool", {"getwindowname", arg(w)}).trimmed(); }
-QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+QString arg(long long n)
+{
+    return QString::number(n);
+}
+void xdo(const QStringList& args)
+{
+    run("xdotool", args);
+}
+QString titleOf(x::WindowId w)
+{
+    return run("xdotool", {"getwindowname", arg(w)}).trimmed();
+}
+QPoint centreOf(QWidget* w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
 
 // Notes a button release on a widget.
 class ReleaseSeen : public QObject {
@@ -53,14 +65,17 @@ public:
     bool seen = false;
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease) seen = true;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease)
+            seen = true;
         return false;
     }
 };
 
 // Clicks `button` with the real pointer and returns once its handler is over.
-void clickOn(QWidget* button) {
+void clickOn(QWidget* button)
+{
     const QPoint p = centreOf(button);
     ReleaseSeen release(button);
     std::thread driver([&] {
@@ -72,23 +87,29 @@ void clickOn(QWidget* button) {
 }
 
 // Points the quick-save folder ($HOME/Pictures) at `folder`.
-void picturesAt(const QString& folder) {
+void picturesAt(const QString& folder)
+{
     QFile::remove(g_home + "/Pictures");
     ASSERT_TRUE(QFile::link(folder, g_home + "/Pictures"));
 }
 
-std::string contents(const std::string& path) {
+std::string contents(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
+}
 
 class Faults : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Form1->setWindowTitle("Grabwell");
         Form1->SelectedWindow = xterm->client();
         g_xcbErrors.clear();
@@ -100,9 +121,11 @@ protected:
 
 }  // namespace
 
-TEST_F(Faults, AQuickSaveOntoAFullDiskSaysWhyAndLeavesNoFileAndTheEarlierSave) {
+TEST_F(Faults, AQuickSaveOntoAFullDiskSaysWhyAndLeavesNoFileAndTheEarlierSave)
+{
     faults::SmallDisk disk(512 * 1024);
-    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
     std::ofstream(disk / "0.BMP") << "earlier";
     picturesAt(QString::fromStdString(disk.path()));
     disk.fill();
@@ -127,9 +150,11 @@ TEST_F(Faults, AQuickSaveOntoAFullDiskSaysWhyAndLeavesNoFileAndTheEarlierSave) {
     EXPECT_EQ(imageSize(g_home + "/Pictures/1.BMP").isEmpty(), false);
 }
 
-TEST_F(Faults, AQuickSaveIntoAReadOnlyFolderSaysWhyAndLeavesTheEarlierSave) {
+TEST_F(Faults, AQuickSaveIntoAReadOnlyFolderSaysWhyAndLeavesTheEarlierSave)
+{
     faults::ReadOnlyFolder folder;
-    if (!folder.available()) GTEST_SKIP() << "no read-only folder can be made here";
+    if (!folder.available())
+        GTEST_SKIP() << "no read-only folder can be made here";
     std::ofstream(folder / "0.BMP") << "earlier";
     ASSERT_TRUE(folder.seal());
     picturesAt(QString::fromStdString(folder.path()));
@@ -148,7 +173,8 @@ TEST_F(Faults, AQuickSaveIntoAReadOnlyFolderSaysWhyAndLeavesTheEarlierSave) {
     EXPECT_EQ(contents(folder / "0.BMP"), "earlier");
 }
 
-TEST_F(Faults, AQuickSavePastTheFileSizeLimitSaysWhyAndLeavesNoNumberedOrHiddenFile) {
+TEST_F(Faults, AQuickSavePastTheFileSizeLimitSaysWhyAndLeavesNoNumberedOrHiddenFile)
+{
     // As the program's main does: a write past the limit fails with EFBIG instead of the
     // signal ending the process. The limit is real (setrlimit, as `ulimit -f` sets it).
     platform::installExitCleanup();
@@ -156,7 +182,8 @@ TEST_F(Faults, AQuickSavePastTheFileSizeLimitSaysWhyAndLeavesNoNumberedOrHiddenF
     const QStringList earlier = QDir(pictures).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     rlimit was{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-    const std::unique_ptr<rlimit, void (*)(rlimit*)> back(&was, [](rlimit* limit) { ::setrlimit(RLIMIT_FSIZE, limit); });
+    const std::unique_ptr<rlimit, void (*)(rlimit*)> back(&was,
+                                                          [](rlimit* limit) { ::setrlimit(RLIMIT_FSIZE, limit); });
     const rlimit small{16 * 1024, was.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     Form1->Roll1->setItemIndex(2);
@@ -170,8 +197,10 @@ TEST_F(Faults, AQuickSavePastTheFileSizeLimitSaysWhyAndLeavesNoNumberedOrHiddenF
         << "no numbered file, empty or partial, and no hidden one";
 }
 
-TEST_F(Faults, AHolderCaptureOntoAFullDiskSaysWhyAndTheSeriesStaysAsItWas) {
-    if (!g_tempDisk || !g_tempDisk->mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+TEST_F(Faults, AHolderCaptureOntoAFullDiskSaysWhyAndTheSeriesStaysAsItWas)
+{
+    if (!g_tempDisk || !g_tempDisk->mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
     Form1->Roll1->setItemIndex(5);
     clickOn(Form1->BitBtn1);
     const QStringList before = Form2->ImageFiles;
@@ -181,8 +210,8 @@ TEST_F(Faults, AHolderCaptureOntoAFullDiskSaysWhyAndTheSeriesStaysAsItWas) {
 
     g_tempDisk->fill();
     // The room comes back however this test ends, for the tests after it.
-    const std::unique_ptr<faults::SmallDisk, void (*)(faults::SmallDisk*)> room(g_tempDisk.get(),
-                                                                               [](faults::SmallDisk* d) { d->empty(); });
+    const std::unique_ptr<faults::SmallDisk, void (*)(faults::SmallDisk*)> room(
+        g_tempDisk.get(), [](faults::SmallDisk* d) { d->empty(); });
     testsupport::MessageBoxes messages;
     clickOn(Form1->BitBtn1);
     g_tempDisk->empty();
@@ -197,7 +226,8 @@ TEST_F(Faults, AHolderCaptureOntoAFullDiskSaysWhyAndTheSeriesStaysAsItWas) {
     EXPECT_EQ(Form2->ImageFiles.size(), before.size() + 1);
 }
 
-TEST_F(Faults, AWindowKilledWhileItIsBeingPickedEndsThePickCleanly) {
+TEST_F(Faults, AWindowKilledWhileItIsBeingPickedEndsThePickCleanly)
+{
     Form1->Roll1->setItemIndex(5);
     const int held = static_cast<int>(Form2->ImageFiles.size());
     const x::WindowId client = xterm->client();
@@ -233,7 +263,8 @@ TEST_F(Faults, AWindowKilledWhileItIsBeingPickedEndsThePickCleanly) {
     // Whatever was under the pointer at the release was taken, or nothing: never a window that
     // is gone, never a partial file.
     EXPECT_LE(Form2->ImageFiles.size(), held + 1);
-    for (const QString& file : Form2->ImageFiles) EXPECT_FALSE(imageSize(file).isEmpty()) << file.toStdString();
+    for (const QString& file : Form2->ImageFiles)
+        EXPECT_FALSE(imageSize(file).isEmpty()) << file.toStdString();
     EXPECT_FALSE(x::isWindow(client));
 
     // The tool window goes on working.
@@ -244,7 +275,8 @@ TEST_F(Faults, AWindowKilledWhileItIsBeingPickedEndsThePickCleanly) {
     EXPECT_EQ(Form2->ImageFiles.size(), now + 1);
 }
 
-TEST_F(Faults, PastingAfterTheClipboardsOwnerIsGoneOrServesNoPictureChangesNothing) {
+TEST_F(Faults, PastingAfterTheClipboardsOwnerIsGoneOrServesNoPictureChangesNothing)
+{
     Form2->show();
     ASSERT_TRUE(waitFor([] { return Form2->isVisible(); }));
     Form1->Roll1->setItemIndex(5);
@@ -258,10 +290,14 @@ TEST_F(Faults, PastingAfterTheClipboardsOwnerIsGoneOrServesNoPictureChangesNothi
     {
         QProcess owner;
         owner.start("xclip", {"-quiet", "-selection", "clipboard", "-t", "image/png", "-i", png});
-        ASSERT_TRUE(waitFor([] { return run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).contains("image/png"); }));
+        ASSERT_TRUE(waitFor([] {
+            return run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).contains("image/png");
+        }));
         owner.kill();
         owner.waitForFinished();
-        ASSERT_TRUE(waitFor([] { return !run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).contains("image/png"); }));
+        ASSERT_TRUE(waitFor([] {
+            return !run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).contains("image/png");
+        }));
         testsupport::MessageBoxes messages;
         Form2->Paste1->trigger();
         EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
@@ -274,7 +310,9 @@ TEST_F(Faults, PastingAfterTheClipboardsOwnerIsGoneOrServesNoPictureChangesNothi
     std::ofstream(text.toStdString()) << "no picture here";
     QProcess liar;
     liar.start("xclip", {"-quiet", "-selection", "clipboard", "-t", "image/png", "-i", text});
-    ASSERT_TRUE(waitFor([] { return run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).contains("image/png"); }));
+    ASSERT_TRUE(waitFor([] {
+        return run("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}).contains("image/png");
+    }));
     testsupport::MessageBoxes messages;
     Form2->Paste1->trigger();
     liar.kill();
@@ -285,7 +323,8 @@ TEST_F(Faults, PastingAfterTheClipboardsOwnerIsGoneOrServesNoPictureChangesNothi
     Form2->hide();
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qInstallMessageHandler(x11test::collectXcbErrors);
     QTemporaryDir home;
     g_home = home.path();
@@ -296,11 +335,13 @@ int main(int argc, char** argv) {
     // The Holder makes its private folder under $TMPDIR when it is created: on a small disk of
     // its own where one can be mounted.
     g_tempDisk = std::make_unique<faults::SmallDisk>(8 << 20);
-    if (g_tempDisk->mounted()) qputenv("TMPDIR", QByteArray::fromStdString(g_tempDisk->path()));
+    if (g_tempDisk->mounted())
+        qputenv("TMPDIR", QByteArray::fromStdString(g_tempDisk->path()));
 
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
-    if (!x11test::showGrabwellWindows()) return 2;
+    if (!x11test::showGrabwellWindows())
+        return 2;
 
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();

@@ -81,16 +81,15 @@ void offerOnClipboard(const QByteArray& data, const QString& type)
     // while our side has not yet learnt of the change.
     QApplication::clipboard()->setText(QStringLiteral("gw-test: before the offer"));
     run(QStringLiteral("xclip"),
-        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), type,
-         QStringLiteral("-i")},
+        {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), type, QStringLiteral("-i")},
         data);
     // The clipboard now belongs to xclip, not to us, and it offers the type.
     EXPECT_TRUE(waitFor([&] {
         if (QApplication::clipboard()->ownsClipboard())
             return false;
-        const QByteArray targets = run(
-            QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                      QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("TARGETS")});
+        const QByteArray targets = run(QStringLiteral("xclip"),
+                                       {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
+                                        QStringLiteral("-t"), QStringLiteral("TARGETS")});
         return targets.contains(type.toUtf8());
     }));
 }
@@ -100,22 +99,21 @@ void offerOnClipboard(const QByteArray& data, const QString& type)
 QString clipboardImage(int x, int y)
 {
     const QByteArray data = run(QStringLiteral("xclip"),
-                                {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                 QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("image/png")});
-    return QString::fromUtf8(
-               run(QStringLiteral("identify"),
-                   {QStringLiteral("-format"), QStringLiteral("%wx%h %[pixel:p{%1,%2}]").arg(x).arg(y),
-                    QStringLiteral("png:-")},
-                   data))
+                                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
+                                 QStringLiteral("-t"), QStringLiteral("image/png")});
+    return QString::fromUtf8(run(QStringLiteral("identify"),
+                                 {QStringLiteral("-format"), QStringLiteral("%wx%h %[pixel:p{%1,%2}]").arg(x).arg(y),
+                                  QStringLiteral("png:-")},
+                                 data))
         .trimmed();
 }
 
 // ImageMagick's view of a bitmap file of the series.
 QString fileImage(const QString& path, int x = 0, int y = 0)
 {
-    return QString::fromUtf8(run(QStringLiteral("identify"),
-                                 {QStringLiteral("-format"),
-                                  QStringLiteral("%wx%h %[pixel:p{%1,%2}]").arg(x).arg(y), path}))
+    return QString::fromUtf8(
+               run(QStringLiteral("identify"),
+                   {QStringLiteral("-format"), QStringLiteral("%wx%h %[pixel:p{%1,%2}]").arg(x).arg(y), path}))
         .trimmed();
 }
 
@@ -129,7 +127,7 @@ std::vector<std::uint8_t> solid(int width, int height, std::uint32_t colour)
 }
 
 class HolderClipboard : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         Form1 = new grabwell::TForm1;
@@ -159,7 +157,7 @@ class HolderClipboard : public ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(HolderClipboard, CopyImageGivesOtherProgramsTheCurrentImage)
 {
@@ -287,14 +285,14 @@ QStringList folderEntries()
     return QDir(QString::fromStdString(Form2->folder().string())).entryList(QDir::Files, QDir::Name);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(HolderClipboard, AReplaceWhoseWriteFailsKeepsTheImage)
 {
     series({0xff0000, 0x00ff00}, 1);
     const QStringList before = Form2->ImageFiles;
     const QStringList files = folderEntries();
-    offerOnClipboard(png(300, 300, "#0000ff"), QStringLiteral("image/png")); // 270 KB as a bitmap
+    offerOnClipboard(png(300, 300, "#0000ff"), QStringLiteral("image/png"));  // 270 KB as a bitmap
     const auto error = testsupport::closeNextMessageBox();
     {
         faults::FileSizeLimit full(64 * 1024);

@@ -356,7 +356,8 @@ TEST_F(MovieCommand, MissingImageIsLeftOutWithItsMessage)
     answerSaveDialog(movie);
     Form2->MakeMovie2->trigger();
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_EQ(boxes.texts[0].toStdString(), files[1].toStdString() + " does not exists\nThis image will not be added to the AVI.");
+    EXPECT_EQ(boxes.texts[0].toStdString(),
+              files[1].toStdString() + " does not exists\nThis image will not be added to the AVI.");
     EXPECT_EQ(watch.texts, (std::vector<std::string>{"Working On 1 of 3", "Working On 3 of 3"}));
     EXPECT_EQ(samples::decodeRgb(movie.toStdString()), framesRgb(s, {0, 2}));
 }
@@ -393,10 +394,9 @@ namespace {
 void offerOnClipboard(const QString& png)
 {
     bool changed = false;
-    const auto watch =
-        QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, [&changed](QClipboard::Mode mode) {
-            changed = changed || mode == QClipboard::Clipboard;
-        });
+    const auto watch = QObject::connect(
+        QGuiApplication::clipboard(), &QClipboard::changed,
+        [&changed](QClipboard::Mode mode) { changed = changed || mode == QClipboard::Clipboard; });
     x11test::run("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", png});
     x11test::waitFor([] {
         return !x11test::run("xclip", {"-selection", "clipboard", "-o", "-t", "TARGETS"})
@@ -414,8 +414,8 @@ TEST_F(MovieCommand, ImagesPastedFromAnotherProgramMakeAFrameExactMovie)
     std::vector<std::vector<std::uint8_t>> pasted;
     for (int k = 0; k < 2; ++k) {
         const QString png = g_work + "/pasted" + QString::number(k) + ".png";
-        x11test::run("convert", {"-size", "37x21", "xc:", "-seed", QString::number(k + 1), "+noise", "Random",
-                                 "png24:" + png});
+        x11test::run("convert",
+                     {"-size", "37x21", "xc:", "-seed", QString::number(k + 1), "+noise", "Random", "png24:" + png});
         pasted.push_back(samples::decodeRgb(png.toStdString()));
         ASSERT_EQ(pasted.back().size(), 37u * 21 * 3);
         offerOnClipboard(png);

@@ -51,9 +51,8 @@ TEST(RollOnScreen, EveryFrameOfARollIsShown)
     roll.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&roll));
     const QImage before = ScreenRecorder::screenImage(&roll);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return ScreenRecorder::screenImage(&roll) == before && before.pixel(0, 0) == qRgb(0, 0, 0);
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ScreenRecorder::screenImage(&roll) == before && before.pixel(0, 0) == qRgb(0, 0, 0); }));
 
     ScreenRecorder recorder(&roll);
     roll.installEventFilter(&recorder);

@@ -93,8 +93,7 @@ TEST(ScreenshotPortal, PortalEndingDuringTheChoiceIsAFailureThatSaysSo)
         asked = regionQuestions();
     } while (regionAnswers() != asked);
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const QDBusReply<uint> portalPid =
-        bus.interface()->servicePid(QStringLiteral("org.freedesktop.portal.Desktop"));
+    const QDBusReply<uint> portalPid = bus.interface()->servicePid(QStringLiteral("org.freedesktop.portal.Desktop"));
     ASSERT_TRUE(portalPid.isValid()) << portalPid.error().message().toStdString();
     bool killed = false;
     ScreenshotRequest request;

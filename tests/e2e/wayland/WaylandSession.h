@@ -27,8 +27,7 @@ inline QString run(const QString& program, const QStringList& arguments, int tim
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
     QString out = QString::fromUtf8(process.readAllStandardOutput());
     return out.isNull() ? QStringLiteral("") : out;
@@ -39,7 +38,8 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 2000
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
-        if (clock.elapsed() > timeoutMs) return false;
+        if (clock.elapsed() > timeoutMs)
+            return false;
         QThread::msleep(20);
     }
     return true;
@@ -49,7 +49,8 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 2000
 inline void answerRegion(const QRect& region)
 {
     QFile answer(sessionFile("GW_SLURP_ANSWER"));
-    if (!answer.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    if (!answer.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
     if (!region.isNull())
         answer.write(QStringLiteral("%1,%2 %3x%4\n")
                          .arg(region.x())
@@ -63,7 +64,8 @@ inline void answerRegion(const QRect& region)
 inline int regionQuestions()
 {
     QFile log(sessionFile("GW_SLURP_LOG"));
-    if (!log.open(QIODevice::ReadOnly)) return 0;
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
     return static_cast<int>(log.readAll().count('\n'));
 }
 
@@ -71,7 +73,8 @@ inline int regionQuestions()
 inline int regionAnswers()
 {
     QFile log(sessionFile("GW_SLURP_ENDED"));
-    if (!log.open(QIODevice::ReadOnly)) return 0;
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
     return static_cast<int>(log.readAll().count('\n'));
 }
 
@@ -82,7 +85,8 @@ inline QImage grimRegion(const QRect& region)
     QFile::remove(file);
     const QString geometry =
         QStringLiteral("%1,%2 %3x%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
-    if (run(QStringLiteral("grim"), {QStringLiteral("-g"), geometry, file}).isNull()) return {};
+    if (run(QStringLiteral("grim"), {QStringLiteral("-g"), geometry, file}).isNull())
+        return {};
     QImage image(file);
     QFile::remove(file);
     return image.convertToFormat(QImage::Format_RGB32);
@@ -104,8 +108,7 @@ public:
                  .arg(frame.y())});
         m_process.start(QStringLiteral("foot"),
                         {QStringLiteral("--app-id=") + appId, QStringLiteral("-o"), QStringLiteral("workers=1"),
-                         QStringLiteral("-o"),
-                         QStringLiteral("colors.background=") + rgb, QStringLiteral("-o"),
+                         QStringLiteral("-o"), QStringLiteral("colors.background=") + rgb, QStringLiteral("-o"),
                          QStringLiteral("colors.foreground=") + rgb, QStringLiteral("-o"),
                          QStringLiteral("cursor.color=") + rgb + QLatin1Char(' ') + rgb, QStringLiteral("sh"),
                          QStringLiteral("-c"), QStringLiteral("sleep 1000000")});
@@ -123,12 +126,15 @@ public:
     {
         return waitFor([&] {
             const QString tree = run(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")});
-            if (!tree.contains(QStringLiteral("\"app_id\": \"%1\"").arg(m_appId))) return false;
+            if (!tree.contains(QStringLiteral("\"app_id\": \"%1\"").arg(m_appId)))
+                return false;
             const QImage inside = grimRegion(frame.adjusted(4, 4, -4, -4));
-            if (inside.isNull()) return false;
+            if (inside.isNull())
+                return false;
             for (int y = 0; y < inside.height(); y += 7)
                 for (int x = 0; x < inside.width(); x += 7)
-                    if ((inside.pixel(x, y) & 0xffffff) != (colour & 0xffffff)) return false;
+                    if ((inside.pixel(x, y) & 0xffffff) != (colour & 0xffffff))
+                        return false;
             return true;
         });
     }

@@ -12,11 +12,13 @@ namespace {
 
 using namespace x11test;
 
-QRect toQRect(const x::Rect& r) {
+QRect toQRect(const x::Rect& r)
+{
     return {r.left, r.top, r.width(), r.height()};
 }
 
-TEST(X11CaptureSource, AnswersAsTheServerAndGrabsTheWindow) {
+TEST(X11CaptureSource, AnswersAsTheServerAndGrabsTheWindow)
+{
     qunsetenv("GRABWELL_CAPTURE");
     const auto source = platform::capture::makeCaptureSource();
     ASSERT_STREQ(source->name(), "x11");
@@ -54,7 +56,8 @@ TEST(X11CaptureSource, AnswersAsTheServerAndGrabsTheWindow) {
     EXPECT_FALSE(source->isViewable(client));
 }
 
-TEST(X11CaptureSource, EnvironmentChoosesTheNullSourceOnAnX11Session) {
+TEST(X11CaptureSource, EnvironmentChoosesTheNullSourceOnAnX11Session)
+{
     qputenv("GRABWELL_CAPTURE", "null");
     const auto source = platform::capture::makeCaptureSource();
     qunsetenv("GRABWELL_CAPTURE");

@@ -13,37 +13,45 @@ using namespace x11test;
 
 constexpr QRgb kNavy = 0x000080;
 
-bool inBands(const x::Rect& r, int px, int py) {
+bool inBands(const x::Rect& r, int px, int py)
+{
     for (const x::Rect& band : x::outlineBands(r)) {
-        if (contains(band, {px, py})) return true;
+        if (contains(band, {px, py}))
+            return true;
     }
     return false;
 }
 
 // Pixels of `after` that differ from `before`.
-int changedPixels(const QImage& before, const QImage& after) {
+int changedPixels(const QImage& before, const QImage& after)
+{
     int changed = 0;
     for (int py = 0; py < before.height(); ++py) {
         for (int px = 0; px < before.width(); ++px) {
-            if (before.pixel(px, py) != after.pixel(px, py)) ++changed;
+            if (before.pixel(px, py) != after.pixel(px, py))
+                ++changed;
         }
     }
     return changed;
 }
 
 // Makes sure the server has handled everything sent so far (one round trip).
-void sync() { x::isWindow(x::rootWindow()); }
+void sync()
+{
+    x::isWindow(x::rootWindow());
+}
 
-TEST(Outline, BandsAreFourPixelsInsideAndDisjoint) {
+TEST(Outline, BandsAreFourPixelsInsideAndDisjoint)
+{
     const x::Rect r{10, 20, 110, 70};
     int covered = 0;
     for (int py = r.top; py < r.bottom; ++py) {
         for (int px = r.left; px < r.right; ++px) {
             int hits = 0;
-            for (const x::Rect& band : x::outlineBands(r)) hits += contains(band, {px, py});
+            for (const x::Rect& band : x::outlineBands(r))
+                hits += contains(band, {px, py});
             EXPECT_LE(hits, 1);
-            const bool edge = px < r.left + 4 || px >= r.right - 4 || py < r.top + 4 ||
-                              py >= r.bottom - 4;
+            const bool edge = px < r.left + 4 || px >= r.right - 4 || py < r.top + 4 || py >= r.bottom - 4;
             EXPECT_EQ(hits == 1, edge) << px << "," << py;
             covered += hits;
         }
@@ -53,7 +61,8 @@ TEST(Outline, BandsAreFourPixelsInsideAndDisjoint) {
     EXPECT_TRUE(x::outlineBands({5, 5, 5, 30}).empty());
 }
 
-TEST(Outline, NotXorOnTheRootShowsAndTwiceRestoresExactly) {
+TEST(Outline, NotXorOnTheRootShowsAndTwiceRestoresExactly)
+{
     Peer peer("xterm", {}, "gw-outline");
     ASSERT_FALSE(x::compositorRunning());
     const x::Rect frame = *x::windowRect(peer.client());
@@ -71,7 +80,8 @@ TEST(Outline, NotXorOnTheRootShowsAndTwiceRestoresExactly) {
             const QRgb was = before.pixel(px, py) & 0xffffff;
             const QRgb now = during.pixel(px, py) & 0xffffff;
             const QRgb expected = inBands(frame, px, py) ? (~(was ^ kNavy) & 0xffffff) : was;
-            if (now != expected) ++wrong;
+            if (now != expected)
+                ++wrong;
         }
     }
     EXPECT_EQ(wrong, 0) << "the outline is the not-XOR of navy over the frame's edge, nothing else";
@@ -82,7 +92,8 @@ TEST(Outline, NotXorOnTheRootShowsAndTwiceRestoresExactly) {
     outline.end();
 }
 
-TEST(Outline, UnderACompositorOverlayWindowsShowTheOutline) {
+TEST(Outline, UnderACompositorOverlayWindowsShowTheOutline)
+{
     Peer peer("xterm", {}, "gw-composited");
     const QImage uncomposited = stableScreenshot();
     QProcess compositor;
@@ -110,8 +121,7 @@ TEST(Outline, UnderACompositorOverlayWindowsShowTheOutline) {
             const QImage now = screenshot();
             return (now.pixel(onBand.x, onBand.y) & 0xffffff) == kNavy &&
                    (now.pixel(frame.right - 2, frame.bottom - 2) & 0xffffff) == kNavy &&
-                   now.pixel(inside.left + 20, inside.top + 20) ==
-                       before.pixel(inside.left + 20, inside.top + 20);
+                   now.pixel(inside.left + 20, inside.top + 20) == before.pixel(inside.left + 20, inside.top + 20);
         })) << "navy on the frame's edge, the window's inside untouched";
         EXPECT_EQ(x::windowFromPoint(onBand), underBand) << "the overlay takes no input";
 
@@ -120,9 +130,7 @@ TEST(Outline, UnderACompositorOverlayWindowsShowTheOutline) {
 
         // An outline still shown when the pick ends goes with it.
         outline.draw(inside);
-        EXPECT_TRUE(waitFor([&] {
-            return (screenshot().pixel(inside.left + 1, inside.top + 1) & 0xffffff) == kNavy;
-        }));
+        EXPECT_TRUE(waitFor([&] { return (screenshot().pixel(inside.left + 1, inside.top + 1) & 0xffffff) == kNavy; }));
         outline.end();
         EXPECT_TRUE(waitFor([&] { return changedPixels(before, screenshot()) == 0; }));
     }
@@ -131,7 +139,8 @@ TEST(Outline, UnderACompositorOverlayWindowsShowTheOutline) {
     ASSERT_TRUE(waitFor([] { return !x::compositorRunning(); }));
 }
 
-TEST(Repaint, ExposeRepairsMarksOfOneWindowOrTheWholeScreen) {
+TEST(Repaint, ExposeRepairsMarksOfOneWindowOrTheWholeScreen)
+{
     Peer peer("xterm", {}, "gw-repaint");
     const x::WindowId text = xwininfo(peer.client()).children.at(0);
     const x::Rect textRect = *x::windowRect(text);

@@ -28,7 +28,8 @@ struct PeerCase {
 
 class X11Windows : public ::testing::TestWithParam<PeerCase> {};
 
-TEST_P(X11Windows, RectanglesAndWindowUnderPointerMatchXwininfo) {
+TEST_P(X11Windows, RectanglesAndWindowUnderPointerMatchXwininfo)
+{
     Peer peer(GetParam().program, GetParam().args, QString("gw-%1").arg(GetParam().program));
     const x::WindowId client = peer.client();
     ASSERT_NE(client, 0u);
@@ -51,7 +52,8 @@ TEST_P(X11Windows, RectanglesAndWindowUnderPointerMatchXwininfo) {
                           (clientInfo.rect.top + clientInfo.rect.bottom) / 2};
     x::WindowId expected = client;
     for (x::WindowId child : clientInfo.children) {
-        if (contains(xwininfo(child).rect, centre)) expected = child;
+        if (contains(xwininfo(child).rect, centre))
+            expected = child;
     }
     EXPECT_EQ(x::windowFromPoint(centre), expected);
     if (expected != client) {
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Peers, X11Windows,
                                            PeerCase{"xeyes", {"-shape"}}),
                          [](const auto& peerCase) { return std::string(peerCase.param.program); });
 
-TEST(X11WindowsRoot, EmptyScreenIsTheRootAndItsRectangleTheScreen) {
+TEST(X11WindowsRoot, EmptyScreenIsTheRootAndItsRectangleTheScreen)
+{
     const x::WindowId root = x::rootWindow();
     ASSERT_NE(root, 0u);
     // Nothing is mapped in the bottom right corner of the screen.
@@ -87,28 +90,31 @@ TEST(X11WindowsRoot, EmptyScreenIsTheRootAndItsRectangleTheScreen) {
 }
 
 // openbox, which runs on the test's screen, is seen as its window manager.
-TEST(X11WindowsRoot, RunningWindowManagerIsSeen) {
+TEST(X11WindowsRoot, RunningWindowManagerIsSeen)
+{
     EXPECT_TRUE(x::windowManagerRunning());
 }
 
-TEST(X11WindowsRoot, InputTransparentWindowIsPassedOver) {
+TEST(X11WindowsRoot, InputTransparentWindowIsPassedOver)
+{
     Peer peer("xterm", {}, "gw-under");
     const x::Rect client = *x::clientRect(peer.client());
     const x::Point centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
     const x::WindowId before = x::windowFromPoint(centre);
 
     QRasterWindow cover;
-    cover.setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
-                   Qt::WindowTransparentForInput | Qt::WindowStaysOnTopHint);
+    cover.setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowTransparentForInput |
+                   Qt::WindowStaysOnTopHint);
     cover.setGeometry(client.left, client.top, client.width(), client.height());
     cover.show();
     const auto coverId = static_cast<x::WindowId>(cover.winId());
-    ASSERT_TRUE(waitFor([&] { return x::windowRect(coverId) && x::isWindow(coverId) &&
-                                     xwininfo(coverId).rect == client; }));
+    ASSERT_TRUE(
+        waitFor([&] { return x::windowRect(coverId) && x::isWindow(coverId) && xwininfo(coverId).rect == client; }));
     EXPECT_EQ(x::windowFromPoint(centre), before);
 }
 
-TEST(X11WindowsRoot, VanishedWindowIsAnExpectedFailure) {
+TEST(X11WindowsRoot, VanishedWindowIsAnExpectedFailure)
+{
     x::WindowId client = 0;
     x::WindowId child = 0;
     {
@@ -136,7 +142,8 @@ TEST(X11WindowsRoot, VanishedWindowIsAnExpectedFailure) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qInstallMessageHandler(x11test::collectXcbErrors);
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -32,11 +32,13 @@ std::vector<SourceCase> sourceCases()
 {
     using namespace movietools;
     return {
-        {"both", videoInput(1) + " " + audioInput(1) + " -c:v mjpeg -c:a pcm_s16le", 2, true, true, fourCC("MJPG"), WAVE_FORMAT_PCM},
+        {"both", videoInput(1) + " " + audioInput(1) + " -c:v mjpeg -c:a pcm_s16le", 2, true, true, fourCC("MJPG"),
+         WAVE_FORMAT_PCM},
         {"sound_only", audioInput(1, 22050, 1) + " -c:a adpcm_ima_wav", 1, false, true, 0, WAVE_FORMAT_IMA_ADPCM},
         {"video_only", videoInput(1) + " -c:v mpeg4", 1, true, false, fourCC("FMP4"), 0},
-        {"four", videoInput(1) + " " + videoInput(1, 10, "64x48") + " " + audioInput(1) + " " + audioInput(1, 8000, 1) +
-                     " -map 0 -map 1 -map 2 -map 3 -c:v ffv1 -c:a:0 libmp3lame -c:a:1 pcm_u8",
+        {"four",
+         videoInput(1) + " " + videoInput(1, 10, "64x48") + " " + audioInput(1) + " " + audioInput(1, 8000, 1) +
+             " -map 0 -map 1 -map 2 -map 3 -c:v ffv1 -c:a:0 libmp3lame -c:a:1 pcm_u8",
          4, true, true, fourCC("FFV1"), WAVE_FORMAT_MPEGLAYER3},
     };
 }

@@ -135,7 +135,8 @@ std::vector<std::string> folderNames(const Folder& folder)
 TEST(SaveCopy, NoRecompressionCopiesEveryPacketAsItIs)
 {
     Folder folder;
-    for (const std::string& args : {std::string(" -c:v mjpeg -c:a pcm_s16le"), std::string(" -c:v mpeg4 -c:a libmp3lame")}) {
+    for (const std::string& args :
+         {std::string(" -c:v mjpeg -c:a pcm_s16le"), std::string(" -c:v mpeg4 -c:a libmp3lame")}) {
         SCOPED_TRACE(args);
         const std::string path = folder / "copy-source.avi";
         ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(2) + " " + movietools::audioInput(2) + args, path));
@@ -181,17 +182,16 @@ struct TranscodeCase {
 };
 
 const TranscodeCase transcodeCases[] = {
-    {"mjpeg_ima", fourCC("MJPG"), 8667, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_IMA_ADPCM, 4, 44100, 2, 0,
-     "mjpeg", "yuvj420p", "adpcm_ima_wav", 1017},
-    {"mpeg4_pcm8", fourCC("FMP4"), 0xFFFFFFFFu,
-     AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE, 7, WAVE_FORMAT_PCM, 8, 22050, 1, 0, "mpeg4",
-     "yuv420p", "pcm_u8", 1},
-    {"h264_mp3", fourCC("H264"), 5490, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_MPEGLAYER3, 0, 44100, 2, 128000,
-     "h264", "yuv420p", "mp3", 1152},
+    {"mjpeg_ima", fourCC("MJPG"), 8667, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_IMA_ADPCM, 4, 44100, 2, 0, "mjpeg",
+     "yuvj420p", "adpcm_ima_wav", 1017},
+    {"mpeg4_pcm8", fourCC("FMP4"), 0xFFFFFFFFu, AVICOMPRESSF_VALID | AVICOMPRESSF_KEYFRAMES | AVICOMPRESSF_DATARATE, 7,
+     WAVE_FORMAT_PCM, 8, 22050, 1, 0, "mpeg4", "yuv420p", "pcm_u8", 1},
+    {"h264_mp3", fourCC("H264"), 5490, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_MPEGLAYER3, 0, 44100, 2, 128000, "h264",
+     "yuv420p", "mp3", 1152},
     {"full_msadpcm", fccFullFrames, 0xFFFFFFFFu, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_ADPCM, 4, 22050, 2, 0, "rawvideo",
      "bgr24", "adpcm_ms", 1024},
-    {"ffv1_ac3", fourCC("FFV1"), 0xFFFFFFFFu, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_DOLBY_AC3, 0, 48000, 2,
-     192000, "ffv1", "", "ac3", 1536},
+    {"ffv1_ac3", fourCC("FFV1"), 0xFFFFFFFFu, AVICOMPRESSF_VALID, 0, WAVE_FORMAT_DOLBY_AC3, 0, 48000, 2, 192000, "ffv1",
+     "", "ac3", 1536},
 };
 
 }  // namespace
@@ -233,8 +233,9 @@ TEST(SaveRecompressed, EachStreamIsWrittenWithTheChosenCodecAndKeepsItsLength)
         const long long samples = movietools::decodedSamples(target);
         EXPECT_NEAR(static_cast<double>(samples), 2.0 * c.rate, 2.0 * c.audioFrame + 1105) << "samples " << samples;
         if (c.flags & AVICOMPRESSF_KEYFRAMES) {
-            const auto flags = movietools::run("ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 " +
-                                               movietools::quoted(target));
+            const auto flags = movietools::run(
+                "ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 " +
+                movietools::quoted(target));
             EXPECT_EQ(std::count(flags.out.begin(), flags.out.end(), 'K'), (50 + c.keyEvery - 1) / c.keyEvery);
         }
     }
@@ -244,7 +245,8 @@ TEST(SaveRecompressed, QualityAndDataRateChangeTheSize)
 {
     Folder folder;
     const std::string path = folder / "detailed.avi";
-    ASSERT_TRUE(movietools::ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -c:v rawvideo -pix_fmt bgr24", path));
+    ASSERT_TRUE(
+        movietools::ffmpeg("-f lavfi -i testsrc2=size=320x240:rate=25:duration=2 -c:v rawvideo -pix_fmt bgr24", path));
     Source source(path);
     auto sizeWith = [&](uint32_t fcc, uint32_t quality, uint32_t flags, uint32_t bytesPerSecond) {
         Record video;
@@ -282,7 +284,9 @@ TEST(SaveStopped, StopAtHalfGivesAShorterPlayableFile)
         EXPECT_GE(frames, 20);
         EXPECT_LE(frames, 32);
         EXPECT_GT(movietools::decodedSamples(target), 0);
-        EXPECT_EQ(movietools::run("ffmpeg -nostdin -v error -xerror -i " + movietools::quoted(target) + " -f null -").status, 0);
+        EXPECT_EQ(
+            movietools::run("ffmpeg -nostdin -v error -xerror -i " + movietools::quoted(target) + " -f null -").status,
+            0);
     }
 }
 

@@ -144,7 +144,8 @@ TEST(CompressList, EveryOfferedCompressorWritesAnOddSizedMovieThatDecodesClean)
 {
     Folder folder;
     const std::string path = folder / "odd.avi";
-    ASSERT_TRUE(movietools::ffmpeg("-f lavfi -i testsrc=size=65x49:rate=10:duration=1 -c:v rawvideo -pix_fmt bgr24", path));
+    ASSERT_TRUE(
+        movietools::ffmpeg("-f lavfi -i testsrc=size=65x49:rate=10:duration=1 -c:v rawvideo -pix_fmt bgr24", path));
     Source source(path);
     const std::vector<VideoCompressor> list = videoCompressorsFor(source.video);
     size_t offered = 0, padded = 0;
@@ -184,7 +185,8 @@ TEST(CompressRate, AQualityWithADataRateKeepsToTheRateAndIntraOnlyCompressorsIgn
 {
     Folder folder;
     const std::string path = folder / "detailed.avi";
-    ASSERT_TRUE(movietools::ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=25:duration=4 -c:v rawvideo -pix_fmt bgr24", path));
+    ASSERT_TRUE(
+        movietools::ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=25:duration=4 -c:v rawvideo -pix_fmt bgr24", path));
     Source source(path);
     const uint32_t cap = 8192;  // bytes per second
     auto videoBytes = [&](uint32_t fcc, uint32_t flags) {
@@ -194,8 +196,8 @@ TEST(CompressRate, AQualityWithADataRateKeepsToTheRateAndIntraOnlyCompressorsIgn
         const std::string target = folder / "rated.avi";
         const movietools::SaveAttempt result = save(target, source, &video, nullptr);
         EXPECT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
-        const movietools::Run sizes = movietools::run("ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " +
-                                                      movietools::quoted(target));
+        const movietools::Run sizes = movietools::run(
+            "ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " + movietools::quoted(target));
         long long total = 0;
         for (size_t at = 0; at < sizes.out.size();) {
             total += std::atoll(sizes.out.c_str() + at);

@@ -28,7 +28,8 @@ void expectSameTimes(const std::vector<double>& got, const std::vector<double>& 
 
 bool haveEncoder(const std::string& name)
 {
-    return movietools::run("ffmpeg -hide_banner -v error -h encoder=" + name + " 2>&1 | grep -q '^Encoder '").status == 0;
+    return movietools::run("ffmpeg -hide_banner -v error -h encoder=" + name + " 2>&1 | grep -q '^Encoder '").status ==
+           0;
 }
 
 struct SoundCopyCase {
@@ -146,9 +147,8 @@ TEST(CopyVideo, H264FromOtherContainersIsWrittenTheWayAviFilesHoldIt)
             continue;
         }
         const std::string path = folder / (std::string(c.name) + "." + c.container);
-        ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(2.02, 44100, 2) + " -c:v " + c.encoder +
-                                           " -bf 2 -c:a aac",
-                                       path));
+        ASSERT_TRUE(movietools::ffmpeg(
+            movietools::syncInputs(2.02, 44100, 2) + " -c:v " + c.encoder + " -bf 2 -c:a aac", path));
         Source source(path);
         Record video, audio;
         videoRecord(video, 0);
@@ -189,7 +189,8 @@ TEST(CopyPreview, CountsTheFirstFramesOwnPacketWhenTheDecoderNeedsMoreToShowIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder / c.name;
-        ASSERT_TRUE(movietools::ffmpeg("-f lavfi -i testsrc2=size=96x64:rate=25:duration=1 " + std::string(c.args), path));
+        ASSERT_TRUE(
+            movietools::ffmpeg("-f lavfi -i testsrc2=size=96x64:rate=25:duration=1 " + std::string(c.args), path));
         const movietools::Run first = movietools::run(
             "ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " + movietools::quoted(path) +
             " | head -1");
@@ -209,7 +210,7 @@ TEST(CopyRefused, WhatAnAviFileCannotHoldAsItIsIsRefusedWithWhatToDoAndNoFile)
         const char* name;
         const char* args;
         const char* encoder;
-        bool video;      // the stream refused is the video
+        bool video;  // the stream refused is the video
         const char* says;
     };
     const Case cases[] = {

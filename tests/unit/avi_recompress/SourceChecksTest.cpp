@@ -132,9 +132,8 @@ TEST(SourceChecks, EveryFileContainerOpensWhateverItsNameSays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder / c.name;
-        ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(1) + " " + movietools::audioInput(1) + " -f " + c.muxer +
-                                           " " + c.args,
-                                       path));
+        ASSERT_TRUE(movietools::ffmpeg(
+            movietools::videoInput(1) + " " + movietools::audioInput(1) + " -f " + c.muxer + " " + c.args, path));
         const SourceFile file = openSource(path);
         EXPECT_EQ(static_cast<bool>(file.stream(streamtypeVIDEO)), c.video);
         EXPECT_EQ(static_cast<bool>(file.stream(streamtypeAUDIO)), c.audio);
@@ -156,8 +155,8 @@ TEST(SourceChecks, ASourceChangedSinceItWasOpenedIsRefusedBySaveAndPreviewAndThe
 {
     Folder folder;
     const std::string path = folder / "source.avi";
-    const std::string opened =
-        movietools::videoInput(1) + " " + movietools::audioInput(1) + " -c:v mjpeg -c:a pcm_s16le";
+    const std::string opened = movietools::videoInput(1) + " " + movietools::audioInput(1) +
+                               " -c:v mjpeg -c:a pcm_s16le";
     const std::string soundFirst = movietools::audioInput(1) + " " + movietools::videoInput(1) +
                                    " -map 0 -map 1 -c:v mjpeg -c:a pcm_s16le";
     const Replacement replacements[] = {
@@ -165,11 +164,11 @@ TEST(SourceChecks, ASourceChangedSinceItWasOpenedIsRefusedBySaveAndPreviewAndThe
         {"sound first", "", soundFirst},
         // The video stream's index lies past the streams the new file has.
         {"sound first, then sound only", soundFirst, movietools::audioInput(1) + " -c:a pcm_s16le"},
-        {"two more streams", "", movietools::videoInput(1) + " " + movietools::audioInput(1) + " " +
-                                     movietools::audioInput(1) + " " + movietools::videoInput(1) +
-                                     " -map 0 -map 1 -map 2 -map 3 -c:v mjpeg -c:a pcm_s16le"},
-        {"larger picture", "", movietools::videoInput(1, 25, "640x480") + " " + movietools::audioInput(1) +
-                                   " -c:v mjpeg -c:a pcm_s16le"},
+        {"two more streams", "",
+         movietools::videoInput(1) + " " + movietools::audioInput(1) + " " + movietools::audioInput(1) + " " +
+             movietools::videoInput(1) + " -map 0 -map 1 -map 2 -map 3 -c:v mjpeg -c:a pcm_s16le"},
+        {"larger picture", "",
+         movietools::videoInput(1, 25, "640x480") + " " + movietools::audioInput(1) + " -c:v mjpeg -c:a pcm_s16le"},
         {"other codec", "", movietools::videoInput(1) + " " + movietools::audioInput(1) + " -c:v rawvideo -c:a pcm_u8"},
     };
     const std::string target = folder / "old.avi";
@@ -248,8 +247,8 @@ TEST(SourceChecks, PacketsThatDoNotDecodeAreLeftOutCountedAndTheRestIsWritten)
         if (c.video) {
             const long long frames = movietools::number(movietools::stream(movietools::probe(target), "video"),
                                                         "nb_read_frames");
-            EXPECT_EQ(frames, movietools::number(movietools::stream(movietools::probe(reference), "video"),
-                                                 "nb_read_frames"));
+            EXPECT_EQ(frames,
+                      movietools::number(movietools::stream(movietools::probe(reference), "video"), "nb_read_frames"));
             EXPECT_GT(frames, 30);
         } else {
             EXPECT_NEAR(static_cast<double>(movietools::decodedSamples(target)),

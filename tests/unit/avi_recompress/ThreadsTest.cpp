@@ -48,7 +48,9 @@ void damagePictures(const std::string& from, const std::string& to, const std::v
     read << in.rdbuf();
     std::string bytes = read.str();
     std::istringstream listed(movietools::run("ffprobe -v error -select_streams v -show_entries packet=pos,size "
-                                              "-of csv=p=0 " + movietools::quoted(from)).out);
+                                              "-of csv=p=0 " +
+                                              movietools::quoted(from))
+                                  .out);
     std::vector<std::pair<size_t, size_t>> where;  // size, position of each packet's data
     for (std::string line; std::getline(listed, line);)
         if (const size_t comma = line.find(','); comma != std::string::npos)
@@ -89,8 +91,8 @@ TEST(SaveThreads, ACopyOnManyThreadsHasTheSamePacketsAsOnOne)
     const std::string mjpeg = folder / "mjpeg.avi";
     ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(3, 25, "320x240") + sound + " -c:v mjpeg -q:v 3", mjpeg));
     const std::string raw = folder / "raw.avi";  // the kind Grabwell writes, at an odd size
-    ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(3, 25, "161x121") + sound + " -c:v rawvideo -pix_fmt bgr24",
-                                   raw));
+    ASSERT_TRUE(
+        movietools::ffmpeg(movietools::videoInput(3, 25, "161x121") + sound + " -c:v rawvideo -pix_fmt bgr24", raw));
     const std::string damaged = folder / "damaged.avi";  // two pictures that do not decode, one at the start
     damagePictures(mjpeg, damaged, {1, 30});
 
@@ -151,7 +153,8 @@ TEST(SaveThreads, AStopOnManyThreadsEndsTheCopySoonWithAFinishedFile)
     ASSERT_EQ(saved.outcome, SaveOutcome::Stopped) << saved.reason;
     EXPECT_EQ(seen.back(), 50);
     // Every packet read before the stop is written, and none after it.
-    const long long frames = movietools::number(movietools::stream(movietools::probe(target), "video"), "nb_read_frames");
+    const long long frames = movietools::number(movietools::stream(movietools::probe(target), "video"),
+                                                "nb_read_frames");
     EXPECT_GE(frames, 45);
     EXPECT_LE(frames, 55);
     EXPECT_GT(movietools::decodedSamples(target), 0);

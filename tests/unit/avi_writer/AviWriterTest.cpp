@@ -175,10 +175,17 @@ Layout checkMovie(const riff::File& f, const Series& s, std::uint32_t fps, const
         std::uint32_t expected;
     };
     const Field fields[] = {
-        {"fccType", 0, fcc("vids")}, {"fccHandler", 4, 0}, {"dwFlags", 8, 0x22710},
-        {"dwInitialFrames", 16, 0}, {"dwScale", 20, 1}, {"dwRate", 24, fps}, {"dwStart", 28, 0},
-        {"dwLength", 32, std::uint32_t(s.frames.size())}, {"dwSuggestedBufferSize", 36, largest},
-        {"dwQuality", 40, 0}, {"dwSampleSize", 44, 0},
+        {"fccType", 0, fcc("vids")},
+        {"fccHandler", 4, 0},
+        {"dwFlags", 8, 0x22710},
+        {"dwInitialFrames", 16, 0},
+        {"dwScale", 20, 1},
+        {"dwRate", 24, fps},
+        {"dwStart", 28, 0},
+        {"dwLength", 32, std::uint32_t(s.frames.size())},
+        {"dwSuggestedBufferSize", 36, largest},
+        {"dwQuality", 40, 0},
+        {"dwSampleSize", 44, 0},
     };
     for (const Field& field : fields)
         EXPECT_EQ(f.u32(h + field.offset), field.expected) << field.name;
@@ -264,8 +271,7 @@ struct MovieCase {
 
 void PrintTo(const MovieCase& c, std::ostream* out)
 {
-    *out << c.name << " " << c.width << "x" << c.height << "x" << c.bits << ", " << c.frames << " frames at "
-         << c.fps;
+    *out << c.name << " " << c.width << "x" << c.height << "x" << c.bits << ", " << c.frames << " frames at " << c.fps;
 }
 
 }  // namespace

@@ -133,8 +133,9 @@ TEST(Dib, ColourTableIsReadWhereTheHeaderEndsAndOnlyAsFarAsTheFileHoldsIt)
         }
         // The pixel data is what follows the table in the file.
         ASSERT_NE(dib.Bits, nullptr);
-        EXPECT_EQ(0, std::memcmp(dib.Bits.get(), c.file.data() + (c.file.size() - static_cast<std::size_t>(dib.BitsSize)),
-                                 static_cast<std::size_t>(dib.BitsSize)));
+        EXPECT_EQ(0,
+                  std::memcmp(dib.Bits.get(), c.file.data() + (c.file.size() - static_cast<std::size_t>(dib.BitsSize)),
+                              static_cast<std::size_t>(dib.BitsSize)));
     }
 }
 

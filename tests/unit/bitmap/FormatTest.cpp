@@ -122,9 +122,11 @@ TEST(Format, DecodesTheFormsPeopleHave)
     };
     const Case cases[] = {
         // Bottom-up: the first stored row is the bottom one.
-        {"24 bits bottom-up", infoFile(2, 2, 24, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}),
+        {"24 bits bottom-up",
+         infoFile(2, 2, 24, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}),
          {0x090807, 0x0C0B0A, 0x030201, 0x060504}},
-        {"24 bits top-down", infoFile(2, -2, 24, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}),
+        {"24 bits top-down",
+         infoFile(2, -2, 24, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}),
          {0x030201, 0x060504, 0x090807, 0x0C0B0A}},
         {"32 bits", infoFile(1, 2, 32, 0, {1, 2, 3, 0, 4, 5, 6, 0}), {0x060504, 0x030201}},
         {"16 bits 5-5-5", infoFile(2, 1, 16, 0, {0x00, 0x7C, 0xFF, 0x7F}), {0xFF0000, 0xFFFFFF}},
@@ -134,8 +136,7 @@ TEST(Format, DecodesTheFormsPeopleHave)
         {"8 bits", infoFile(3, 1, 8, 256, {7, 8, 9, 0}), {7, 8, 9}},
         {"core 24 bits", coreFile(1, 1, 24, 0, {1, 2, 3, 0}), {0x030201}},
         // RLE8: a run of 3 × 5, end of line, an absolute run of 3 (padded), end of bitmap.
-        {"RLE8", infoFile(4, 2, 8, 256, {3, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}, 0, BI_RLE8),
-         {1, 2, 3, 0, 5, 5, 5, 0}},
+        {"RLE8", infoFile(4, 2, 8, 256, {3, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}, 0, BI_RLE8), {1, 2, 3, 0, 5, 5, 5, 0}},
         // RLE8 with a delta: skip 2 right, 1 up, then a run of 1 × 9.
         {"RLE8 delta", infoFile(4, 2, 8, 256, {0, 2, 2, 1, 1, 9, 0, 1}, 0, BI_RLE8), {0, 0, 9, 0, 0, 0, 0, 0}},
         // RLE4: a run of 3 alternating 1 and 2, then an absolute run of 3 nibbles 4 5 6.
@@ -207,7 +208,8 @@ TEST(Format, TrueColourRowsOfEveryWidthKeepBlueGreenRedAndZeroPadding)
             const std::uint8_t* stored = file.data() + 54 + row * static_cast<std::size_t>(height - 1 - y);
             for (int x = 0; x < width; ++x) {
                 for (int c = 0; c < 3; ++c) {
-                    ASSERT_EQ(stored[3 * x + c], px[static_cast<std::size_t>((y * width + x) * 4 + c)]) << x << "," << y;
+                    ASSERT_EQ(stored[3 * x + c], px[static_cast<std::size_t>((y * width + x) * 4 + c)])
+                        << x << "," << y;
                 }
             }
             for (std::size_t pad = static_cast<std::size_t>(width) * 3; pad < row; ++pad) {

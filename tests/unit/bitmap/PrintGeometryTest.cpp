@@ -15,16 +15,16 @@ TEST(PrintGeometry, FittedPlacements)
     };
     const Case cases[] = {
         {2400, 3150, 640, 480, {0, 675, 2400, 1800}},
-        {2400, 3150, 100, 100, {0, 375, 2400, 2400}},   // a square on a portrait page: the width limits
-        {2400, 3150, 256, 60, {0, 1294, 2400, 562}},    // 562.5 rounds to the even 562
-        {2400, 3150, 256, 100, {0, 1106, 2400, 938}},   // 937.5 rounds to the even 938
-        {2400, 3150, 100, 300, {675, 0, 1050, 3150}},   // tall: fills the height
-        {3150, 2400, 640, 480, {0, 19, 3150, 2362}},    // landscape page: 2362.5 → 2362
-        {3150, 2400, 640, 600, {295, 0, 2560, 2400}},   // wider than high, yet the height limits
-        {2400, 3150, 300, 100, {0, 1175, 2400, 800}},   // wide: the width limits
-        {2400, 3000, 400, 500, {0, 0, 2400, 3000}},     // the page's own proportions: both sides fill
-        {2400, 3150, 1, 5000, {1199, 0, 1, 3150}},      // 0.63 rounds up to one column
-        {2400, 3150, 1, 32767, {1199, 0, 1, 3150}},     // 0.096 keeps one column: something prints
+        {2400, 3150, 100, 100, {0, 375, 2400, 2400}},  // a square on a portrait page: the width limits
+        {2400, 3150, 256, 60, {0, 1294, 2400, 562}},   // 562.5 rounds to the even 562
+        {2400, 3150, 256, 100, {0, 1106, 2400, 938}},  // 937.5 rounds to the even 938
+        {2400, 3150, 100, 300, {675, 0, 1050, 3150}},  // tall: fills the height
+        {3150, 2400, 640, 480, {0, 19, 3150, 2362}},   // landscape page: 2362.5 → 2362
+        {3150, 2400, 640, 600, {295, 0, 2560, 2400}},  // wider than high, yet the height limits
+        {2400, 3150, 300, 100, {0, 1175, 2400, 800}},  // wide: the width limits
+        {2400, 3000, 400, 500, {0, 0, 2400, 3000}},    // the page's own proportions: both sides fill
+        {2400, 3150, 1, 5000, {1199, 0, 1, 3150}},     // 0.63 rounds up to one column
+        {2400, 3150, 1, 32767, {1199, 0, 1, 3150}},    // 0.096 keeps one column: something prints
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " on " << c.pageW << "x" << c.pageH);

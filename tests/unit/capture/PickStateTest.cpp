@@ -21,7 +21,8 @@ using grabwell::ReleaseAction;
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
-    friend auto operator<=>(const Rect&, const Rect&) = default;  // NOLINT(modernize-use-nullptr): in the generated comparison
+    friend auto operator<=>(const Rect&,
+                            const Rect&) = default;  // NOLINT(modernize-use-nullptr): in the generated comparison
 };
 struct Point {
     int x = 0, y = 0;
@@ -58,7 +59,8 @@ struct ScriptedScreen {
 
     Point cursorPos() { return {static_cast<int>(pointer), 0}; }
     std::uint32_t windowFromPoint(Point p) { return static_cast<std::uint32_t>(p.x); }
-    std::optional<Rect> windowRect(std::uint32_t w) {
+    std::optional<Rect> windowRect(std::uint32_t w)
+    {
         auto it = windows.find(w);
         return it == windows.end() ? std::nullopt : std::optional<Rect>(it->second);
     }
@@ -66,23 +68,28 @@ struct ScriptedScreen {
     void drawOutline(const Rect& r) { draws.push_back(r); }
     void endOutline() {}
     void setCaption(const QString& caption) { captions.push_back(caption); }
-    void processMessages() {
+    void processMessages()
+    {
         ++passes;
         ASSERT_LT(passes, 1000) << "the pick never ended";
-        if (script.empty()) return;
+        if (script.empty())
+            return;
         auto step = script.front();
         script.pop_front();
         step();
     }
     bool stopRequested() { return stop; }
-    void delay(int ms) {
+    void delay(int ms)
+    {
         delays.push_back(ms);
         processMessages();
     }
-    void sendToDestination(std::uint32_t w) {
+    void sendToDestination(std::uint32_t w)
+    {
         busyDuringDelivery = f->Busy;
         deliveries.emplace_back(w, f->WholeWindow);
-        if (onDeliver) onDeliver();
+        if (onDeliver)
+            onDeliver();
     }
     bool isWindow(std::uint32_t w) { return windows.count(w) != 0; }
     void beep() { ++beeps; }
@@ -91,18 +98,22 @@ struct ScriptedScreen {
 
     // The window goes, as a real one does: the server repaints what it covered, and with it
     // every outline drawn at its rectangle.
-    void vanish(std::uint32_t w) {
+    void vanish(std::uint32_t w)
+    {
         const Rect r = windows.at(w);
         windows.erase(w);
         std::erase(draws, r);
     }
 
     // Every rectangle drawn an even number of times: the not-XOR outlines are all erased.
-    bool screenRestored() const {
+    bool screenRestored() const
+    {
         std::map<Rect, int> count;
-        for (const Rect& r : draws) ++count[r];
+        for (const Rect& r : draws)
+            ++count[r];
         for (const auto& [r, n] : count) {
-            if (n % 2 != 0) return false;
+            if (n % 2 != 0)
+                return false;
         }
         return true;
     }
@@ -110,14 +121,17 @@ struct ScriptedScreen {
 
 // A tool window's pick fields over a scripted screen with three windows.
 struct Rig {
-    Rig() {
+    Rig()
+    {
         screen.f = &f;
         screen.windows = {{11, {0, 0, 100, 100}}, {22, {200, 0, 300, 50}}, {33, {5, 5, 9, 9}}};
     }
-    void moveTo(std::uint32_t w) {
+    void moveTo(std::uint32_t w)
+    {
         screen.script.push_back([this, w] { screen.pointer = w; });
     }
-    void release(ReleaseAction action, MouseButton button = MouseButton::mbLeft) {
+    void release(ReleaseAction action, MouseButton button = MouseButton::mbLeft)
+    {
         screen.script.push_back([this, action, button] { grabwell::releasePick(f, screen, button, action); });
     }
     void press(MouseButton button = MouseButton::mbLeft) { grabwell::trackPick(f, screen, button); }
@@ -128,7 +142,8 @@ struct Rig {
 
 class Pick : public ::testing::Test, public Rig {};
 
-TEST_F(Pick, TrackingOutlinesEachNewWindowOnceAndTheReleaseRemembersIt) {
+TEST_F(Pick, TrackingOutlinesEachNewWindowOnceAndTheReleaseRemembersIt)
+{
     screen.pointer = 11;
     moveTo(11);
     moveTo(22);
@@ -136,8 +151,8 @@ TEST_F(Pick, TrackingOutlinesEachNewWindowOnceAndTheReleaseRemembersIt) {
     release(ReleaseAction::Remember);
     press();
 
-    EXPECT_EQ(screen.draws, (std::vector<Rect>{{0, 0, 100, 100}, {0, 0, 100, 100},
-                                               {200, 0, 300, 50}, {200, 0, 300, 50}}));
+    EXPECT_EQ(screen.draws,
+              (std::vector<Rect>{{0, 0, 100, 100}, {0, 0, 100, 100}, {200, 0, 300, 50}, {200, 0, 300, 50}}));
     EXPECT_EQ(screen.captions, (std::vector<QString>{"#11", "#22", "Selected #22"}));
     EXPECT_EQ(f.SelectedWindow, 22u);
     EXPECT_TRUE(f.PickFinished);
@@ -146,7 +161,8 @@ TEST_F(Pick, TrackingOutlinesEachNewWindowOnceAndTheReleaseRemembersIt) {
     EXPECT_TRUE(screen.delays.empty());
 }
 
-TEST_F(Pick, CaptureReleaseWaitsThenDeliversTheWholeWindowUnderThePointer) {
+TEST_F(Pick, CaptureReleaseWaitsThenDeliversTheWholeWindowUnderThePointer)
+{
     screen.pointer = 11;
     // The pointer reaches window 22 after the last poll: the caption names the window last
     // outlined, the delivery and the memory the one under the pointer at the release.
@@ -166,7 +182,8 @@ TEST_F(Pick, CaptureReleaseWaitsThenDeliversTheWholeWindowUnderThePointer) {
     EXPECT_TRUE(screen.screenRestored());
 }
 
-TEST_F(Pick, RefusedPressesAndReleasesChangeNothing) {
+TEST_F(Pick, RefusedPressesAndReleasesChangeNothing)
+{
     struct Case {
         const char* what;
         std::function<void(Rig&)> act;
@@ -195,7 +212,8 @@ TEST_F(Pick, RefusedPressesAndReleasesChangeNothing) {
     }
 }
 
-TEST_F(Pick, DuringAPickFurtherPressesAndRightReleasesAreIgnored) {
+TEST_F(Pick, DuringAPickFurtherPressesAndRightReleasesAreIgnored)
+{
     screen.pointer = 11;
     screen.script.push_back([this] { press(); });  // a second press on a picker
     screen.script.push_back([this] { grabwell::releasePick(f, screen, MouseButton::mbRight, ReleaseAction::Capture); });
@@ -207,7 +225,8 @@ TEST_F(Pick, DuringAPickFurtherPressesAndRightReleasesAreIgnored) {
     EXPECT_TRUE(screen.screenRestored());
 }
 
-TEST_F(Pick, DuringTheDeliveryThePickersAreStillAndTheNextPickWorks) {
+TEST_F(Pick, DuringTheDeliveryThePickersAreStillAndTheNextPickWorks)
+{
     screen.pointer = 11;
     screen.onDeliver = [this] {
         // A press and a release on a picker during the delivery: both ignored (Busy).
@@ -230,7 +249,8 @@ TEST_F(Pick, DuringTheDeliveryThePickersAreStillAndTheNextPickWorks) {
     EXPECT_TRUE(screen.screenRestored());
 }
 
-TEST_F(Pick, AWindowThatVanishesWhileOutlinedIsNotDrawnOverAgain) {
+TEST_F(Pick, AWindowThatVanishesWhileOutlinedIsNotDrawnOverAgain)
+{
     // Wherever the pick ends or moves on after the outlined window went, nothing is drawn at its
     // old place (that would be a new mark on the repainted screen); the place is repainted.
     struct Case {
@@ -238,7 +258,8 @@ TEST_F(Pick, AWindowThatVanishesWhileOutlinedIsNotDrawnOverAgain) {
         std::function<void(Rig&)> after;  // runs in the loop right after window 11 vanished
     };
     const std::vector<Case> cases = {
-        {"the pointer moves on", [](Rig& t) {
+        {"the pointer moves on",
+         [](Rig& t) {
              t.screen.pointer = 22;
              t.release(ReleaseAction::Remember);
          }},
@@ -259,7 +280,8 @@ TEST_F(Pick, AWindowThatVanishesWhileOutlinedIsNotDrawnOverAgain) {
     }
 }
 
-TEST_F(Pick, AWindowWithoutARectangleGetsNoOutlineAndNoErase) {
+TEST_F(Pick, AWindowWithoutARectangleGetsNoOutlineAndNoErase)
+{
     // Window 44 is under the pointer but gone before its rectangle is asked for.
     screen.pointer = 44;
     moveTo(22);
@@ -270,7 +292,8 @@ TEST_F(Pick, AWindowWithoutARectangleGetsNoOutlineAndNoErase) {
     EXPECT_EQ(f.SelectedWindow, 22u);
 }
 
-TEST_F(Pick, AWindowMovedWhileOutlinedLeavesItsOldOutline) {
+TEST_F(Pick, AWindowMovedWhileOutlinedLeavesItsOldOutline)
+{
     screen.pointer = 11;
     screen.script.push_back([this] {
         screen.windows[11] = {50, 50, 150, 150};
@@ -279,12 +302,12 @@ TEST_F(Pick, AWindowMovedWhileOutlinedLeavesItsOldOutline) {
     release(ReleaseAction::Remember);
     press();
     EXPECT_EQ(screen.draws.front(), (Rect{0, 0, 100, 100}));
-    EXPECT_EQ(screen.draws.at(1), (Rect{50, 50, 150, 150}))
-        << "the erase is drawn at the window's new place";
+    EXPECT_EQ(screen.draws.at(1), (Rect{50, 50, 150, 150})) << "the erase is drawn at the window's new place";
     EXPECT_FALSE(screen.screenRestored());
 }
 
-TEST_F(Pick, ClosingEndsThePickOrItsWaitFirst) {
+TEST_F(Pick, ClosingEndsThePickOrItsWaitFirst)
+{
     // During tracking: the outline is erased and nothing is selected.
     screen.pointer = 11;
     moveTo(22);
@@ -306,7 +329,8 @@ TEST_F(Pick, ClosingEndsThePickOrItsWaitFirst) {
     EXPECT_TRUE(t.screen.screenRestored());
 }
 
-TEST_F(Pick, CaptureButtonsAndRepaint) {
+TEST_F(Pick, CaptureButtonsAndRepaint)
+{
     // Nothing picked yet (window 0) or the window is gone: a beep and nothing else.
     grabwell::captureSelected(f, screen, true);
     f.SelectedWindow = 44;
@@ -317,8 +341,7 @@ TEST_F(Pick, CaptureButtonsAndRepaint) {
     f.SelectedWindow = 22;
     grabwell::captureSelected(f, screen, true);
     grabwell::captureSelected(f, screen, false);
-    EXPECT_EQ(screen.deliveries,
-              (std::vector<std::pair<std::uint32_t, bool>>{{22u, true}, {22u, false}}));
+    EXPECT_EQ(screen.deliveries, (std::vector<std::pair<std::uint32_t, bool>>{{22u, true}, {22u, false}}));
     EXPECT_TRUE(screen.delays.empty()) << "the buttons do not wait";
 
     Fields fresh;

@@ -19,39 +19,44 @@ namespace {
 
 using grabwell::PlaceOutcome;
 
-void touch(const QString& path) {
+void touch(const QString& path)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
 // A written quick-save file holding `text`, not yet named.
-std::unique_ptr<platform::ReplacementFile> written(const QString& folder, const std::string& text = "picture") {
+std::unique_ptr<platform::ReplacementFile> written(const QString& folder, const std::string& text = "picture")
+{
     auto file = grabwell::newQuickSaveFile(folder);
     file->writeAt(text.data(), text.size(), 0);
     return file;
 }
 
-QByteArray contentsOf(const QString& path) {
+QByteArray contentsOf(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 // The hidden files a quick save writes before it is named.
-QStringList hiddenIn(const QString& folder) {
+QStringList hiddenIn(const QString& folder)
+{
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression("^\\."));
 }
 
-TEST(QuickSave, FolderGetsOneSeparator) {
+TEST(QuickSave, FolderGetsOneSeparator)
+{
     const std::vector<std::pair<QString, QString>> cases = {
-        {"/home/u/Pictures", "/home/u/Pictures/"}, {"/home/u/Pictures/", "/home/u/Pictures/"},
-        {"/", "/"}};
+        {"/home/u/Pictures", "/home/u/Pictures/"}, {"/home/u/Pictures/", "/home/u/Pictures/"}, {"/", "/"}};
     for (const auto& [folder, expected] : cases) {
         EXPECT_EQ(grabwell::withTrailingSeparator(folder), expected) << folder.toStdString();
     }
     EXPECT_EQ(grabwell::quickSaveName("/p/", 12), "/p/12.BMP");
 }
 
-TEST(QuickSave, GivesTheWrittenFileTheLowestFreeNumber) {
+TEST(QuickSave, GivesTheWrittenFileTheLowestFreeNumber)
+{
     QTemporaryDir dir;
     const QString folder = grabwell::withTrailingSeparator(dir.path());
     touch(folder + "0.BMP");
@@ -75,7 +80,8 @@ TEST(QuickSave, GivesTheWrittenFileTheLowestFreeNumber) {
     EXPECT_EQ(grabwell::placeQuickSaveFile(folder, *written(folder), [] { return true; }).name, folder + "0.BMP");
 }
 
-TEST(QuickSave, TheNumberedFileAppearsOnlyWhenWhole) {
+TEST(QuickSave, TheNumberedFileAppearsOnlyWhenWhole)
+{
     // Until it is placed the file has a hidden name: nothing numbered exists, and a file left
     // unplaced (every end of the save but success) goes with its temporary.
     QTemporaryDir dir;
@@ -88,7 +94,8 @@ TEST(QuickSave, TheNumberedFileAppearsOnlyWhenWhole) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }
 
-TEST(QuickSave, ANameTakenMeanwhileMovesTheSearchOn) {
+TEST(QuickSave, ANameTakenMeanwhileMovesTheSearchOn)
+{
     QTemporaryDir dir;
     const QString folder = grabwell::withTrailingSeparator(dir.path());
     // While the first search processes its messages a second capture runs a whole quick save
@@ -97,7 +104,8 @@ TEST(QuickSave, ANameTakenMeanwhileMovesTheSearchOn) {
     int steps = 0;
     auto outerFile = written(folder, "outer");
     const auto outer = grabwell::placeQuickSaveFile(folder, *outerFile, [&] {
-        if (++steps == 1) inner = grabwell::placeQuickSaveFile(folder, *written(folder, "inner"), [] { return true; }).name;
+        if (++steps == 1)
+            inner = grabwell::placeQuickSaveFile(folder, *written(folder, "inner"), [] { return true; }).name;
         return true;
     });
     EXPECT_EQ(inner, folder + "0.BMP");
@@ -114,7 +122,8 @@ TEST(QuickSave, ANameTakenMeanwhileMovesTheSearchOn) {
     EXPECT_EQ(contentsOf(folder + "2.BMP"), "third");
 }
 
-TEST(QuickSave, EveryNumberTakenGivesNoFileAndAClearMessage) {
+TEST(QuickSave, EveryNumberTakenGivesNoFileAndAClearMessage)
+{
     QTemporaryDir dir;
     const QString folder = grabwell::withTrailingSeparator(dir.path());
     for (int n = 0; n <= grabwell::kLastQuickSaveNumber; ++n) {
@@ -130,11 +139,11 @@ TEST(QuickSave, EveryNumberTakenGivesNoFileAndAClearMessage) {
     EXPECT_FALSE(QFileInfo::exists(folder + "32768.BMP"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), grabwell::kLastQuickSaveNumber + 1);
     const QString message = grabwell::allQuickSaveNamesTakenMessage(folder);
-    EXPECT_TRUE(message.contains(folder + "0.BMP") && message.contains(folder + "32767.BMP"))
-        << message.toStdString();
+    EXPECT_TRUE(message.contains(folder + "0.BMP") && message.contains(folder + "32767.BMP")) << message.toStdString();
 }
 
-TEST(QuickSave, StopOrAnUnusableFolderCreatesNothing) {
+TEST(QuickSave, StopOrAnUnusableFolderCreatesNothing)
+{
     QTemporaryDir dir;
     const QString folder = grabwell::withTrailingSeparator(dir.path());
     touch(folder + "0.BMP");

@@ -17,16 +17,17 @@ struct ChoiceCase {
     bool warned;
 };
 
-TEST(CaptureSourceChoice, EnvironmentOverridesTheSessionAndUnknownNamesAreRefused) {
+TEST(CaptureSourceChoice, EnvironmentOverridesTheSessionAndUnknownNamesAreRefused)
+{
     const ChoiceCase cases[] = {
-        {"", "xcb", "x11", false},          // an X11 session
-        {"", "offscreen", "null", false},   // no screen to capture
-        {"", "wayland", "portal", false},   // Qt on Wayland: the desktop portal
-        {"null", "xcb", "null", false},     // the override wins both ways
+        {"", "xcb", "x11", false},         // an X11 session
+        {"", "offscreen", "null", false},  // no screen to capture
+        {"", "wayland", "portal", false},  // Qt on Wayland: the desktop portal
+        {"null", "xcb", "null", false},    // the override wins both ways
         {"x11", "offscreen", "x11", false},
         {" X11 ", "offscreen", "x11", false},
         {"portal", "xcb", "portal", false},
-        {"wayland", "xcb", "x11", true},    // unknown: said so, and the session decides
+        {"wayland", "xcb", "x11", true},  // unknown: said so, and the session decides
         {"bogus", "offscreen", "null", true},
     };
     for (const ChoiceCase& c : cases) {
@@ -42,7 +43,8 @@ TEST(CaptureSourceChoice, EnvironmentOverridesTheSessionAndUnknownNamesAreRefuse
 // A Wayland session shows in WAYLAND_DISPLAY or XDG_SESSION_TYPE; Qt may run there on xcb under
 // Xwayland, where X11 would see only Xwayland's programs, so the portal serves it. An offscreen
 // application never reaches the desktop, and GRABWELL_CAPTURE=x11 still reaches Xwayland.
-TEST(CaptureSourceChoice, WaylandSessionChoosesThePortalWhateverQtRunsOn) {
+TEST(CaptureSourceChoice, WaylandSessionChoosesThePortalWhateverQtRunsOn)
+{
     struct SessionCase {
         const char* requested;
         const char* qtPlatform;
@@ -56,7 +58,7 @@ TEST(CaptureSourceChoice, WaylandSessionChoosesThePortalWhateverQtRunsOn) {
         {"", "xcb", "", " Wayland", "portal"},
         {"", "wayland", "wayland-1", "wayland", "portal"},
         {"", "wayland-egl", "", "", "portal"},
-        {"", "xcb", "", "x11", "x11"},       // an X11 session
+        {"", "xcb", "", "x11", "x11"},  // an X11 session
         {"", "xcb", "", "tty", "x11"},
         {"", "offscreen", "wayland-0", "wayland", "null"},
         {"x11", "xcb", "wayland-0", "wayland", "x11"},
@@ -66,8 +68,8 @@ TEST(CaptureSourceChoice, WaylandSessionChoosesThePortalWhateverQtRunsOn) {
     for (const SessionCase& c : cases) {
         const platform::capture::SessionFacts session{QString::fromUtf8(c.waylandDisplay),
                                                       QString::fromUtf8(c.sessionType)};
-        const auto choice =
-            chooseCaptureSource(QString::fromUtf8(c.requested), QString::fromUtf8(c.qtPlatform), session);
+        const auto choice = chooseCaptureSource(QString::fromUtf8(c.requested), QString::fromUtf8(c.qtPlatform),
+                                                session);
         EXPECT_EQ(choice.name.toStdString(), c.chosen)
             << "'" << c.requested << "' on " << c.qtPlatform << " with WAYLAND_DISPLAY='" << c.waylandDisplay
             << "' XDG_SESSION_TYPE='" << c.sessionType << "'";
@@ -75,7 +77,8 @@ TEST(CaptureSourceChoice, WaylandSessionChoosesThePortalWhateverQtRunsOn) {
     }
 }
 
-TEST(NullCaptureSource, HasNoWindowsNoPixelsAndLeavesTheTargetAlone) {
+TEST(NullCaptureSource, HasNoWindowsNoPixelsAndLeavesTheTargetAlone)
+{
     platform::capture::NullCaptureSource source;
     const auto can = source.capabilities();
     EXPECT_FALSE(can.pickWindows || can.grabInsideFrame || can.repaint || can.outline);

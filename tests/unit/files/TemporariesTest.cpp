@@ -88,8 +88,7 @@ TEST(ExitCleanup, EveryEndLeavesNoTemporaryAndTheTargetAsItWas)
     };
     const std::vector<End> ends = {
         // Xlib and Qt end the process so when the X connection breaks.
-        {"exit() inside a library", [] { std::exit(1); },
-         [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 1; }},
+        {"exit() inside a library", [] { std::exit(1); }, [](int s) { return WIFEXITED(s) && WEXITSTATUS(s) == 1; }},
         {"abort()", [] { std::abort(); },
          [](int s) { return (WIFSIGNALED(s) && WTERMSIG(s) == SIGABRT) || (WIFEXITED(s) && WEXITSTATUS(s) != 0); }},
         {"an invalid memory access",
@@ -165,7 +164,8 @@ TEST(ExitCleanup, AWritePastTheFileSizeLimitFailsWithAMessageInsteadOfKillingThe
             bitmap::writeBitmapFile(target.string(), view);
         } catch (const platform::Error& e) {
             const std::string text = e.what();
-            ::_exit(text.find("File too large") != std::string::npos && text.find("big.BMP") != std::string::npos ? 0 : 3);
+            ::_exit(text.find("File too large") != std::string::npos && text.find("big.BMP") != std::string::npos ? 0
+                                                                                                                  : 3);
         }
         ::_exit(4);
     });

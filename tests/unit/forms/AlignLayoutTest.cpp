@@ -101,5 +101,5 @@ INSTANTIATE_TEST_SUITE_P(
              {QRect(0, 0, 40, 10), QRect(40, 0, 40, 10), QRect(80, 0, 7, 10)}}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
-} // namespace
-} // namespace platform
+}  // namespace
+}  // namespace platform

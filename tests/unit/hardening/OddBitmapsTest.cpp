@@ -61,9 +61,11 @@ Reading readEverywhere(const std::string& path, const Bytes& bytes)
 
     // The same bytes as the two blocks printing and the clipboard hold.
     if (bytes.size() > 14) {
-        const std::size_t split = std::min<std::size_t>(bytes.size(), 54 + (r.image && r.image->Depth() <= 8 ? 4u << r.image->Depth() : 0));
+        const std::size_t split = std::min<std::size_t>(
+            bytes.size(), 54 + (r.image && r.image->Depth() <= 8 ? 4u << r.image->Depth() : 0));
         try {
-            const QImage decoded = bitmap::imageFromDib(bytes.data() + 14, split - 14, bytes.data() + split, bytes.size() - split);
+            const QImage decoded = bitmap::imageFromDib(bytes.data() + 14, split - 14, bytes.data() + split,
+                                                        bytes.size() - split);
             (void)decoded;
         } catch (const platform::Error& e) {
             EXPECT_EQ(e.kind(), platform::ErrorKind::InvalidPicture) << e.what();
@@ -164,7 +166,8 @@ TEST_F(OddBitmaps, EveryFormReadsAsThePictureItHoldsHereAndInImageMagick)
         expectPicture(*r.image, form, true, false);
 
         // A peer reads the same picture, so the forms are what they claim to be.
-        const movietools::Run peer = movietools::run("convert " + movietools::quoted(path) + " -alpha off -depth 8 rgb:-");
+        const movietools::Run peer = movietools::run("convert " + movietools::quoted(path) +
+                                                     " -alpha off -depth 8 rgb:-");
         ASSERT_EQ(peer.status, 0);
         ASSERT_EQ(peer.out.size(), static_cast<std::size_t>(kWidth * kHeight * 3));
         for (std::size_t k = 0; k < form.colours.size(); ++k) {
@@ -175,15 +178,16 @@ TEST_F(OddBitmaps, EveryFormReadsAsThePictureItHoldsHereAndInImageMagick)
             const Rgb want = form.colours[k];
             ASSERT_TRUE(std::abs(got.r - want.r) <= slack && std::abs(got.g - want.g) <= slack &&
                         std::abs(got.b - want.b) <= slack)
-                << "ImageMagick, pixel " << k << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                << " for " << int(want.r) << "," << int(want.g) << "," << int(want.b);
+                << "ImageMagick, pixel " << k << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b) << " for "
+                << int(want.r) << "," << int(want.g) << "," << int(want.b);
         }
 
         // TDIB holds the pixel data exactly as stored.
         bitmap::TDIB dib;
         ASSERT_TRUE(dib.LoadFromFile(path));
         ASSERT_EQ(static_cast<std::size_t>(dib.BitsSize), form.bytes.size() - form.pixelOffset);
-        EXPECT_EQ(0, std::memcmp(dib.Bits.get(), form.bytes.data() + form.pixelOffset, form.bytes.size() - form.pixelOffset));
+        EXPECT_EQ(
+            0, std::memcmp(dib.Bits.get(), form.bytes.data() + form.pixelOffset, form.bytes.size() - form.pixelOffset));
 
         // The Holder loads every form the reader decodes and draws the same picture.
         grabwell::HolderImage held;
@@ -237,9 +241,14 @@ TEST_F(OddBitmaps, ATruncatedFileGivesTheRowsItHoldsOrAClearRefusal)
 TEST_F(OddBitmaps, ALyingFieldGivesAClearRefusalOrASoundPicture)
 {
     // Lies the bitmap object's reader sees through: the picture stays the same.
-    const std::vector<std::string> harmless = {"bfSize 0", "bfSize 4 GiB", "bfSize below bfOffBits",
-                                               "bfOffBits 0", "bfOffBits inside the header", "bfOffBits past the end",
-                                               "biSizeImage 4 GiB", "biClrImportant 4 GiB"};
+    const std::vector<std::string> harmless = {"bfSize 0",
+                                               "bfSize 4 GiB",
+                                               "bfSize below bfOffBits",
+                                               "bfOffBits 0",
+                                               "bfOffBits inside the header",
+                                               "bfOffBits past the end",
+                                               "biSizeImage 4 GiB",
+                                               "biClrImportant 4 GiB"};
     const std::vector<Odd> odd = lying(all);
     ASSERT_GT(odd.size(), 200u);
     for (const Odd& o : odd) {

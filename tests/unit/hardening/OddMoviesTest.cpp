@@ -83,7 +83,9 @@ std::vector<Odd> oddCopies(const std::string& source, const Bytes& movie)
 {
     std::vector<Odd> all;
     for (int k = 1; k < 8; ++k)
-        all.push_back({source + " cut at " + std::to_string(k) + "/8", Bytes(movie.begin(), movie.begin() + static_cast<std::ptrdiff_t>(movie.size() * static_cast<std::size_t>(k) / 8))});
+        all.push_back({source + " cut at " + std::to_string(k) + "/8",
+                       Bytes(movie.begin(), movie.begin() + static_cast<std::ptrdiff_t>(
+                                                                movie.size() * static_cast<std::size_t>(k) / 8))});
     // Single bits flipped across the file, and a burst over the headers.
     for (std::size_t i = 0; i < 10; ++i) {
         Bytes b = movie;
@@ -213,7 +215,8 @@ TEST(OddMovies, EveryBrokenMovieOpensWithItsStreamsOrIsRefusedAndCopiesSoundlyOr
     movies.emplace_back("ffmpeg mjpeg", readAll(sources / "mjpeg.avi"));
     movies.emplace_back("our writer", ownMovie(sources));
 
-    std::vector<Odd> odd = {{"empty", {}}, {"RIFF alone", {'R', 'I', 'F', 'F'}},
+    std::vector<Odd> odd = {{"empty", {}},
+                            {"RIFF alone", {'R', 'I', 'F', 'F'}},
                             {"RIFF AVI with nothing in it", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}}};
     for (const auto& [name, bytes] : movies) {
         ASSERT_FALSE(bytes.empty()) << name;
@@ -246,12 +249,14 @@ TEST(OddMovies, EveryBrokenMovieOpensWithItsStreamsOrIsRefusedAndCopiesSoundlyOr
             CompressOptions* options[2] = {&records[0], &records[1]};
             int calls = 0;
             const SaveAttempt result = movietools::attemptSave([&] {
-                return AVISaveV((work / "out.avi").c_str(), nullptr, [&](int16_t percent) -> int16_t {
-                    EXPECT_GE(percent, 0);
-                    EXPECT_LE(percent, 100);
-                    ++calls;
-                    return 0;
-                }, n, streams, options);
+                return AVISaveV((work / "out.avi").c_str(), nullptr,
+                                [&](int16_t percent) -> int16_t {
+                                    EXPECT_GE(percent, 0);
+                                    EXPECT_LE(percent, 100);
+                                    ++calls;
+                                    return 0;
+                                },
+                                n, streams, options);
             });
             EXPECT_NE(result.outcome, SaveOutcome::Stopped);
             if (result.outcome == SaveOutcome::Written) {

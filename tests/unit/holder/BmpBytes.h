@@ -14,7 +14,7 @@ namespace holdertest {
 
 struct BmpShape {
     int width = 4;
-    int height = 3; // negative: rows stored top first
+    int height = 3;  // negative: rows stored top first
     int bitCount = 24;
     // Colour of pixel (x, y), y = 0 the top row, as 0xRRGGBB. For 1, 4 and 8 bits it is a palette
     // index instead; the palette entry i is colourOf(i) of `palette`.
@@ -22,8 +22,7 @@ struct BmpShape {
         return static_cast<std::uint32_t>(((x * 40) << 16) | ((y * 60) << 8) | 0x33);
     };
     std::function<std::uint32_t(int i)> palette = [](int i) {
-        return static_cast<std::uint32_t>(((i * 7) & 0xff) << 16 | ((i * 13) & 0xff) << 8 |
-                                          ((255 - i) & 0xff));
+        return static_cast<std::uint32_t>(((i * 7) & 0xff) << 16 | ((i * 13) & 0xff) << 8 | ((255 - i) & 0xff));
     };
 };
 
@@ -107,4 +106,4 @@ inline QByteArray toByteArray(const std::vector<std::uint8_t>& bytes)
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-} // namespace holdertest
+}  // namespace holdertest

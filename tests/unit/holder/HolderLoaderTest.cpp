@@ -17,7 +17,7 @@ using holdertest::put32;
 namespace {
 
 class HolderLoader : public ::testing::Test {
-  protected:
+protected:
     QString file(const std::vector<std::uint8_t>& bytes)
     {
         const QString path = m_dir.filePath(QString("f%1.bmp").arg(m_next++));
@@ -35,7 +35,7 @@ bool sameColour(QRgb a, QRgb b, int tolerance)
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-} // namespace
+}  // namespace
 
 // Every depth the Holder draws, in both row orders, decodes to what Qt's own reader sees in the
 // same file.
@@ -65,8 +65,7 @@ TEST_F(HolderLoader, DecodesLikeQtsReader)
         const int colours = c.bits <= 8 ? 1 << c.bits : 0;
         EXPECT_EQ(image.ImageColorTableSize, 4 * colours);
         EXPECT_EQ(image.ImageInfo.size(), static_cast<size_t>(40 + 4 * colours));
-        EXPECT_EQ(image.ImageBitsSize,
-                  static_cast<std::int32_t>(bytes.size() - 54 - 4 * static_cast<size_t>(colours)));
+        EXPECT_EQ(image.ImageBitsSize, static_cast<std::int32_t>(bytes.size() - 54 - 4 * static_cast<size_t>(colours)));
 
         // Five bits widen to eight either by a shift or with the high bits repeated below.
         const int tolerance = c.bits == 16 ? 7 : 0;
@@ -193,8 +192,7 @@ TEST_F(HolderLoader, LoadsWhatTheBitmapReaderDecodes)
     const Case cases[] = {
         {"file size field equal to the bits offset", spoiled([](auto& b) { put32(b, 2, 54); }), good},
         {"file size field below the bits offset", spoiled([](auto& b) { put32(b, 2, 20); }), good},
-        {"bits offset past the end",
-         spoiled([](auto& b) {
+        {"bits offset past the end", spoiled([](auto& b) {
              put32(b, 10, 0x7fff0000u);
              put32(b, 2, 0x7fff1000u);
          }),

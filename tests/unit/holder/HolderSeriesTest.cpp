@@ -52,7 +52,7 @@ std::vector<std::string> contents(const HolderSeries& series)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(HolderSeries, NewImageFileNamesAFreshFileInAPrivateFolder)
 {
@@ -118,8 +118,7 @@ TEST(HolderSeries, StepsWrapAroundBothWays)
         fill(series, c.count);
         series.ImageIndex = c.start;
         c.up ? series.stepUp() : series.stepDown();
-        EXPECT_EQ(series.ImageIndex, c.expected)
-            << c.count << " images from " << c.start << (c.up ? " up" : " down");
+        EXPECT_EQ(series.ImageIndex, c.expected) << c.count << " images from " << c.start << (c.up ? " up" : " down");
         EXPECT_EQ(series.clampImageIndex(), c.count > 0);
     }
 }
@@ -158,7 +157,7 @@ TEST(HolderSeries, CentredOrigin)
         int panel, picture, origin;
     };
     const Case cases[] = {
-        {264, 101, 81}, // 132 − 50.5 = 81.5
+        {264, 101, 81},  // 132 − 50.5 = 81.5
         {264, 1, 131},  {264, 264, 0}, {264, 265, 0}, {264, 1024, 0}, {174, 100, 37}, {0, 0, 0}, {1, 1, 0},
     };
     for (const Case& c : cases)
@@ -193,8 +192,8 @@ TEST(HolderSeries, RemoveDeletesTheFileAndTheEntry)
         int shownAfterClamp;
     };
     const Case cases[] = {
-        {4, 3, {"image 1", "image 2", "image 3"}, 2}, // the last of 4: image 3 of 3 shows
-        {4, 1, {"image 1", "image 3", "image 4"}, 1}, // the next image moves into the position
+        {4, 3, {"image 1", "image 2", "image 3"}, 2},  // the last of 4: image 3 of 3 shows
+        {4, 1, {"image 1", "image 3", "image 4"}, 1},  // the next image moves into the position
         {1, 0, {}, -1},
     };
     for (const Case& c : cases) {
@@ -277,10 +276,10 @@ TEST(HolderSeries, AFailedPasteOrAppendLeavesNoEntryAndNoFile)
         const QStringList before = series.ImageFiles;
         QString written;
         EXPECT_THROW((series.*add)([&](const QString& path) {
-            written = path;
-            writeText(path, "half");
-            throw platform::Error(platform::ErrorKind::File, "No space left on device");
-        }),
+                         written = path;
+                         writeText(path, "half");
+                         throw platform::Error(platform::ErrorKind::File, "No space left on device");
+                     }),
                      platform::Error);
         EXPECT_EQ(series.ImageFiles, before);
         EXPECT_FALSE(exists(written));
@@ -324,7 +323,7 @@ namespace {
 
 // TMPDIR for one scope.
 class PrivateTmpdir {
-  public:
+public:
     PrivateTmpdir()
     {
         char name[] = "/tmp/gw-left-XXXXXX";
@@ -343,7 +342,7 @@ class PrivateTmpdir {
     }
     const fs::path& path() const { return m_path; }
 
-  private:
+private:
     fs::path m_path;
     std::string m_was;
 };
@@ -376,7 +375,7 @@ fs::path seriesOfAKilledProcess(int n)
     return got > 0 ? fs::path(std::string(buffer, static_cast<std::size_t>(got))) : fs::path();
 }
 
-} // namespace
+}  // namespace
 
 TEST(HolderSeries, ASeriesLeftByAKilledGrabwellIsOfferedAndRestoredInOrder)
 {

@@ -119,7 +119,10 @@ struct OrderCase {
     std::vector<std::string> progress;
 };
 
-void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OrderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 }  // namespace
 
@@ -147,16 +150,39 @@ TEST_P(MovieOrderTest, FramesFollowTheSeriesAndDecodeToTheirBitmaps)
 
 INSTANTIATE_TEST_SUITE_P(
     Series, MovieOrderTest,
-    ::testing::Values(
-        OrderCase{"forwardRgb24OddWidth", 13, 5, 24, 3, MovieOrder::Forward, {0, 1, 2},
-                  {"Working On 1 of 3", "Working On 2 of 3", "Working On 3 of 3"}},
-        OrderCase{"backwardRgb24OddWidth", 13, 5, 24, 3, MovieOrder::Backward, {2, 1, 0},
-                  {"Working On 3 of 3", "Working On 2 of 3", "Working On 1 of 3"}},
-        OrderCase{"forwardPal8OddWidth", 7, 6, 8, 3, MovieOrder::Forward, {0, 1, 2},
-                  {"Working On 1 of 3", "Working On 2 of 3", "Working On 3 of 3"}},
-        OrderCase{"backwardPal8OddWidth", 7, 6, 8, 3, MovieOrder::Backward, {2, 1, 0},
-                  {"Working On 3 of 3", "Working On 2 of 3", "Working On 1 of 3"}},
-        OrderCase{"oneImage", 16, 16, 24, 1, MovieOrder::Forward, {0}, {"Working On 1 of 1"}}),
+    ::testing::Values(OrderCase{"forwardRgb24OddWidth",
+                                13,
+                                5,
+                                24,
+                                3,
+                                MovieOrder::Forward,
+                                {0, 1, 2},
+                                {"Working On 1 of 3", "Working On 2 of 3", "Working On 3 of 3"}},
+                      OrderCase{"backwardRgb24OddWidth",
+                                13,
+                                5,
+                                24,
+                                3,
+                                MovieOrder::Backward,
+                                {2, 1, 0},
+                                {"Working On 3 of 3", "Working On 2 of 3", "Working On 1 of 3"}},
+                      OrderCase{"forwardPal8OddWidth",
+                                7,
+                                6,
+                                8,
+                                3,
+                                MovieOrder::Forward,
+                                {0, 1, 2},
+                                {"Working On 1 of 3", "Working On 2 of 3", "Working On 3 of 3"}},
+                      OrderCase{"backwardPal8OddWidth",
+                                7,
+                                6,
+                                8,
+                                3,
+                                MovieOrder::Backward,
+                                {2, 1, 0},
+                                {"Working On 3 of 3", "Working On 2 of 3", "Working On 1 of 3"}},
+                      OrderCase{"oneImage", 16, 16, 24, 1, MovieOrder::Forward, {0}, {"Working On 1 of 1"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MovieBuildTest, MissingImageIsLeftOutWithOneBeepAndOneMessage)
@@ -173,7 +199,7 @@ TEST_F(MovieBuildTest, MissingImageIsLeftOutWithOneBeepAndOneMessage)
         EXPECT_EQ(samples::probe(moviePath()).at("nb_frames"), "2");
         EXPECT_EQ(samples::decodeRgb(moviePath()),
                   framesRgb(s, order == MovieOrder::Forward ? std::vector<std::size_t>{0, 2}
-                                                              : std::vector<std::size_t>{2, 0}));
+                                                            : std::vector<std::size_t>{2, 0}));
     }
 }
 
@@ -341,8 +367,7 @@ std::vector<Rgb> paletteOf(const Series& s)
 // Frame `i` of `s` as the movie must show it in a `width` × `height` stream: at the top left on
 // black, cut where larger, and for a palettised stream each colour replaced by the nearest
 // colour of `palette` (the first nearest on a tie).
-std::vector<std::uint8_t> placed(const Series& s, std::size_t i, int width, int height,
-                                 const std::vector<Rgb>* palette)
+std::vector<std::uint8_t> placed(const Series& s, std::size_t i, int width, int height, const std::vector<Rgb>* palette)
 {
     const auto source = s.rgb(i);
     std::vector<std::uint8_t> out;
@@ -380,7 +405,10 @@ struct MixedCase {
     std::vector<FrameShape> others;
 };
 
-void PrintTo(const MixedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MixedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 }  // namespace
 
@@ -391,8 +419,8 @@ TEST_P(MixedSeriesTest, FramesOfOtherFormatsAreConvertedToTheFirstImages)
     const MixedCase c = GetParam();
     std::vector<Series> images{samples::makeSeries(c.first.width, c.first.height, c.first.bits, 1, 1)};
     for (std::size_t k = 0; k < c.others.size(); ++k)
-        images.push_back(samples::makeSeries(c.others[k].width, c.others[k].height, c.others[k].bits, 1,
-                                             std::uint32_t(k + 2)));
+        images.push_back(
+            samples::makeSeries(c.others[k].width, c.others[k].height, c.others[k].bits, 1, std::uint32_t(k + 2)));
     QStringList files;
     for (std::size_t k = 0; k < images.size(); ++k)
         addImage(files, images[k], 0, "BMP" + std::to_string(k + 1) + ".TMP");
@@ -419,7 +447,8 @@ TEST_P(MixedSeriesTest, FramesOfOtherFormatsAreConvertedToTheFirstImages)
 
 INSTANTIATE_TEST_SUITE_P(Series, MixedSeriesTest,
                          ::testing::Values(MixedCase{"rgb24Movie", {6, 4, 24}, {{9, 3, 24}, {5, 7, 8}, {6, 4, 8}}},
-                                           MixedCase{"pal8Movie", {7, 6, 8}, {{7, 6, 24}, {5, 8, 8}, {7, 6, 8}, {9, 2, 24}}}),
+                                           MixedCase{
+                                               "pal8Movie", {7, 6, 8}, {{7, 6, 24}, {5, 8, 8}, {7, 6, 8}, {9, 2, 24}}}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 namespace {
@@ -445,7 +474,7 @@ std::vector<std::uint8_t> bitFieldFile(std::uint32_t headerSize)
     put(22, 2, 4);
     put(26, 1, 2);
     put(28, 16, 2);
-    put(30, 3, 4); // bit fields
+    put(30, 3, 4);  // bit fields
     put(54, 0xF800, 4);
     put(58, 0x07E0, 4);
     put(62, 0x001F, 4);

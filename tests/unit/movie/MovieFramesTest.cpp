@@ -46,7 +46,7 @@ TEST(MovieFrames, OnlyAFrameOfTheStreamsOwnFormatGoesInAsItIs)
     const StreamFormat stream{s.format, s.frames[0].size()};
     struct Case {
         const char* name;
-        std::size_t at;        // byte of the header block changed (0: none)
+        std::size_t at;         // byte of the header block changed (0: none)
         std::int64_t bitsSize;  // pixel block size of the frame
         bool matches;
     } cases[] = {
@@ -77,9 +77,8 @@ TEST(MovieFrames, StreamFormatsFramesCanBeConvertedTo)
         bool shortPixels;
         bool convertible;
     } cases[] = {
-        {1, 0, 5, false, true},  {4, 0, 5, false, true},  {8, 0, 5, false, true},
-        {16, 0, 5, false, true}, {24, 0, 5, false, true}, {32, 0, 5, false, true},
-        {8, 1, 5, false, false},  // RLE8
+        {1, 0, 5, false, true},   {4, 0, 5, false, true},  {8, 0, 5, false, true},  {16, 0, 5, false, true},
+        {24, 0, 5, false, true},  {32, 0, 5, false, true}, {8, 1, 5, false, false},  // RLE8
         {24, 0, 0, false, false}, {24, 0, 5, true, false},
     };
     for (const Case& c : cases) {
@@ -95,7 +94,7 @@ TEST(MovieFrames, PackedPaletteFormatsGetTheNearestColourIndexes)
     // A 4-bit and a 1-bit stream of 3 × 2; the frame is 24-bit 2 × 2 with colours near the
     // stream's palette entries, so one column and nothing of the frame's rows is left black.
     const std::uint8_t frameRows[2][8] = {
-        {250, 5, 5, 10, 10, 10, 0, 0},   // bottom row: (B,G,R) near blue, near black
+        {250, 5, 5, 10, 10, 10, 0, 0},     // bottom row: (B,G,R) near blue, near black
         {5, 5, 250, 240, 240, 240, 0, 0},  // top row: near red, near white
     };
     const auto frameInfo = infoBlock(2, 2, 24);
@@ -111,7 +110,8 @@ TEST(MovieFrames, PackedPaletteFormatsGetTheNearestColourIndexes)
         {1, {0x00, 0, 0, 0, 0x40, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        const auto info = infoBlock(3, 2, c.bits, 0, 1 << c.bits, {{0, 0, 0}, {255, 255, 255}, {0, 0, 255}, {255, 0, 0}});
+        const auto info = infoBlock(3, 2, c.bits, 0, 1 << c.bits,
+                                    {{0, 0, 0}, {255, 255, 255}, {0, 0, 255}, {255, 0, 0}});
         const StreamFormat stream{info, 8};
         EXPECT_EQ(grabwell::convertFrame(stream, frame), c.expected) << c.bits << " bits";
     }

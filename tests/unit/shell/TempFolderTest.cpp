@@ -35,7 +35,10 @@ TEST(TempFolder, IsPrivateAndRemovedWithItsFiles)
 TEST(TempFolder, SkipsNamesTakenBehindItsBack)
 {
     platform::TempFolder folder("gw-test");
-    { std::FILE* f = std::fopen((folder.path() / "BMP1.TMP").c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen((folder.path() / "BMP1.TMP").c_str(), "w");
+        std::fclose(f);
+    }
     EXPECT_EQ(folder.createFile().filename(), "BMP2.TMP");
 }
 
@@ -159,10 +162,10 @@ TEST(TempFolder, OnlyFoldersOfThisUserWhoseOwnerEndedAreLeftFolders)
     };
     const fs::path left = make("gw-test-" + ended + "-abcdef");
     const fs::path reused = make("gw-test-" + idUsedAgain + "-ghijkl");
-    make("gw-test-" + running + "-mnopqr");         // its owner runs
-    make("gw-test-uvwxyz");                          // no owner in the name: it may still run
-    make("gw-test-" + ended + "-open00", 0755);      // not private
-    make("other-" + ended + "-abcdef");              // another tag
+    make("gw-test-" + running + "-mnopqr");      // its owner runs
+    make("gw-test-uvwxyz");                      // no owner in the name: it may still run
+    make("gw-test-" + ended + "-open00", 0755);  // not private
+    make("other-" + ended + "-abcdef");          // another tag
     const fs::path foreign = make("gw-test-" + ended + "-nobody");
     ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0) << "the test runs as a user who may give folders away";
     fs::create_directory_symlink(left, scratch.path / ("gw-test-" + ended + "-link00"));

@@ -75,7 +75,8 @@ TEST(OpenAviFile, EachSourceHandsOverItsPresentStreamsVideoFirstWithStartingValu
         bool video, audio;
     };
     const Case cases[] = {
-        {"both.avi", movietools::videoInput(1) + " " + movietools::audioInput(1) + " -c:v mjpeg -c:a pcm_s16le", true, true},
+        {"both.avi", movietools::videoInput(1) + " " + movietools::audioInput(1) + " -c:v mjpeg -c:a pcm_s16le", true,
+         true},
         {"sound.avi", movietools::audioInput(1, 22050, 1) + " -c:a adpcm_ima_wav", false, true},
         {"video.avi", movietools::videoInput(1) + " -c:v mpeg4", true, false},
     };
@@ -111,10 +112,10 @@ TEST(OpenAviFile, EachSourceHandsOverItsPresentStreamsVideoFirstWithStartingValu
 TEST(OpenAviFile, MoreThanTwoStreamsWarnsOnceAndUsesTheFirstOfEachKind)
 {
     Folder folder;
-    const std::string path =
-        make(folder, "four.avi",
-             movietools::videoInput(1) + " " + movietools::videoInput(1, 10, "64x48") + " " + movietools::audioInput(1) +
-                 " " + movietools::audioInput(1, 8000, 1) + " -map 0 -map 1 -map 2 -map 3 -c:v mjpeg -c:a pcm_s16le");
+    const std::string path = make(folder, "four.avi",
+                                  movietools::videoInput(1) + " " + movietools::videoInput(1, 10, "64x48") + " " +
+                                      movietools::audioInput(1) + " " + movietools::audioInput(1, 8000, 1) +
+                                      " -map 0 -map 1 -map 2 -map 3 -c:v mjpeg -c:a pcm_s16le");
     AviState state;
     auto seen = modal::closeMessages(1);
     ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(path)));

@@ -350,7 +350,8 @@ TEST(SettingsDialog, EveryLabelLeadsToItsControlAndEveryMnemonicIsTheDialogsOnly
     EXPECT_TRUE(mnemonics.contains(QLatin1Char('q')));
     ASSERT_NE(qualityBox, nullptr);
     EXPECT_TRUE(focusedByAltQ == qualityBox || (focusedByAltQ && focusedByAltQ->parentWidget() == qualityBox))
-        << "Alt+Q leads to the quality box, not " << (focusedByAltQ ? focusedByAltQ->metaObject()->className() : "nowhere");
+        << "Alt+Q leads to the quality box, not "
+        << (focusedByAltQ ? focusedByAltQ->metaObject()->className() : "nowhere");
 }
 
 TEST(SettingsDialog, InterleaveIsOfferedForSoundInBlocksOnly)

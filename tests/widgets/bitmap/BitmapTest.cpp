@@ -47,8 +47,8 @@ Bytes ownFile(int bits)
         colors[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(i),
                                                static_cast<std::uint8_t>(255 - i), 0};
     }
-    ImageView v{11, 7, bits, bits <= 8 ? PixelLayout::Indexed8 : PixelLayout::Bgrx32, px.data(),
-                bits <= 8 ? 11 : 44, colors};
+    ImageView v{11,    7, bits, bits <= 8 ? PixelLayout::Indexed8 : PixelLayout::Bgrx32, px.data(), bits <= 8 ? 11 : 44,
+                colors};
     return encodeBitmapFile(v);
 }
 

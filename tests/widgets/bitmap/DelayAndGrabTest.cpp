@@ -17,7 +17,8 @@ TEST(Delay, HandlesPendingEventsOnceAtLeastAndWaitsItsTime)
     for (const Case& c : {Case{0, 0}, Case{-5, 0}, Case{250, 250}}) {
         SCOPED_TRACE(c.ms);
         bool handled = false;
-        QMetaObject::invokeMethod(qApp, [&] { handled = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { handled = true; }, Qt::QueuedConnection);
         QElapsedTimer clock;
         clock.start();
         bitmap::Delay(c.ms);

@@ -69,8 +69,9 @@ void expectImageAt(const QImage& page, const QRect& r)
     EXPECT_EQ(at(0.75, 0.6), kBlue);
     EXPECT_EQ(at(0.45, 0.95), kRed);
     EXPECT_EQ(at(0.55, 0.05), kBlue);
-    for (QPoint outside : {QPoint(r.left() + r.width() / 2, r.top() - 3), QPoint(r.left() + r.width() / 2, r.bottom() + 4),
-                           QPoint(r.left() - 3, r.top() + r.height() / 2), QPoint(r.right() + 4, r.top() + r.height() / 2)}) {
+    for (QPoint outside :
+         {QPoint(r.left() + r.width() / 2, r.top() - 3), QPoint(r.left() + r.width() / 2, r.bottom() + 4),
+          QPoint(r.left() - 3, r.top() + r.height() / 2), QPoint(r.right() + 4, r.top() + r.height() / 2)}) {
         if (page.rect().contains(outside)) {
             EXPECT_EQ(page.pixel(outside), kWhite) << outside.x() << "," << outside.y();
         }
@@ -124,9 +125,9 @@ TEST(Print, FittedAndActualSizeLandWhereComputedInBothOrientations)
         TBitmapPrinter members(printer);
         EXPECT_EQ(members.PageWidth(), area.width());
         EXPECT_EQ(members.PageHeight(), area.height());
-        const Placement expect =
-            c.fit ? fitPlacement(members.PageWidth(), members.PageHeight(), 64, 48)
-                  : actualPlacement(members.PageWidth(), members.PageHeight(), TBitmapPrinter::ScreenWidth(), 64, 48);
+        const Placement expect = c.fit ? fitPlacement(members.PageWidth(), members.PageHeight(), 64, 48)
+                                       : actualPlacement(members.PageWidth(), members.PageHeight(),
+                                                         TBitmapPrinter::ScreenWidth(), 64, 48);
         const QImage page = rasterise(pdf);
         ASSERT_EQ(page.size(), paper);
         expectImageAt(page, QRect(area.left() + expect.left, area.top() + expect.top, expect.width, expect.height));
@@ -176,8 +177,8 @@ TEST(Print, AFittedImageOfAnyShapeIsWhollyOnThePageAndCentred)
         const QRect inked = inkedArea(rasterise(pdf));
         ASSERT_FALSE(inked.isEmpty());
         // The rasteriser may blur an edge into the next pixel.
-        EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(inked)) << inked.x() << "," << inked.y() << " " << inked.width() << "x"
-                                          << inked.height();
+        EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(inked))
+            << inked.x() << "," << inked.y() << " " << inked.width() << "x" << inked.height();
         EXPECT_TRUE(std::abs(inked.width() - area.width()) <= 1 || std::abs(inked.height() - area.height()) <= 1);
         EXPECT_NEAR(inked.height(), double(inked.width()) * c.image.height() / c.image.width(), 1.5);
         EXPECT_NEAR(inked.center().x(), area.center().x(), 1.5);
@@ -220,5 +221,6 @@ TEST(Print, EmptyImageAndFailedJobAreErrorsAndTheNextPrintWorks)
     members.PrintFitPortrait(testImage());
     const Placement p = members.LastPlacement();
     const QRect area = printer.pageLayout().paintRectPixels(72);
-    expectImageAt(rasterise(dir.filePath("good.pdf")), QRect(area.left() + p.left, area.top() + p.top, p.width, p.height));
+    expectImageAt(rasterise(dir.filePath("good.pdf")),
+                  QRect(area.left() + p.left, area.top() + p.top, p.width, p.height));
 }

@@ -48,7 +48,8 @@ TEST_F(ChooserStrip, HintsSayTheDesktopChoosesAndRepaintIsOff)
     EXPECT_TRUE(platform::hint(Form1->Image1).contains(QStringLiteral("no window to remember")));
     for (QWidget* asker : {static_cast<QWidget*>(Form1->Image2), static_cast<QWidget*>(Form1->BitBtn1),
                            static_cast<QWidget*>(Form1->bitbtn2)})
-        EXPECT_TRUE(platform::hint(asker).contains(QStringLiteral("desktop's dialog"))) << asker->objectName().toStdString();
+        EXPECT_TRUE(platform::hint(asker).contains(QStringLiteral("desktop's dialog")))
+            << asker->objectName().toStdString();
     EXPECT_TRUE(Form1->bitBtn4->isEnabled());
 }
 

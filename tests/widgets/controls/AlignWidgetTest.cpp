@@ -78,14 +78,14 @@ TEST(AlignWidgets, AlignRequestsFromAResizeHandlerDuringALayoutAreDropped)
     int handlerRuns = 0;
     first.OnResize = [&](QObject*) {
         ++handlerRuns;
-        second.setAlign(alLeft); // re-lays `parent`, unless it is being laid out already
+        second.setAlign(alLeft);  // re-lays `parent`, unless it is being laid out already
     };
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     first.setAlign(alLeft);
     second.setAlign(alLeft);
     handlerRuns = 0;
-    parent.resize(100, 30); // both panels grow in height inside one layout
+    parent.resize(100, 30);  // both panels grow in height inside one layout
     EXPECT_EQ(handlerRuns, 1);
     EXPECT_EQ(first.geometry(), QRect(0, 0, 30, 30));
     EXPECT_EQ(second.geometry(), QRect(30, 0, 30, 30));
@@ -108,5 +108,5 @@ TEST(AlignWidgets, PanelChildrenShareTheInsideOfBordersAndBevels)
     EXPECT_EQ(fill.geometry(), QRect(3, 3, 94, 34));
 }
 
-} // namespace
-} // namespace platform
+}  // namespace
+}  // namespace platform

@@ -16,7 +16,7 @@ namespace {
 using platform::TWMNCHitTest;
 
 class PanelInParent : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         parent.resize(300, 200);
@@ -94,8 +94,8 @@ TEST_F(PanelInParent, AnEdgeDragLeavesTheSizingEdgeAndEndsWithTheButton)
     // The release is lost (the pointer grab went elsewhere): the first motion without the
     // button ends the drag and gives the cursor back; motion sizes nothing any more.
     auto moveWithoutButton = [&](QPoint to) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(parent.mapToGlobal(to)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(parent.mapToGlobal(to)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(&parent, &move);
     };
     QTest::mousePress(panel, Qt::LeftButton, {}, {54, 20});
@@ -151,9 +151,7 @@ TEST_F(PanelInParent, PressOnAGraphicChildIsAnsweredByThePanel)
     image->setAlign(platform::alClient);
     image->show();
     int presses = 0;
-    image->OnMouseDown = [&](QObject*, platform::TMouseButton, platform::TShiftState, int, int) {
-        ++presses;
-    };
+    image->OnMouseDown = [&](QObject*, platform::TMouseButton, platform::TShiftState, int, int) { ++presses; };
     const QPoint edge = image->mapFrom(panel, QPoint(95, 20));
     ASSERT_TRUE(image->rect().contains(edge));
     drag(image, edge, edge + QPoint(25, 0));
@@ -166,9 +164,7 @@ TEST_F(PanelInParent, PressOnAGraphicChildIsAnsweredByThePanel)
 TEST_F(PanelInParent, SizeableFrameSizesAndPlainFrameSwallowsPresses)
 {
     int presses = 0;
-    panel->OnMouseDown = [&](QObject*, platform::TMouseButton, platform::TShiftState, int, int) {
-        ++presses;
-    };
+    panel->OnMouseDown = [&](QObject*, platform::TMouseButton, platform::TShiftState, int, int) { ++presses; };
     panel->setCBorderStyle(cbsSizeable);
     drag(panel, {50, 48}, {50, 58});
     EXPECT_EQ(panel->geometry(), QRect(20, 30, 100, 60));
@@ -204,5 +200,5 @@ TEST_F(PanelInParent, RightPressOpensTheNearestPopupMenuInsteadOfReachingTheCont
     menu.hide();
 }
 
-} // namespace
-} // namespace controls
+}  // namespace
+}  // namespace controls

@@ -189,11 +189,10 @@ QRect captionInk(TVerticalAlignment alignment, QRect* inner, int* textHeight)
     panel.setVerticalAlignment(alignment);
     const QImage image = render(panel);
     *inner = QRect(1, 1, 68, 118);
-    *textHeight =
-        QFontMetrics(panel.font())
-            .boundingRect(*inner, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
-                          panel.Caption())
-            .height();
+    *textHeight = QFontMetrics(panel.font())
+                      .boundingRect(*inner, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
+                                    panel.Caption())
+                      .height();
     return inkBounds(image, inner->adjusted(0, 0, -1, -1), kFace);
 }
 
@@ -205,7 +204,7 @@ TEST(Mrpanel, CaptionIsPlacedAtTopMiddleOrBottom)
     ASSERT_FALSE(top.isNull());
     ASSERT_GT(textHeight, QFontMetrics(platform::makeFont(QStringLiteral("DejaVu Sans"), -12)).height())
         << "the caption wraps onto several lines";
-    const int innerBottom = inner.top() + inner.height(); // exclusive
+    const int innerBottom = inner.top() + inner.height();  // exclusive
     // vaBottom: the text box runs from Bottom - H - 1, so the last line ends a pixel above the
     // inner bottom edge.
     const QRect bottom = captionInk(vaBottom, &inner, &textHeight);
@@ -238,7 +237,7 @@ TEST(Mrpanel, FrameOfItsOwnShiftsAndClipsTheDrawing)
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
-  public:
+public:
     int count = 0;
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -281,5 +280,5 @@ TEST(Mrpanel, OnPaintDrawsOverTheFinishedPanel)
     EXPECT_TRUE(ranAfterPanel);
 }
 
-} // namespace
-} // namespace controls
+}  // namespace
+}  // namespace controls

@@ -61,7 +61,7 @@ TEST(Roll, EmptyListKeepsIndexZero)
     roll.setItemIndex(4);
     EXPECT_EQ(roll.ItemIndex(), 0);
     roll.resize(100, 36);
-    roll.grab(); // paints without items
+    roll.grab();  // paints without items
     roll.RollUp();
     roll.RollDown();
     EXPECT_EQ(roll.ItemIndex(), 0);
@@ -82,7 +82,7 @@ TEST(Roll, IndexAfterAndBeforeWrap)
 
 // A shown roll of the tool window's size and items.
 class ShownRoll : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         roll.resize(196, 36);
@@ -125,7 +125,7 @@ TEST_F(ShownRoll, DoubleClickRollsTwice)
 }
 
 class PaintCounter : public QObject {
-  public:
+public:
     int count = 0;
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -163,8 +163,8 @@ bool stripHas(const QImage& image, int top, int bottom, QRgb colour)
 
 TEST_F(ShownRoll, BandsShowTextWithItsShadow)
 {
-    roll.setFont({platform::makeFont(QStringLiteral("DejaVu Sans"), -11, platform::FontWeight::Bold),
-                  platform::clWhite});
+    roll.setFont(
+        {platform::makeFont(QStringLiteral("DejaVu Sans"), -11, platform::FontWeight::Bold), platform::clWhite});
     roll.setText3dColor(platform::clBlue);
     const QImage image = roll.grab().toImage().convertToFormat(QImage::Format_RGB32);
     // Top quarter, middle half and bottom quarter each hold white text and its blue shadow.
@@ -202,5 +202,5 @@ TEST_F(ShownRoll, MiddleTextIsCentredAndCutOnBothSides)
     EXPECT_TRUE(inkAt(195) || inkAt(194));
 }
 
-} // namespace
-} // namespace controls
+}  // namespace
+}  // namespace controls

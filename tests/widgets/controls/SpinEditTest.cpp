@@ -14,7 +14,7 @@ namespace {
 
 // The Holder's frames-per-second box: limits 1 and 30000, value 15.
 class FpsBox : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         window.resize(200, 80);
@@ -160,5 +160,5 @@ TEST(Abbtn, AlignedLeftSitsAgainstThePanelsInnerEdge)
     EXPECT_EQ(clicks, 1);
 }
 
-} // namespace
-} // namespace controls
+}  // namespace
+}  // namespace controls

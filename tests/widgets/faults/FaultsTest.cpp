@@ -134,9 +134,12 @@ enum class Fault { FullDisk, FileSizeLimit, ReadOnlyFolder };
 const char* nameOf(Fault f)
 {
     switch (f) {
-    case Fault::FullDisk: return "a full disk";
-    case Fault::FileSizeLimit: return "a file size limit";
-    case Fault::ReadOnlyFolder: return "a read-only folder";
+    case Fault::FullDisk:
+        return "a full disk";
+    case Fault::FileSizeLimit:
+        return "a file size limit";
+    case Fault::ReadOnlyFolder:
+        return "a read-only folder";
     }
     return "";
 }
@@ -145,16 +148,20 @@ const char* nameOf(Fault f)
 const char* reasonOf(Fault f)
 {
     switch (f) {
-    case Fault::FullDisk: return "No space left on device";
-    case Fault::FileSizeLimit: return "File too large";
-    case Fault::ReadOnlyFolder: return ::geteuid() == 0 ? "Read-only file system" : "Permission denied";
+    case Fault::FullDisk:
+        return "No space left on device";
+    case Fault::FileSizeLimit:
+        return "File too large";
+    case Fault::ReadOnlyFolder:
+        return ::geteuid() == 0 ? "Read-only file system" : "Permission denied";
     }
     return "";
 }
 
 // A target folder holding `older` (the file a failed write must leave alone) that then fails
 // as `fault` says while `during` runs. False when this fault cannot be made here.
-bool withFaultyTarget(Fault fault, const std::string& older, const std::function<void(const std::string& folder)>& during)
+bool withFaultyTarget(Fault fault, const std::string& older,
+                      const std::function<void(const std::string& folder)>& during)
 {
     switch (fault) {
     case Fault::FullDisk: {
@@ -204,7 +211,8 @@ TEST_P(Faults, TheHoldersMovieFailsWithItsReasonAndLeavesTheOlderMovie)
         holder.MakeMovie2->trigger();
         EXPECT_EQ(dialogs.fileDialogs, 1);
         ASSERT_FALSE(dialogs.messages.isEmpty()) << "the failure is reported";
-        EXPECT_TRUE(dialogs.messages.join('\n').contains(reasonOf(GetParam()))) << dialogs.messages.join('\n').toStdString();
+        EXPECT_TRUE(dialogs.messages.join('\n').contains(reasonOf(GetParam())))
+            << dialogs.messages.join('\n').toStdString();
         EXPECT_EQ(contents(folder + "/movie.avi"), "older");
         EXPECT_EQ(names(folder), std::vector<std::string>{"movie.avi"}) << "no partial movie left";
     });
@@ -258,9 +266,12 @@ INSTANTIATE_TEST_SUITE_P(Storage, Faults,
                          ::testing::Values(Fault::FullDisk, Fault::FileSizeLimit, Fault::ReadOnlyFolder),
                          [](const ::testing::TestParamInfo<Fault>& param) {
                              switch (param.param) {
-                             case Fault::FullDisk: return std::string("fullDisk");
-                             case Fault::FileSizeLimit: return std::string("fileSizeLimit");
-                             case Fault::ReadOnlyFolder: return std::string("readOnlyFolder");
+                             case Fault::FullDisk:
+                                 return std::string("fullDisk");
+                             case Fault::FileSizeLimit:
+                                 return std::string("fileSizeLimit");
+                             case Fault::ReadOnlyFolder:
+                                 return std::string("readOnlyFolder");
                              }
                              return std::string();
                          });
@@ -286,8 +297,9 @@ TEST(SeriesFaults, FilesDeletedOrReplacedBehindTheHolderAreLeftOutOfTheMovieWith
     ASSERT_EQ(dialogs.fileDialogs, 1);
     // The deleted file and the text are left out, each with its message; the bitmap cut short is
     // read as far as it goes (the rest of its frame black) and the one of another size converted.
-    EXPECT_EQ(dialogs.messages, (QStringList{holder.ImageFiles[1] + " does not exists\nThis image will not be added to the AVI.",
-                                             "Invalid Windows Bitmap"}));
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{holder.ImageFiles[1] + " does not exists\nThis image will not be added to the AVI.",
+                           "Invalid Windows Bitmap"}));
     const QJsonObject video = movietools::stream(movietools::probe(folder / "movie.avi"), "video");
     EXPECT_EQ(video.value("width").toInt(), 32);
     EXPECT_EQ(video.value("height").toInt(), 24);

@@ -69,11 +69,11 @@ QImage shown(TForm2& form)
 
 // Records the regions the display repaints.
 class PaintRecorder : public QObject {
-  public:
+public:
     explicit PaintRecorder(QWidget* target) { target->installEventFilter(this); }
     std::vector<QRect> rects;
 
-  protected:
+protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
@@ -105,7 +105,7 @@ QString magick(const QString& path, const QString& format)
 }
 
 class HolderWindow : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { form = std::make_unique<TForm2>(); }
     void TearDown() override { form.reset(); }
 
@@ -115,7 +115,7 @@ class HolderWindow : public ::testing::Test {
     std::unique_ptr<TForm2> form;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(HolderWindow, LaysOutTheWindowAsDesigned)
 {
@@ -322,7 +322,7 @@ TEST_F(HolderWindow, CloseHidesAndReopeningShowsTheCurrentImageAgain)
     form->Close1->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->count(), 2);
-    capture(*form, solid(8, 8, 0x330000)); // the capture path goes on while hidden
+    capture(*form, solid(8, 8, 0x330000));  // the capture path goes on while hidden
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_EQ(form->windowTitle(), "Image 2 of 3");
@@ -338,14 +338,14 @@ TEST_F(HolderWindow, SameSizedImagesAreDrawnOverWithoutErasingThePanel)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     PaintRecorder paints(form->DPanel);
 
-    form->SpinButton1UpClick(nullptr); // same size: only the picture's place is painted
+    form->SpinButton1UpClick(nullptr);  // same size: only the picture's place is painted
     ASSERT_FALSE(paints.rects.empty());
     for (const QRect& r : paints.rects)
         EXPECT_EQ(r, QRect(107, 54, 50, 20));
     EXPECT_EQ(shown(*form).pixel(132, 64), rgb(0x220000));
 
     paints.rects.clear();
-    form->SpinButton1UpClick(nullptr); // another size: the whole panel is erased and painted
+    form->SpinButton1UpClick(nullptr);  // another size: the whole panel is erased and painted
     ASSERT_TRUE(waitFor([&] { return !paints.rects.empty(); }));
     EXPECT_EQ(paints.rects.back(), form->DPanel->rect());
 }
@@ -356,9 +356,7 @@ TEST_F(HolderWindow, PicturesLargerThanTheScreenAreCutToItOnlyOnTheDisplay)
     BmpShape shape;
     shape.width = screen.width() + 176;
     shape.height = 300;
-    shape.pixel = [](int x, int y) {
-        return static_cast<std::uint32_t>(((x & 0xff) << 16) | (y & 0xff) << 8);
-    };
+    shape.pixel = [](int x, int y) { return static_cast<std::uint32_t>(((x & 0xff) << 16) | (y & 0xff) << 8); };
     capture(*form, holdertest::makeBmp(shape));
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -467,7 +465,7 @@ TEST_F(HolderWindow, PrintsThePictureThroughThePrintDialog)
     struct Case {
         QAction* action;
         const char* name;
-        bool acrossThePage; // fitted: the image spans the page; actual size: a small patch
+        bool acrossThePage;  // fitted: the image spans the page; actual size: a small patch
     };
     const Case cases[] = {{form->PrinttoFit1, "fit", true}, {form->Print1, "actual", false}};
     for (const Case& c : cases) {
@@ -478,9 +476,8 @@ TEST_F(HolderWindow, PrintsThePictureThroughThePrintDialog)
         ASSERT_TRUE(QFileInfo::exists(pdf)) << c.name;
 
         QProcess raster;
-        raster.start(QStringLiteral("pdftoppm"),
-                     {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
-                      QStringLiteral("-singlefile"), pdf, saved(c.name)});
+        raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                                                  QStringLiteral("-singlefile"), pdf, saved(c.name)});
         ASSERT_TRUE(raster.waitForFinished(30000));
         const QImage page(saved(QStringLiteral("%1.png").arg(c.name)));
         ASSERT_FALSE(page.isNull()) << c.name;
@@ -538,11 +535,11 @@ TEST_F(HolderWindow, AMovieBuildDisablesTheCommandsThatChangeTheSeries)
 {
     capture(*form, solid(4, 4, 0x00ff00));
     form->setMovieBuildRunning(true);
-    for (QAction* a : {form->cut1, form->Paste1, form->Replace1, form->Remove1, form->RemoveAll1,
-                       form->MakeMovie2, form->MakeMovieBackwards1})
+    for (QAction* a : {form->cut1, form->Paste1, form->Replace1, form->Remove1, form->RemoveAll1, form->MakeMovie2,
+                       form->MakeMovieBackwards1})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(form->Copy1->isEnabled());
-    form->Remove1Click(nullptr); // even when reached another way
+    form->Remove1Click(nullptr);  // even when reached another way
     form->RemoveAll1Click(nullptr);
     EXPECT_EQ(form->count(), 1);
     form->setMovieBuildRunning(false);
@@ -664,7 +661,7 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-} // namespace
+}  // namespace
 
 // File > Save writes a PNG or a bitmap as the name's extension says, else as the chosen filter
 // says; a name typed without an extension gets the filter's (".BMP" for all files). The bitmap
@@ -692,10 +689,10 @@ TEST_F(HolderWindow, SaveWritesAPngOrABitmapByTheNameOrTheFilter)
         bool png;
     };
     const Case cases[] = {
-        {"plain", 0, "plain.BMP", false},      {"picture", 1, "picture.png", true},
-        {"anything", 2, "anything.BMP", false}, {"named.png", 0, "named.png", true},
+        {"plain", 0, "plain.BMP", false},          {"picture", 1, "picture.png", true},
+        {"anything", 2, "anything.BMP", false},    {"named.png", 0, "named.png", true},
         {"shouting.PNG", 2, "shouting.PNG", true}, {"old.bmp", 1, "old.bmp", false},
-        {"other.jpg", 1, "other.jpg", true},    {"other.gif", 0, "other.gif", false},
+        {"other.jpg", 1, "other.jpg", true},       {"other.gif", 0, "other.gif", false},
         {"dotted.", 1, "dotted.png", true},
     };
     for (const Case& c : cases) {

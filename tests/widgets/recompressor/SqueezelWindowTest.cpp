@@ -185,7 +185,8 @@ TEST(SqueezelWindow, CancelStopsTheSaveRestoresTheWindowAndSpawnsTheShorterFile)
     bool disabledDuring = false;
     QString captionDuring;
     duringSave(form, [&] {
-        disabledDuring = !form.Open1->isEnabled() && !form.Compress2->isEnabled() && !form.OpenCompressSave1->isEnabled();
+        disabledDuring = !form.Open1->isEnabled() && !form.Compress2->isEnabled() &&
+                         !form.OpenCompressSave1->isEnabled();
         captionDuring = form.windowTitle();
         QTest::mouseClick(form.CancelBtn, Qt::LeftButton);
     });
@@ -208,11 +209,12 @@ TEST(SqueezelWindow, CancelStopsTheSaveRestoresTheWindowAndSpawnsTheShorterFile)
     form.Spawn->setChecked(false);
     const std::string second = folder / "whole.avi";
     QString compressorShown;
-    modal::chain({modal::finish(true,
-                                [&](QWidget* d) {
-                                    compressorShown = d->findChild<QComboBox*>(QStringLiteral("compressor"))->currentText();
-                                }),
-                  modal::fileAnswer(q(second))});
+    modal::chain(
+        {modal::finish(true,
+                       [&](QWidget* d) {
+                           compressorShown = d->findChild<QComboBox*>(QStringLiteral("compressor"))->currentText();
+                       }),
+         modal::fileAnswer(q(second))});
     form.Compress2->trigger();
     EXPECT_TRUE(compressorShown.endsWith("(FMP4)")) << "the second dialog starts from the first one's choice";
     EXPECT_EQ(frames(second), 200);
@@ -268,7 +270,8 @@ TEST(SqueezelWindow, TheSaveDialogStartsInTheSourcesFolderAndANameWithoutExtensi
         EXPECT_EQ(startedIn, q(fs::path(c.source).parent_path().string()));
         EXPECT_EQ(frames(folder / c.written), 25) << "the copy is where the name says";
     }
-    EXPECT_EQ(movietools::probe(folder / "second/other.avi").value("format").toObject().value("format_name").toString(), "avi");
+    EXPECT_EQ(movietools::probe(folder / "second/other.avi").value("format").toObject().value("format_name").toString(),
+              "avi");
 }
 
 TEST(SqueezelWindow, EscapeDuringASaveStopsItAsCancelDoesAndOtherwiseDoesNothing)
@@ -383,7 +386,8 @@ TEST(SqueezelWindow, ADropOfThreeFilesOpensTheFirstAndGoesOnToTheSettings)
     while (deep.size() < 300)
         deep += "/a-folder-with-a-long-name";
     fs::create_directories(deep);
-    const std::string first = longSource(folder, "a-folder-with-a-long-name" + deep.substr(deep.find("/a-folder") + 26) + "/first.avi", 1);
+    const std::string first = longSource(
+        folder, "a-folder-with-a-long-name" + deep.substr(deep.find("/a-folder") + 26) + "/first.avi", 1);
     ASSERT_GE(first.size(), 255u);
     const std::string secondFile = longSource(folder, "second.avi", 1);
     const std::string third = longSource(folder, "third.avi", 1);

@@ -19,7 +19,7 @@ namespace grabwell {
 namespace {
 
 class ToolWindow : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         platform::setHintsEnabled(true);
@@ -83,8 +83,8 @@ TEST_F(ToolWindow, StartsWithTheStripLaidOutLeftToRight)
     EXPECT_EQ(roll.Items().at(roll.PrevIndex()), "Print To Fit");
     EXPECT_EQ(roll.Items().at(roll.NextIndex()), "Clipboard");
     for (const char* name :
-         {"PopupMenu1", "About1", "MRPanel2", "Roll1", "MRPanel1", "Image1", "SaveDialog1", "PrintDialog1",
-          "Hints1", "MRPanel3", "close1", "BitBtn1", "BitBtn3", "bitBtn4", "bitbtn2", "MRPanel4", "Image2"})
+         {"PopupMenu1", "About1", "MRPanel2", "Roll1", "MRPanel1", "Image1", "SaveDialog1", "PrintDialog1", "Hints1",
+          "MRPanel3", "close1", "BitBtn1", "BitBtn3", "bitBtn4", "bitbtn2", "MRPanel4", "Image2"})
         EXPECT_NE(Form1->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
 }
 
@@ -196,8 +196,7 @@ TEST_F(ToolWindow, HintsAppearOnlyWhereEnabled)
     const std::pair<QWidget*, QString> cases[] = {
         {Form1->MRPanel1, panelHint},
         {Form1->MRPanel4, panelHint},
-        {Form1->Image1,
-         "Sets the Window to be Capture: Press the Left Mouse, hold It, Move the Cursor, and release"},
+        {Form1->Image1, "Sets the Window to be Capture: Press the Left Mouse, hold It, Move the Cursor, and release"},
         {Form1->Image2, "Captures a window: Press the Left Mouse, hold It, Move the Cursor, and release"},
         {Form1->BitBtn1, "Capture "},
         {Form1->bitbtn2, "Capture ( Inside frame)"},
@@ -278,5 +277,5 @@ TEST_F(ToolWindow, ShowHolderShowsItAndClosingHidesIt)
     EXPECT_FALSE(Form2->isVisible());
 }
 
-} // namespace
-} // namespace grabwell
+}  // namespace
+}  // namespace grabwell
