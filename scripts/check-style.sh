@@ -5,10 +5,16 @@
 # warning. The tidy run needs build-ci/compile_commands.json (cmake --preset ci); a header changed
 # on its own is checked through the sources that include it.
 #
-#   scripts/check-style.sh BASE      e.g. scripts/check-style.sh origin/main
+#   scripts/check-style.sh [BASE]    e.g. scripts/check-style.sh origin/main
+# Without BASE, the last formatting commit listed in .git-blame-ignore-revs (what CI uses).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-base=${1:?usage: scripts/check-style.sh BASE-REVISION}
+scripts/install-deps.sh style
+base=${1:-$(grep -v '^#' .git-blame-ignore-revs | grep . | tail -n 1)}
+if ! git cat-file -e "$base^{commit}" 2>/dev/null; then
+  echo "check-style: the base revision $base is not in this clone (a shallow clone?): clone with its history" >&2
+  exit 1
+fi
 status=0
 
 mapfile -t tracked < <(git ls-files '*.cpp' '*.h')

@@ -7,6 +7,7 @@
 # fuzz     clang and libFuzzer (scripts/fuzz.sh)
 # bench    Google Benchmark and the peers' timing (with run and test, scripts/bench.sh)
 # package  Debian's packaging tools (with run and test, scripts/package-test.sh)
+# style    clang-format and clang-tidy (scripts/check-style.sh)
 set -euo pipefail
 declare -A sets
 sets[run]="
@@ -24,10 +25,11 @@ sets[test]="
 sets[fuzz]="clang libfuzzer-14-dev libclang-rt-14-dev"
 sets[bench]="libbenchmark-dev time"
 sets[package]="debhelper dpkg-dev lintian"
+sets[style]="clang-format-14 clang-tidy-14"
 [ $# -gt 0 ] || set -- run
 packages=()
 for set in "$@"; do
-  [ -n "${sets[$set]+x}" ] || { echo "unknown set: $set (run, test, fuzz, bench, package)" >&2; exit 2; }
+  [ -n "${sets[$set]+x}" ] || { echo "unknown set: $set (run, test, fuzz, bench, package, style)" >&2; exit 2; }
   read -r -a words <<<"$(echo ${sets[$set]})"
   packages+=("${words[@]}")
 done
