@@ -64,6 +64,7 @@ TEST_F(StripOnWayland, TheSessionChoosesThePortalAndTheChoiceReachesTheHolder)
     SolidWindow window(QStringLiteral("gw-strip-target"), QStringLiteral("30c060"), frame);
     ASSERT_TRUE(window.shownAt(frame, qRgb(0x30, 0xc0, 0x60)));
     const QRect region(650, 450, 180, 120);  // part window, part desktop
+    ASSERT_TRUE(settled(region));
     answerRegion(region);
     pressAndRelease(Form1->Image2);
     ASSERT_EQ(Form2->ImageFiles.size(), 1) << Form1->windowTitle().toStdString();

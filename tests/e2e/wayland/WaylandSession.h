@@ -92,6 +92,19 @@ inline QImage grimRegion(const QRect& region)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// Whether what the screen shows of `region` has come to rest: two grim pictures in a row agree,
+// so a window still being resized, moved or drawn there is done before a test compares pictures.
+inline bool settled(const QRect& region)
+{
+    QImage last = grimRegion(region);
+    return waitFor([&] {
+        const QImage next = grimRegion(region);
+        const bool same = !next.isNull() && next == last;
+        last = next;
+        return same;
+    });
+}
+
 // A native Wayland window (foot) filled with `rgb`, floated by sway to `frame` (its content
 // area); it goes away with the object.
 class SolidWindow {
