@@ -111,12 +111,14 @@ folder_in_tmp && fail "the series folder was left in /tmp"
 
 # ---- neither TMPDIR nor /tmp usable: said, and the program ends cleanly ----
 # /tmp is hidden under a read-only tmpfs in a mount namespace of its own (root only); the X
-# authority and HOME move to /dev/shm for that run.
+# authority, HOME and the program itself (the build may lie under /tmp) move to /dev/shm for
+# that run.
 if unshare -m true 2>/dev/null; then
   shm=$(mktemp -d /dev/shm/gw-exits.XXXXXX)
   cp "$XAUTHORITY" "$shm/xauth"
+  cp "$build/capture/grabwell" "$shm/grabwell"
   XAUTHORITY="$shm/xauth" HOME="$shm" TMPDIR="$work/missing" \
-    unshare -m sh -c 'mount -t tmpfs -o ro,size=1m none /tmp && exec "$0"' "$build/capture/grabwell" & pid=$!
+    unshare -m sh -c 'mount -t tmpfs -o ro,size=1m none /tmp && exec "$0"' "$shm/grabwell" & pid=$!
   pids="$pids $pid"
   box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "nothing shown without a temporary folder"
   xdotool windowactivate --sync "$box" key Return
