@@ -53,6 +53,15 @@ if [ "${1:-}" != --inside ]; then
     gid=$(id -g "$user")
     chown -R "$uid:$gid" "$work"
     chmod 0700 "$work/home" "$work/runtime"
+    # The session user must reach this script, the build and the command; a tree in a folder
+    # only root may enter (such as /root) leaves the Wayland tests out, saying why.
+    for needed in "$0" "${GW_BUILD_DIR:-/}" "$1"; do
+      case $needed in /*) ;; *) continue ;; esac
+      if ! setpriv --reuid="$uid" --regid="$gid" --clear-groups test -r "$needed"; then
+        echo "skipped: $user cannot read $needed; put the tree where other users may read it"
+        exit 77
+      fi
+    done
     # The command is passed on as it is; the session part runs as the user.
     set +e
     setpriv --reuid="$uid" --regid="$gid" --clear-groups --reset-env \
