@@ -8,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDateTime>
 #include <QDir>
@@ -40,6 +41,7 @@ public:
     uint response = 0;
     QVariantMap results;
     bool portalGone = false;
+    bool portalSeen = false;  // the portal's name had an owner at some time during the request
 
 public slots:
     void onResponse(uint code, const QVariantMap& values)
@@ -50,7 +52,12 @@ public slots:
         response = code;
         results = values;
     }
-    void onPortalGone() { portalGone = true; }
+    void onPortalCame() { portalSeen = true; }
+    void onPortalGone()
+    {
+        portalSeen = true;
+        portalGone = true;
+    }
 };
 
 enum class WaitEnd { weDone, weTimedOut, weStopped };
@@ -142,6 +149,26 @@ bool isTemporaryFileForUs(const QString& path, const QDateTime& requestStart)
     return temporaryFolders.contains(folder);
 }
 
+// Whether a call that ended without a reply ended because the portal left the bus. The bus
+// sends the error for a recipient that disconnected and the signal of its name losing its owner
+// in no fixed order, so when the signal has not come yet, the bus is asked whether the name still
+// has an owner: it answers after it has dealt with the disconnection. A name that never had an
+// owner during the request (a portal being started, say) is no portal that stopped.
+bool portalStoppedDuringCall(QDBusConnection& bus, const ResponseCatcher& catcher)
+{
+    if (catcher.portalGone)
+        return true;
+    if (!catcher.portalSeen || !bus.isConnected() || !bus.interface())
+        return false;
+    const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(kService);
+    return owned.isValid() && !owned.value();
+}
+
+QString portalStoppedMessage()
+{
+    return QStringLiteral("The screenshot portal stopped before it answered.");
+}
+
 ScreenshotReply failed(QString message)
 {
     ScreenshotReply reply;
@@ -209,8 +236,15 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
     if (!subscribe(bus, requestPath, catcher))
         return failed(
             QStringLiteral("Could not listen for the screenshot portal's answer: %1.").arg(bus.lastError().message()));
-    QDBusServiceWatcher watcher(kService, bus, QDBusServiceWatcher::WatchForUnregistration);
+    QDBusServiceWatcher watcher(kService, bus, QDBusServiceWatcher::WatchForOwnerChange);
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &catcher, &ResponseCatcher::onPortalCame);
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &catcher, &ResponseCatcher::onPortalGone);
+    // Asked after the watcher is in place, so an owner that leaves from here on is noticed.
+    if (bus.interface()) {
+        const QDBusReply<bool> owned = bus.interface()->isServiceRegistered(kService);
+        if (owned.isValid() && owned.value())
+            catcher.portalSeen = true;
+    }
 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kObjectPath, kScreenshotInterface,
                                                        QStringLiteral("Screenshot"));
@@ -231,12 +265,21 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
             closeRequest(bus, requestPath);
             return cancelled();
         }
+        if (portalStoppedDuringCall(bus, catcher))
+            return failed(portalStoppedMessage());
         return failed(QStringLiteral("The screenshot portal did not answer."));
     }
     QDBusPendingReply<QDBusObjectPath> reply = pending;
     if (reply.isError()) {
         unsubscribeAtEnd();
         const QDBusError error = reply.error();
+        // A portal killed while it handles the call leaves the call with no reply (or, when it
+        // went just before the call reached it, with no one to deliver it to).
+        if (error.type() == QDBusError::NoReply || error.type() == QDBusError::ServiceUnknown ||
+            error.type() == QDBusError::Disconnected) {
+            if (portalStoppedDuringCall(bus, catcher))
+                return failed(portalStoppedMessage());
+        }
         if (isMissingPortalError(error.name()))
             return noPortal();
         if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
@@ -265,7 +308,7 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
                           .arg(request.answerTimeoutMs / 1000));
     }
     if (!catcher.answered)
-        return failed(QStringLiteral("The screenshot portal stopped before it answered."));
+        return failed(portalStoppedMessage());
     if (catcher.response != 0)
         return cancelled();
     return pictureFrom(catcher.results, requestStart);
