@@ -81,7 +81,8 @@ frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=n
 # Compress (Ctrl+C) onto the older file, and a logout's SIGTERM during that save.
 xdotool key ctrl+c
 choose_and_save "$target" "$target"
-ls -A "$movies" | grep -qv '^\(source\|old\|escaped\)\.avi$' || fail "no temporary beside the target while saving"
+# The caption changes before the copy has opened its source and made its temporary.
+wait_for 30 sh -c "{ ls -A '$movies' | grep -qv '^\\(source\\|old\\|escaped\\)\\.avi\$'; } >/dev/null 2>&1" || fail "no temporary beside the target while saving"
 kill -TERM "$app_pid"
 status=0; wait "$app_pid" || status=$?
 app_pid=
