@@ -242,13 +242,26 @@ TEST(SqueezelWindow, TheSaveDialogStartsInTheSourcesFolderAndANameWithoutExtensi
             *startedIn = dialog->directory().absolutePath();
             // A user types once the folder is listed: a name offered again is selected in the
             // list when the listing arrives, and a selection made later would win over the typing.
+            // The first rows listed need not hold that name yet, so the wait is for the name itself
+            // to be selected. The typing goes to the name box once it has the focus, as keys do:
+            // only then does the new name take the old one's selection off.
             auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
             ASSERT_NE(list, nullptr);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 20000));
-            QCoreApplication::processEvents();
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(edit, nullptr);
+            const QString offered = edit->text();
+            auto offeredIsSelected = [&] {
+                if (offered.isEmpty())
+                    return true;
+                const QModelIndexList rows = list->selectionModel()->selectedRows();
+                return rows.size() == 1 && rows.first().data().toString() == offered;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return list->model()->rowCount(list->rootIndex()) > 0 && offeredIsSelected(); }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 20000));
+            QCoreApplication::processEvents();
             edit->setText(name);
+            EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty()) << "the typed name replaces the offered one";
             QMetaObject::invokeMethod(dialog, "accept");
         };
     };
