@@ -192,7 +192,9 @@ TEST(OpenAviFile, AFileThatIsNoMovieFileIsRefusedSayingWhyWithoutWaiting)
         AviState state;
         auto seen = modal::closeMessages(1);
         EXPECT_FALSE(state.OpenAviFile(QString::fromStdString(path)));
-        EXPECT_EQ(seen->text.toStdString(), " Unable to Open " + path + "\n" + path + why);
+        std::string expected = " Unable to Open ";
+        expected.append(path).append("\n").append(path).append(why);
+        EXPECT_EQ(seen->text.toStdString(), expected);
         EXPECT_FALSE(state.SourceFile);
         EXPECT_EQ(state.PresentCount(), 0);
     }

@@ -67,7 +67,7 @@ inline std::shared_ptr<Message> closeMessages(int expected = 1)
 using Step = std::function<void(QWidget*)>;
 
 // Runs `steps` on the next modal widgets, one after the other.
-inline void chain(std::vector<Step> steps, size_t from = 0)
+inline void chain(const std::vector<Step>& steps, size_t from = 0)
 {
     if (from >= steps.size())
         return;
@@ -99,7 +99,7 @@ inline Step fileAnswer(const QString& path)
 }
 
 // Confirms (or cancels) a dialog as its buttons would, after `look` had a look at it.
-inline Step finish(bool accept, std::function<void(QWidget*)> look = {})
+inline Step finish(bool accept, const std::function<void(QWidget*)>& look = {})
 {
     return [accept, look](QWidget* w) {
         if (look)
@@ -110,7 +110,7 @@ inline Step finish(bool accept, std::function<void(QWidget*)> look = {})
 }
 
 // Closes a message box with OK, keeping what it said.
-inline Step message(std::shared_ptr<Message> seen)
+inline Step message(const std::shared_ptr<Message>& seen)
 {
     return [seen](QWidget* w) {
         if (auto* box = qobject_cast<QMessageBox*>(w)) {

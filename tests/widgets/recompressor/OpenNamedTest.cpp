@@ -55,7 +55,7 @@ TEST(SqueezelOpenNamed, RefusedFilesSayWhatFileOpenSaysAndKeepTheCaption)
     const std::string textOnly = folder / "text-only.avi";
     std::ofstream(textOnly, std::ios::binary) << movietools::textOnlyAvi();
     const std::string empty = folder / "empty.avi";
-    std::ofstream{empty};
+    std::ofstream(empty).close();  // an empty file
     for (const std::string& path : {text, textOnly, empty}) {
         SCOPED_TRACE(path);
         const Seen menu = open(path, true, 1);

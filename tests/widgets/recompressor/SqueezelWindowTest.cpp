@@ -89,7 +89,7 @@ std::vector<std::string> names(const Folder& folder)
 }
 
 // Calls `act` once, from inside the save, when the gauge has moved.
-void duringSave(TForm1& form, std::function<void()> act)
+void duringSave(TForm1& form, const std::function<void()>& act)
 {
     auto* timer = new QTimer(&form);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, &form, act] {
@@ -321,8 +321,9 @@ TEST(SqueezelWindow, ExitOrACloseDuringASaveAbandonsItKeepsTheOlderFileAndCloses
         {"Exit", [](TForm1& form) { form.Exit1->trigger(); }},
         {"close", [](TForm1& form) { form.close(); }},
     };
-    for (const auto& [name, closeIt] : closes) {
+    for (const auto& [name, closeBinding] : closes) {
         SCOPED_TRACE(name);
+        const std::function<void(TForm1&)>& closeIt = closeBinding;  // a lambda cannot capture a binding
         Folder folder;
         const std::string source = longSource(folder);
         const std::string target = folder / "older.avi";
