@@ -212,14 +212,14 @@ void askDesktopChooser(TForm1& form, ReleaseAction action, bool wholeWindow)
     if (form.closeRequested())
         return;
     switch (answer.outcome) {
-    case platform::capture::ChooserOutcome::coCancelled:
+    case platform::capture::ChooserOutcome::Cancelled:
         form.setWindowTitle(QStringLiteral("Nothing captured: the choice was cancelled"));
         return;
-    case platform::capture::ChooserOutcome::coFailed:
+    case platform::capture::ChooserOutcome::Failed:
         form.setWindowTitle(QStringLiteral("Nothing captured"));
         platform::showMessage(answer.message);
         return;
-    case platform::capture::ChooserOutcome::coPicture:
+    case platform::capture::ChooserOutcome::Picture:
         break;
     }
     if (action == ReleaseAction::Remember) {

@@ -32,11 +32,11 @@ struct Capabilities {
 };
 
 // What the desktop's own chooser gave.
-enum class ChooserOutcome { coPicture, coCancelled, coFailed };
+enum class ChooserOutcome { Picture, Cancelled, Failed };
 struct ChooserAnswer {
-    ChooserOutcome outcome = ChooserOutcome::coCancelled;
-    WindowId picture = 0;  // coPicture: the chosen picture, a window of the source
-    QString message;       // coFailed: what to tell the user
+    ChooserOutcome outcome = ChooserOutcome::Cancelled;
+    WindowId picture = 0;  // Picture: the chosen picture, a window of the source
+    QString message;       // Failed: what to tell the user
 };
 
 // One entry of the screen's palette: 8-bit red, green, blue and flags (always 0).
@@ -107,7 +107,7 @@ public:
     virtual ChooserAnswer askDesktopChooser(const std::function<bool()>& keepWaiting)
     {
         static_cast<void>(keepWaiting);
-        return {ChooserOutcome::coFailed, 0, QStringLiteral("This desktop offers no chooser of its own.")};
+        return {ChooserOutcome::Failed, 0, QStringLiteral("This desktop offers no chooser of its own.")};
     }
 };
 

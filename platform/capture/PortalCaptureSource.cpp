@@ -84,27 +84,27 @@ ChooserAnswer PortalCaptureSource::askDesktopChooser(const std::function<bool()>
     portal::ScreenshotReply reply = portal::takeScreenshot(request);
     ChooserAnswer answer;
     switch (reply.outcome) {
-    case portal::ScreenshotOutcome::soPicture:
+    case portal::ScreenshotOutcome::Picture:
         break;
-    case portal::ScreenshotOutcome::soCancelled:
-        answer.outcome = ChooserOutcome::coCancelled;
+    case portal::ScreenshotOutcome::Cancelled:
+        answer.outcome = ChooserOutcome::Cancelled;
         return answer;
-    case portal::ScreenshotOutcome::soNoPortal:
-    case portal::ScreenshotOutcome::soFailed:
-        answer.outcome = ChooserOutcome::coFailed;
+    case portal::ScreenshotOutcome::NoPortal:
+    case portal::ScreenshotOutcome::Failed:
+        answer.outcome = ChooserOutcome::Failed;
         answer.message = reply.message;
         return answer;
     }
     QImage picture = reply.picture.convertToFormat(QImage::Format_RGB32);
     if (picture.isNull()) {
-        answer.outcome = ChooserOutcome::coFailed;
+        answer.outcome = ChooserOutcome::Failed;
         answer.message = QStringLiteral("There is not enough memory for the desktop's picture.");
         return answer;
     }
     m_picture = std::move(picture);
     if (++m_pictureId == 0)
         m_pictureId = 1;
-    answer.outcome = ChooserOutcome::coPicture;
+    answer.outcome = ChooserOutcome::Picture;
     answer.picture = m_pictureId;
     return answer;
 }

@@ -60,7 +60,7 @@ public slots:
     }
 };
 
-enum class WaitEnd { weDone, weTimedOut, weStopped };
+enum class WaitEnd { Done, TimedOut, Stopped };
 
 // Processes messages until `done` holds, `timeoutMs` pass or the caller asks to stop. A timer
 // wakes the loop now and then, so the clock and the caller's wish are looked at without events.
@@ -73,12 +73,12 @@ WaitEnd waitUntil(Done done, int timeoutMs, const std::function<bool()>& keepWai
     tick.start(50);
     while (!done()) {
         if (clock.elapsed() >= timeoutMs)
-            return WaitEnd::weTimedOut;
+            return WaitEnd::TimedOut;
         if (keepWaiting && !keepWaiting())
-            return WaitEnd::weStopped;
+            return WaitEnd::Stopped;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-    return WaitEnd::weDone;
+    return WaitEnd::Done;
 }
 
 // The request object's path the portal will use for `token`: the caller's unique bus name
@@ -172,7 +172,7 @@ QString portalStoppedMessage()
 ScreenshotReply failed(QString message)
 {
     ScreenshotReply reply;
-    reply.outcome = ScreenshotOutcome::soFailed;
+    reply.outcome = ScreenshotOutcome::Failed;
     reply.message = std::move(message);
     return reply;
 }
@@ -180,7 +180,7 @@ ScreenshotReply failed(QString message)
 ScreenshotReply noPortal()
 {
     ScreenshotReply reply;
-    reply.outcome = ScreenshotOutcome::soNoPortal;
+    reply.outcome = ScreenshotOutcome::NoPortal;
     reply.message = noScreenshotPortalMessage();
     return reply;
 }
@@ -188,7 +188,7 @@ ScreenshotReply noPortal()
 ScreenshotReply cancelled()
 {
     ScreenshotReply reply;
-    reply.outcome = ScreenshotOutcome::soCancelled;
+    reply.outcome = ScreenshotOutcome::Cancelled;
     return reply;
 }
 
@@ -209,7 +209,7 @@ ScreenshotReply pictureFrom(const QVariantMap& results, const QDateTime& request
                           .arg(path, reader.errorString()));
     }
     ScreenshotReply reply;
-    reply.outcome = ScreenshotOutcome::soPicture;
+    reply.outcome = ScreenshotOutcome::Picture;
     reply.picture = std::move(picture);
     return reply;
 }
@@ -259,9 +259,9 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
     // The call itself: its reply, or (by a generous margin over its own timeout) nothing.
     const WaitEnd callEnd = waitUntil([&] { return pending.isFinished(); }, request.callTimeoutMs + 5000,
                                       request.keepWaiting);
-    if (callEnd != WaitEnd::weDone) {
+    if (callEnd != WaitEnd::Done) {
         unsubscribeAtEnd();
-        if (callEnd == WaitEnd::weStopped) {
+        if (callEnd == WaitEnd::Stopped) {
             closeRequest(bus, requestPath);
             return cancelled();
         }
@@ -298,11 +298,11 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
     const WaitEnd answerEnd = waitUntil([&] { return catcher.answered || catcher.portalGone; }, request.answerTimeoutMs,
                                         request.keepWaiting);
     unsubscribeAtEnd();
-    if (answerEnd == WaitEnd::weStopped) {
+    if (answerEnd == WaitEnd::Stopped) {
         closeRequest(bus, requestPath);
         return cancelled();
     }
-    if (answerEnd == WaitEnd::weTimedOut) {
+    if (answerEnd == WaitEnd::TimedOut) {
         closeRequest(bus, requestPath);
         return failed(QStringLiteral("The screenshot portal gave no answer within %1 seconds.")
                           .arg(request.answerTimeoutMs / 1000));

@@ -11,16 +11,16 @@
 namespace platform::portal {
 
 enum class ScreenshotOutcome {
-    soPicture,    // the user chose; `picture` holds what they chose
-    soCancelled,  // the user cancelled, or the wait was ended by the caller: nothing to deliver
-    soNoPortal,   // no portal on the session bus, or one without the Screenshot interface
-    soFailed,     // the portal answered with something unusable, vanished or did not answer in time
+    Picture,    // the user chose; `picture` holds what they chose
+    Cancelled,  // the user cancelled, or the wait was ended by the caller: nothing to deliver
+    NoPortal,   // no portal on the session bus, or one without the Screenshot interface
+    Failed,     // the portal answered with something unusable, vanished or did not answer in time
 };
 
 struct ScreenshotReply {
-    ScreenshotOutcome outcome = ScreenshotOutcome::soFailed;
+    ScreenshotOutcome outcome = ScreenshotOutcome::Failed;
     QImage picture;
-    QString message;  // what to tell the user, for soNoPortal and soFailed
+    QString message;  // what to tell the user, for NoPortal and Failed
 };
 
 struct ScreenshotRequest {

@@ -41,7 +41,7 @@ TEST(ScreenshotPortal, ChosenRegionArrivesAsGrimSeesItAndTheTemporaryFileGoes)
         const int asked = regionQuestions();
         ScreenshotRequest request;
         const auto reply = takeScreenshot(request);
-        ASSERT_EQ(reply.outcome, ScreenshotOutcome::soPicture) << reply.message.toStdString();
+        ASSERT_EQ(reply.outcome, ScreenshotOutcome::Picture) << reply.message.toStdString();
         EXPECT_EQ(regionQuestions(), asked + 1) << "the request was not interactive";
         const QImage reference = grimRegion(region);
         ASSERT_FALSE(reference.isNull());
@@ -57,7 +57,7 @@ TEST(ScreenshotPortal, CancelledChoiceDeliversNothing)
     answerRegion(QRect());
     const int asked = regionQuestions();
     const auto reply = takeScreenshot(ScreenshotRequest{});
-    EXPECT_EQ(reply.outcome, ScreenshotOutcome::soCancelled) << reply.message.toStdString();
+    EXPECT_EQ(reply.outcome, ScreenshotOutcome::Cancelled) << reply.message.toStdString();
     EXPECT_TRUE(reply.picture.isNull());
     EXPECT_TRUE(reply.message.isEmpty());
     EXPECT_EQ(regionQuestions(), asked + 1);
@@ -70,7 +70,7 @@ TEST(ScreenshotPortal, WaitEndedByTheCallerIsACancel)
     ScreenshotRequest request;
     request.keepWaiting = [] { return false; };
     const auto reply = takeScreenshot(request);
-    EXPECT_EQ(reply.outcome, ScreenshotOutcome::soCancelled);
+    EXPECT_EQ(reply.outcome, ScreenshotOutcome::Cancelled);
     EXPECT_TRUE(reply.picture.isNull());
 }
 
@@ -107,19 +107,19 @@ TEST(ScreenshotPortal, PortalEndingDuringTheChoiceIsAFailureThatSaysSo)
     const auto reply = takeScreenshot(request);
     answerRegion(QRect());  // lets the stand-in chooser end
     EXPECT_TRUE(killed);
-    EXPECT_EQ(reply.outcome, ScreenshotOutcome::soFailed);
+    EXPECT_EQ(reply.outcome, ScreenshotOutcome::Failed);
     EXPECT_EQ(reply.message, QStringLiteral("The screenshot portal stopped before it answered."));
 
     answerRegion(QRect(0, 0, 8, 8));
     const auto again = takeScreenshot(ScreenshotRequest{});
-    EXPECT_EQ(again.outcome, ScreenshotOutcome::soPicture) << again.message.toStdString();
+    EXPECT_EQ(again.outcome, ScreenshotOutcome::Picture) << again.message.toStdString();
 }
 
 // Run on a bus with no portal at all, and on one whose portal has no Screenshot backend.
 TEST(MissingScreenshotPortal, GivesTheMessageAtOnce)
 {
     const auto reply = takeScreenshot(ScreenshotRequest{});
-    EXPECT_EQ(reply.outcome, ScreenshotOutcome::soNoPortal);
+    EXPECT_EQ(reply.outcome, ScreenshotOutcome::NoPortal);
     EXPECT_EQ(reply.message, platform::portal::noScreenshotPortalMessage());
     EXPECT_EQ(reply.message, QStringLiteral("This desktop offers no screenshot portal; install "
                                             "xdg-desktop-portal and the portal for your desktop"));
