@@ -7,6 +7,7 @@
 #include "platform/avi/AviSource.h"
 #include "tests/support/MovieTools.h"
 #include "tests/support/SaveAttempt.h"
+#include "tests/unit/avi_recompress/SaveFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,7 @@ using movietools::SaveAttempt;
 
 namespace {
 
-// An opened source with its first video and sound stream (either may be absent).
-struct Source {
-    PSourceStream video, audio;
-    explicit Source(const std::string& path)
-    {
-        const SourceFile file = openSource(path);
-        video = file.stream(streamtypeVIDEO);
-        audio = file.stream(streamtypeAUDIO);
-    }
-};
-
+using savefixtures::Source;
 using Record = CompressOptions;
 
 void videoRecord(Record& r, uint32_t fcc, uint32_t quality = 0xFFFFFFFFu, uint32_t flags = AVICOMPRESSF_VALID,
@@ -94,22 +85,7 @@ struct Progress {
     }
 };
 
-SaveAttempt save(const std::string& target, Source& source, Record* video, Record* audio, const SaveCallback& cb = {})
-{
-    std::vector<PSourceStream> streams;
-    std::vector<CompressOptions*> options;
-    if (video) {
-        streams.push_back(source.video);
-        options.push_back(video);
-    }
-    if (audio) {
-        streams.push_back(source.audio);
-        options.push_back(audio);
-    }
-    return movietools::attemptSave([&] {
-        return AVISaveV(target.c_str(), nullptr, cb, static_cast<int>(streams.size()), streams.data(), options.data());
-    });
-}
+using savefixtures::save;
 
 // Two seconds of RGB pictures at 25 fps and stereo sound at 44100 Hz.
 std::string rgbSource(const Folder& folder)
