@@ -47,6 +47,22 @@ if [ "${1:-}" != --inside ]; then
   }
   trap cleanup EXIT
   mkdir -p "$work/home" "$work/runtime" "$work/bin" "$work/session"
+  to_run=("$@")
+  # run_session USER [PREFIX...]: runs the session part (this script with --inside) as USER with
+  # only the environment it needs, behind PREFIX (such as a change of user), and exits with its
+  # status. The command is passed on as it is.
+  run_session() {
+    local as=$1 status
+    shift
+    set +e
+    "$@" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" USER="$as" LOGNAME="$as" \
+      GW_BUILD_DIR="${GW_BUILD_DIR:-}" GW_SOURCE_DIR="${GW_SOURCE_DIR:-}" GW_PORTAL="${GW_PORTAL:-}" \
+      GW_SCREEN="${GW_SCREEN:-}" LANG=C.UTF-8 \
+      bash "$0" --inside "$work" "${to_run[@]}"
+    status=$?
+    set -e
+    exit $status
+  }
   if [ "$(id -u)" -eq 0 ]; then
     user=${GW_WAYLAND_USER:-nobody}
     uid=$(id -u "$user")
@@ -62,26 +78,11 @@ if [ "${1:-}" != --inside ]; then
         exit 77
       fi
     done
-    # The command is passed on as it is; the session part runs as the user.
-    set +e
-    setpriv --reuid="$uid" --regid="$gid" --clear-groups --reset-env \
-      env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" USER="$user" LOGNAME="$user" \
-      GW_BUILD_DIR="${GW_BUILD_DIR:-}" GW_SOURCE_DIR="${GW_SOURCE_DIR:-}" GW_PORTAL="${GW_PORTAL:-}" \
-      GW_SCREEN="${GW_SCREEN:-}" LANG=C.UTF-8 \
-      bash "$0" --inside "$work" "$@"
-    status=$?
-    set -e
-    exit $status
+    # The session part runs as the user.
+    run_session "$user" setpriv --reuid="$uid" --regid="$gid" --clear-groups --reset-env
   fi
   chmod 0700 "$work/home" "$work/runtime"
-  set +e
-  env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" USER="$(id -un)" LOGNAME="$(id -un)" \
-    GW_BUILD_DIR="${GW_BUILD_DIR:-}" GW_SOURCE_DIR="${GW_SOURCE_DIR:-}" GW_PORTAL="${GW_PORTAL:-}" \
-    GW_SCREEN="${GW_SCREEN:-}" LANG=C.UTF-8 \
-    bash "$0" --inside "$work" "$@"
-  status=$?
-  set -e
-  exit $status
+  run_session "$(id -un)"
 fi
 
 # The session itself, as the unprivileged user.

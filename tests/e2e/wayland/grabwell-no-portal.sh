@@ -4,33 +4,10 @@
 # release on the capture picker shows the message that says what to install, and the program
 # goes on running. Runs under tests/e2e/with-wayland.sh with GW_PORTAL=none.
 set -euo pipefail
-build=${GW_BUILD_DIR:?}
-work="$GW_SESSION_DIR/no-portal"
-mkdir -p "$work"
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/grabwell.log" ] && { echo "--- grabwell's output" >&2; cat "$work/grabwell.log" >&2; }
-  exit 1
-}
-wait_for() {
-  for _ in $(seq 1 400); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/in-session.sh" no-portal
 
 swaymsg 'for_window [class="Grabwell"] floating enable' >/dev/null
-QT_QPA_PLATFORM=xcb "$build/capture/grabwell" >"$work/grabwell.log" 2>&1 &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||
-  fail "no window named Grabwell"
-caption_is() { [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; }
+start_grabwell
 
 xdotool mousemove --window "$wid" 73 21 mousedown 1
 xdotool mouseup 1

@@ -8,29 +8,9 @@
 # choice saves nothing. The set-window picker and the Capture button ask the portal too.
 # Runs under tests/e2e/with-wayland.sh.
 set -euo pipefail
-build=${GW_BUILD_DIR:?}
-work="$GW_SESSION_DIR/pick"
-mkdir -p "$work"
+. "$(dirname "${BASH_SOURCE[0]}")/in-session.sh" pick
 export TMPDIR="$work"
 pictures="$HOME/Pictures"
-cleanup() {
-  [ -n "${foot_pid:-}" ] && kill "$foot_pid" 2>/dev/null || true
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/grabwell.log" ] && { echo "--- grabwell's output" >&2; cat "$work/grabwell.log" >&2; }
-  exit 1
-}
-wait_for() {
-  for _ in $(seq 1 400); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
 questions() { wc -l <"$GW_SLURP_LOG"; }
 answer() { printf '%s\n' "$1" >"$GW_SLURP_ANSWER"; }
 saved_files() { find "$pictures" -maxdepth 1 -type f 2>/dev/null | sort; }
@@ -40,7 +20,7 @@ swaymsg 'for_window [app_id="gw-target"] "floating enable, border none, resize s
 swaymsg 'for_window [class="Grabwell"] "floating enable, move absolute position 40 40"' >/dev/null
 foot --app-id=gw-target -o workers=1 -o colors.background=ff8000 -o colors.foreground=ff8000 \
   -o "cursor.color=ff8000 ff8000" sh -c 'sleep 1000000' >"$work/foot.log" 2>&1 &
-foot_pid=$!
+started+=($!)
 target_shown() {
   grim -g "610,310 280x180" "$work/inside.png" 2>/dev/null &&
     [ "$(convert "$work/inside.png" -format '%k %[pixel:p{0,0}]' info:)" = "1 srgb(255,128,0)" ]
@@ -49,12 +29,7 @@ wait_for target_shown || fail "the native window did not show"
 # X11 does not see it.
 if xwininfo -root -tree | grep -q 'gw-target'; then fail "the native window is an X11 window"; fi
 
-QT_QPA_PLATFORM=xcb "$build/capture/grabwell" >"$work/grabwell.log" 2>&1 &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||
-  fail "no window named Grabwell"
-caption_is() { [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; }
-caption_starts() { case "$(xdotool getwindowname "$wid" 2>/dev/null)" in "$1"*) return 0 ;; esac; return 1; }
+start_grabwell
 
 # The destination: Quick Save, three presses on the lower half of the rolling list from Holder.
 for _ in 1 2 3; do xdotool mousemove --window "$wid" 343 36 click 1; done
@@ -73,10 +48,9 @@ wait_for caption_starts "File Saved As " || fail "no quick save, caption: $(xdot
 [ "$(questions)" -eq $((asked + 1)) ] || fail "the chooser was asked $(($(questions) - asked)) times"
 saved=$(saved_files)
 [ "$(wc -l <<<"$saved")" -eq 1 ] || fail "expected one quick-saved file, found: $saved"
-grim -g "$region_geometry" "$work/reference.png"
 [ "$(head -c 2 "$saved")" = BM ] || fail "the saved file is no bitmap file"
 [ "$(identify -format '%w %h' "$saved")" = "200 150" ] || fail "the saved file is $(identify -format '%w %h' "$saved")"
-differ=$(compare -metric AE "$saved" "$work/reference.png" null: 2>&1) || true
+differ=$(same_as_grim "$saved" "$region_geometry")
 [ "$differ" = 0 ] || fail "the quick-saved bitmap differs from grim's picture in $differ pixels"
 colours=$(convert "$saved" -format '%k' info:)
 [ "$colours" -ge 2 ] || fail "the region shows one colour only; it should hold window and desktop"
@@ -108,10 +82,6 @@ second=$(comm -13 <(echo "$saved") <(saved_files))
 
 # The other destinations get the same picture: the Holder (three presses on the upper half of
 # the list roll Quick Save on to Holder) and the clipboard (one more).
-same_as_grim() {  # $1: file, $2: region; the number of pixels that differ
-  grim -g "$2" "$work/reference.png"
-  compare -metric AE "$1" "$work/reference.png" null: 2>&1 || true
-}
 for _ in 1 2 3; do xdotool mousemove --window "$wid" 343 6 click 1; done
 answer "$region_geometry"
 press_picker 73

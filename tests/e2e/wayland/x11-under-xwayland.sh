@@ -5,34 +5,15 @@
 # xterm's pixels as the screen shows them (grim), though Xwayland refuses to read its root.
 # Runs under tests/e2e/with-wayland.sh.
 set -euo pipefail
-build=${GW_BUILD_DIR:?}
-work="$GW_SESSION_DIR/x11"
-mkdir -p "$work"
+. "$(dirname "${BASH_SOURCE[0]}")/in-session.sh" x11
 export TMPDIR="$work"
-cleanup() {
-  xdotool mouseup 1 2>/dev/null || true
-  [ -n "${xterm_pid:-}" ] && kill "$xterm_pid" 2>/dev/null || true
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  [ -s "$work/grabwell.log" ] && { echo "--- grabwell's output" >&2; cat "$work/grabwell.log" >&2; }
-  exit 1
-}
-wait_for() {
-  for _ in $(seq 1 400); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  return 1
-}
+# A pick cut short leaves no button held.
+trap 'xdotool mouseup 1 2>/dev/null || true; cleanup' EXIT
 
 swaymsg 'for_window [class="XTerm"] "floating enable, move absolute position 500 400"' >/dev/null
 swaymsg 'for_window [class="Grabwell"] "floating enable, move absolute position 40 40"' >/dev/null
 xterm -geometry 40x10 -title x11-target -bg '#103050' -fg '#f0e060' -e sh -c 'echo under Xwayland; sleep 1000000' &
-xterm_pid=$!
+started+=($!)
 target=$(timeout 20 xdotool search --sync --onlyvisible --name '^x11-target$' | head -1) || fail "no xterm"
 # sway moves the window's frame there, its inside a border further.
 placed() { xwininfo -id "$target" | grep -qE 'Absolute upper-left X: *50[0-9]$'; }
@@ -43,10 +24,7 @@ y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
 w=$(sed -n 's/^ *Width: //p' <<<"$info")
 h=$(sed -n 's/^ *Height: //p' <<<"$info")
 
-GRABWELL_CAPTURE=x11 QT_QPA_PLATFORM=xcb "$build/capture/grabwell" >"$work/grabwell.log" 2>&1 &
-pid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "no window named Grabwell"
-caption_starts() { case "$(xdotool getwindowname "$wid" 2>/dev/null)" in "$1"*) return 0 ;; esac; return 1; }
+start_grabwell GRABWELL_CAPTURE=x11
 
 xdotool mousemove --window "$wid" 73 21 mousedown 1
 xdotool mousemove $((x + w / 2)) $((y + h / 2))
@@ -56,8 +34,6 @@ wait_for caption_starts "Selected #" || fail "caption after the release: $(xdoto
 holder_file() { ls "$work"/*/BMP*.TMP 2>/dev/null | head -1; }
 in_holder() { [ -n "$(holder_file)" ] && [ "$(identify -format '%w %h' "$(holder_file)" 2>/dev/null)" = "$w $h" ]; }
 wait_for in_holder || fail "the Holder has no ${w}x$h image: $(holder_file) $(identify -format '%w %h' "$(holder_file)")"
-file=$(holder_file)
-grim -g "$x,$y ${w}x$h" "$work/reference.png"
-differ=$(compare -metric AE "$file" "$work/reference.png" null: 2>&1) || true
+differ=$(same_as_grim "$(holder_file)" "$x,$y ${w}x$h")
 [ "$differ" = 0 ] || fail "the captured xterm differs from grim's picture in $differ pixels"
 echo "ok: an X11 window under Xwayland captured through X11 (${w}x$h), equal to grim's picture"
