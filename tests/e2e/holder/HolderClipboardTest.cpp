@@ -6,6 +6,7 @@
 #include "capture/Unit2.h"
 #include "tests/support/FaultyDisks.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/ToolWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,22 +127,12 @@ std::vector<std::uint8_t> solid(int width, int height, std::uint32_t colour)
     return holdertest::makeBmp(shape);
 }
 
-class HolderClipboard : public ::testing::Test {
+class HolderClipboard : public grabwelltest::ToolWindowsTest {
 protected:
     void SetUp() override
     {
-        Form1 = new grabwell::TForm1;
-        Form2 = new grabwell::TForm2;
+        showToolWindows();
         Form2->setAttribute(Qt::WA_QuitOnClose, false);
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
-    }
-    void TearDown() override
-    {
-        delete Form2;
-        Form2 = nullptr;
-        delete Form1;
-        Form1 = nullptr;
     }
 
     // A series of images of the given colours, the Holder shown at `index`.

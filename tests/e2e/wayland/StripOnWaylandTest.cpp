@@ -7,6 +7,7 @@
 #include "capture/Unit2.h"
 #include "bitmap/Bitmap.h"
 #include "tests/e2e/wayland/WaylandSession.h"
+#include "tests/support/ToolWindows.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -22,7 +23,7 @@ namespace {
 
 using namespace wayland_test;
 
-class StripOnWayland : public ::testing::Test {
+class StripOnWayland : public grabwelltest::ToolWindowsTest {
 protected:
     void SetUp() override
     {
@@ -35,17 +36,7 @@ protected:
                 {QStringLiteral("for_window [%1=\"(?i)^(grabwell|wayland_strip_test)$\"] \"floating enable, move "
                                 "absolute position 40 40\"")
                      .arg(QLatin1String(criterion))});
-        Form1 = new TForm1;
-        Form2 = new TForm2;
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
-    }
-    void TearDown() override
-    {
-        delete Form2;
-        Form2 = nullptr;
-        delete Form1;
-        Form1 = nullptr;
+        showToolWindows();
     }
     static void pressAndRelease(QWidget* picker)
     {

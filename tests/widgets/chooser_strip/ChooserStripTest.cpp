@@ -10,6 +10,7 @@
 #include "platform/forms/HitTest.h"
 #include "platform/portal/ScreenshotPortal.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/ToolWindows.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,24 +18,18 @@
 namespace grabwell {
 namespace {
 
-class ChooserStrip : public ::testing::Test {
+class ChooserStrip : public grabwelltest::ToolWindowsTest {
 protected:
     void open(const char* source)
     {
         qputenv("GRABWELL_CAPTURE", source);
         // Never the desktop's own bus: a portal there would show its dialog.
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/grabwell-test-bus");
-        Form1 = new TForm1;
-        Form2 = new TForm2;
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+        showToolWindows();
     }
     void TearDown() override
     {
-        delete Form2;
-        Form2 = nullptr;
-        delete Form1;
-        Form1 = nullptr;
+        ToolWindowsTest::TearDown();
         qunsetenv("GRABWELL_CAPTURE");
     }
 };

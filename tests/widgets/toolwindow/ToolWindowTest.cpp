@@ -5,6 +5,7 @@
 #include "capture/Unit2.h"
 #include "platform/app/Application.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/ToolWindows.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -18,22 +19,16 @@
 namespace grabwell {
 namespace {
 
-class ToolWindow : public ::testing::Test {
+class ToolWindow : public grabwelltest::ToolWindowsTest {
 protected:
     void SetUp() override
     {
         platform::setHintsEnabled(true);
-        Form1 = new TForm1;
-        Form2 = new TForm2;
-        Form1->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+        showToolWindows();
     }
     void TearDown() override
     {
-        delete Form2;
-        Form2 = nullptr;
-        delete Form1;
-        Form1 = nullptr;
+        ToolWindowsTest::TearDown();
         platform::setHintsEnabled(true);
     }
     // Drags a panel's right edge by `dx`, through the hit test as the user would.
