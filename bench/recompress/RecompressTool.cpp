@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes one compressed copy through our AVISaveV, for the benchmark script to time:
-//   recompress_tool SOURCE TARGET copy|mjpeg-ima|mpeg4|x264-mp3
+//   recompress_tool SOURCE TARGET copy|mjpeg-ima|mpeg4|x264-mp3 [decode|encode]
+// With a last word, times only that part of the copy's pictures alone (decoding them as the copy
+// does, or compressing them from memory) and prints its seconds.
 // GW_SAVE_THREADS sets the copy's thread count (1: everything on one thread; unset: every core).
 // Exit status 0 when the copy was written, 2 when this FFmpeg lacks an encoder, 1 otherwise.
 #include "platform/avi/AviOptions.h"
@@ -38,11 +40,12 @@ bool hasVideo(uint32_t fcc)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s SOURCE TARGET copy|mjpeg-ima|mpeg4|x264-mp3\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s SOURCE TARGET copy|mjpeg-ima|mpeg4|x264-mp3 [decode|encode]\n", argv[0]);
         return 1;
     }
     const std::string variant = argv[3];
+    const std::string part = argc == 5 ? argv[4] : "";
     PSourceStream streams[2];
     try {
         const SourceFile file = openSource(argv[1]);
@@ -81,6 +84,19 @@ int main(int argc, char** argv)
     if (const char* threads = std::getenv("GW_SAVE_THREADS"))
         setSaveThreads(std::atoi(threads));
     CompressOptions* options[2] = {&video, &audio};
+    if (!part.empty()) {
+        if (!video.fccHandler)
+            return 2;  // a stream copy has no parts to time
+        try {
+            const double seconds = timeSavePart(part == "decode" ? SavePart::Decoding : SavePart::Encoding, argv[2],
+                                                streams[0], video);
+            std::printf("%.3f\n", seconds);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     try {
         if (AVISaveV(argv[2], nullptr, {}, 2, streams, options).outcome != SaveOutcome::Written)
             return 1;

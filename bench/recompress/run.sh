@@ -3,8 +3,10 @@
 # Re-compression of the same source through our AVISaveV and through the ffmpeg command line
 # with the same codecs and settings, best wall time of three runs each, and the ratio
 # (ffmpeg's time / ours: above 1 means we are faster). Beside our time: the CPU time and peak
-# memory of our fastest run, and our time on one thread (GW_SAVE_THREADS=1), which the copy on
-# every core must never be slower than. Sources: 1280 x 720 MJPEG, 1920 x 1080 uncompressed BGR
+# memory of our fastest run, our time on one thread (GW_SAVE_THREADS=1), which the copy on every
+# core must never be slower than, and the bound: the slower of the copy's two heaviest parts
+# alone (decoding the pictures as the copy does; compressing them from memory), with our time
+# over it (1.3 at most is the goal). Beside ffmpeg's time: its CPU time and peak memory. Sources: 1280 x 720 MJPEG, 1920 x 1080 uncompressed BGR
 # (the movie Grabwell writes) and 1920 x 1080 MJPEG, each with 44.1 kHz stereo PCM; for each, how
 # long ffmpeg takes to decode its pictures alone on one thread. Variants: MJPEG q5 + IMA ADPCM,
 # MPEG-4 q5 (sound copied), x264 crf 23 + MP3 128k, and stream copy. A variant whose encoder this
@@ -38,18 +40,34 @@ best() {  # best wall time of three runs of COMMAND...: "wall cpu peak-KiB"; sta
 }
 
 encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null)
+part() {  # SOURCE VARIANT decode|encode: best of three of the part's own seconds
+  local fastest= t
+  for round in 1 2 3; do
+    t=$("$tool" "$1" "$work/out.avi" "$2" "$3") || return 1
+    if [ -z "$fastest" ] || awk "BEGIN{exit !($t < $fastest)}"; then fastest=$t; fi
+  done
+  echo "$fastest"
+}
+
 run() {  # SOURCE VARIANT FFMPEG-ARGS...
   local source=$1 name=$2; shift 2
-  local ours serial theirs status=0
+  local ours serial theirs decode=- encode=- bound=- over=- status=0
   ours=$(best "$tool" "$source" "$work/out.avi" "$name") || status=$?
   if [ $status -eq 2 ]; then echo "$name: skipped (encoder not in this FFmpeg build)"; return; fi
   [ $status -eq 0 ] || { echo "$name: our copy failed"; return; }
   serial=$(GW_SAVE_THREADS=1 best "$tool" "$source" "$work/out.avi" "$name") || { echo "$name: our serial copy failed"; return; }
   theirs=$(best ffmpeg -nostdin -v error -y -i "$source" "$@" "$work/out.avi") || { echo "$name: ffmpeg failed"; return; }
   read -r wall cpu peak <<<"$ours"
-  printf '%-10s %9.3f %8.2f %6.1f %8.0f %10.3f %10.3f %7.2fx\n' "$name" "$wall" "$cpu" \
-    "$(awk "BEGIN{print $cpu / $wall}")" "$(awk "BEGIN{print $peak / 1024}")" "${serial%% *}" "${theirs%% *}" \
-    "$(awk "BEGIN{print ${theirs%% *} / $wall}")"
+  read -r fwall fcpu fpeak <<<"$theirs"
+  if [ "$name" != copy ]; then
+    decode=$(part "$source" "$name" decode) || { echo "$name: timing the decoding failed"; return; }
+    encode=$(part "$source" "$name" encode) || { echo "$name: timing the compression failed"; return; }
+    bound=$(awk "BEGIN{print ($decode > $encode) ? $decode : $encode}")
+    over=$(awk "BEGIN{printf \"%.2f\", $wall / $bound}")
+  fi
+  printf '%-10s %7.3f %6.2f %5.1f %5.0f %7.3f %7s %7s %6s %7.3f %6.2f %5.0f %6.2fx\n' "$name" "$wall" "$cpu" \
+    "$(awk "BEGIN{print $cpu / $wall}")" "$(awk "BEGIN{print $peak / 1024}")" "${serial%% *}" "$decode" "$encode" \
+    "$over" "$fwall" "$fcpu" "$(awk "BEGIN{print $fpeak / 1024}")" "$(awk "BEGIN{print $fwall / $wall}")"
 }
 
 variants() {  # SOURCE DESCRIPTION VARIANT...
@@ -58,7 +76,8 @@ variants() {  # SOURCE DESCRIPTION VARIANT...
   decode=$(best ffmpeg -nostdin -v error -threads 1 -i "$source" -map 0:v -f null -)
   echo
   echo "source: $description ($(du -h "$source" | cut -f1)); decoding its pictures alone on one thread: ${decode%% *} s"
-  printf '%-10s %9s %8s %6s %8s %10s %10s %8s\n' variant "ours (s)" "CPU (s)" cores "peak MiB" "1 thread" "ffmpeg (s)" ratio
+  printf '%-10s %7s %6s %5s %5s %7s %7s %7s %6s %7s %6s %5s %7s\n' variant ours CPU cores MiB 1thread decode \
+    encode /bound ffmpeg CPU MiB ratio
   for variant in "$@"; do
     case $variant in
       mjpeg-ima) run "$source" "$variant" -c:v mjpeg -q:v 5 -c:a adpcm_ima_wav ;;

@@ -5,6 +5,7 @@
 #include "platform/avi/DecoderPool.h"
 #include "platform/avi/EncoderChoice.h"
 #include "platform/avi/FfmpegHandles.h"
+#include "platform/avi/StageThreads.h"
 #include "platform/app/Error.h"
 #include "platform/files/ReplacementFile.h"
 
@@ -23,11 +24,13 @@ extern "C" {
 #include <cstdarg>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -344,6 +347,7 @@ ff::Codec openDecoder(const AVStream* st, const std::string& kind, int threads =
 
 // One stream of the copy: how it is taken from the source and written to the target.
 struct Lane {
+    int index = 0;  // in the saver's list
     AVStream* in = nullptr;
     AVStream* out = nullptr;
     bool video = false;
@@ -378,6 +382,75 @@ struct Lane {
     int64_t rescaleLast = AV_NOPTS_VALUE;  // sound: the rounding state of framed timing
     int blockAlign = 0;                    // sound counted in blocks of this many bytes
     int64_t nextBlock = AV_NOPTS_VALUE;    // the next block's position in the target
+    // Scratch of the thread that works on the lane's stage.
+    ff::Frame decoded = ff::makeFrame();    // what the decoder gives
+    ff::Packet encoded = ff::makePacket();  // what the encoder or the bitstream filter gives
+};
+
+// What the reader and the lanes' last stages hand to the writer.
+struct MuxItem {
+    int lane = -1;
+    ff::Packet packet;
+    int askPercent = -1;  // not a packet: the reader asks whether to go on at this percentage
+};
+
+// The queues of a copy on stage threads: the reader deals packets out to the lanes it decodes
+// (copied packets go straight to the writer); a lane of pictures decodes, converts and encodes
+// on a thread each, a lane of sound does all three on one; the writer, on the calling thread,
+// writes what comes, asks the callback and answers the reader's questions.
+struct Pipe {
+    struct LaneQueues {
+        std::unique_ptr<Channel<ff::Packet>> packets;
+        std::unique_ptr<Channel<ff::Frame>> decoded;
+        std::unique_ptr<Channel<ff::Frame>> toEncode;
+    };
+    std::unique_ptr<Channel<MuxItem>> mux;
+    std::vector<LaneQueues> lanes;
+    std::mutex askMutex;
+    std::condition_variable answered;
+    bool hasAnswer = false;
+    int16_t answer = saveGoOn;
+    bool aborted = false;
+
+    void abortAll()
+    {
+        mux->abort();
+        for (LaneQueues& q : lanes)
+            for (auto* c : {q.decoded.get(), q.toEncode.get()})
+                if (c)
+                    c->abort();
+        for (LaneQueues& q : lanes)
+            if (q.packets)
+                q.packets->abort();
+        std::lock_guard<std::mutex> lock(askMutex);
+        aborted = true;
+        answered.notify_all();
+    }
+
+    // The reader's question: waits for the writer's answer.
+    int16_t ask(int percent)
+    {
+        {
+            std::lock_guard<std::mutex> lock(askMutex);
+            hasAnswer = false;
+        }
+        MuxItem item;
+        item.askPercent = percent;
+        mux->push(std::move(item), true);
+        std::unique_lock<std::mutex> lock(askMutex);
+        answered.wait(lock, [&] { return hasAnswer || aborted; });
+        if (aborted)
+            throw StageAborted{};
+        return answer;
+    }
+
+    void reply(int16_t value)
+    {
+        std::lock_guard<std::mutex> lock(askMutex);
+        answer = value;
+        hasAnswer = true;
+        answered.notify_all();
+    }
 };
 
 class Saver {
@@ -385,6 +458,7 @@ public:
     Saver(std::string target, const SaveCallback& callback) : m_target(std::move(target)), m_callback(callback) {}
     ~Saver();
     SaveSummary run(int count, const PSourceStream* streams, CompressOptions* const* options);
+    double timePart(SavePart part, const PSourceStream& video, const CompressOptions& options);
 
 private:
     void makeTemporary();
@@ -393,6 +467,15 @@ private:
     void setUpAudio(Lane& lane, const CompressOptions& record, const SourceStream& source);
     void setUpCopy(Lane& lane);
     int16_t report(const AVPacket* packet);
+    int progressPercent(const AVPacket* packet) const;
+    void readSerially(const std::string& source);
+    void runStages(const std::string& source);
+    void readStage(Pipe& pipe, const std::string& source);
+    void writeStage(Pipe& pipe, StageThreads& threads);
+    int16_t answerOf(int16_t callbackAnswer);
+    void decoded(Lane& lane, AVFrame* frame);
+    void compress(Lane& lane, AVFrame* frame);
+    void emit(Lane& lane, AVPacket* packet);
     void copyPacket(Lane& lane, AVPacket* packet);
     void copyTiming(Lane& lane, AVPacket* packet);
     void decode(Lane& lane, AVPacket* packet);
@@ -416,10 +499,7 @@ private:
     const AVOutputFormat* m_format = nullptr;
     bool m_fromAvi = false;
     std::vector<Lane> m_lanes;
-    std::vector<int> m_laneOf;                // source stream index -> lane, -1 when not written
-    ff::Packet m_packet = ff::makePacket();   // the packet read from the source
-    ff::Packet m_encoded = ff::makePacket();  // a packet the encoders give
-    ff::Frame m_frame = ff::makeFrame();
+    std::vector<int> m_laneOf;  // source stream index -> lane, -1 when not written
     // Progress.
     int m_progressLane = -1;
     int64_t m_progressFrames = 0;
@@ -428,7 +508,11 @@ private:
     std::chrono::steady_clock::time_point m_lastReport;
     bool m_stopped = false;
     bool m_abandoned = false;
-    int64_t m_skipped = 0;  // source packets that did not decode
+    std::atomic<int64_t> m_skipped{0};  // source packets that did not decode
+    Pipe* m_pipe = nullptr;             // while the copy runs on stage threads
+    // Timing one part alone: what the part after it would take is dropped or kept here.
+    enum class Alone { No, Decoding, Collecting, Encoding } m_alone = Alone::No;
+    std::vector<ff::Frame> m_collected;
 };
 
 Saver::~Saver()
@@ -480,38 +564,19 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
         m_stopped = true;
         m_abandoned = answer < 0;
     }
-    while (!m_stopped) {
-        const int got = av_read_frame(m_input.get(), m_packet.get());
-        if (got == AVERROR_EOF)
-            break;
-        if (got < 0) {
-            // A damaged end of the source: keep what was read.
-            if (got == AVERROR(EIO) || got == AVERROR_INVALIDDATA)
-                break;
-            check(got, "Cannot read " + source);
-        }
-        const int laneIndex = m_laneOf[static_cast<size_t>(m_packet->stream_index)];
-        if (laneIndex >= 0) {
-            Lane& lane = m_lanes[static_cast<size_t>(laneIndex)];
-            if (laneIndex == m_progressLane)
-                ++m_framesSeen;
-            const int16_t answer = report(m_packet.get());
-            if (answer < 0) {
-                m_stopped = m_abandoned = true;
-                break;
-            }
-            if (lane.copy)
-                copyPacket(lane, m_packet.get());
-            else
-                decode(lane, m_packet.get());
-            m_stopped = answer != saveGoOn;
-        }
-        av_packet_unref(m_packet.get());
-    }
+    // One thread reads the source while others decode, convert and encode; on one thread, or
+    // when nothing is to be read, everything happens here in turn. The packets are the same.
+    const bool staged = !m_stopped && g_saveThreads.load() != 1;
+    if (staged)
+        runStages(source);
+    else if (!m_stopped)
+        readSerially(source);
+    const SaveSummary abandoned{SaveOutcome::Abandoned, m_skipped.load()};
     if (m_abandoned)
-        return {SaveOutcome::Abandoned, m_skipped};  // the temporary goes with the saver
+        return abandoned;  // the temporary goes with the saver
     for (Lane& lane : m_lanes) {
-        flush(lane);
+        if (!staged || lane.copy)
+            flush(lane);  // the stages flushed their own lanes
         writePending(lane);
     }
     check(av_write_trailer(m_output.get()), "Cannot write " + m_target);
@@ -521,9 +586,255 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
         check(m_output->pb ? m_output->pb->error : AVERROR(EIO), "Cannot write " + m_target);
     check(closed, "Cannot write " + m_target);
     if (!m_stopped && m_callback && m_callback(100) < 0)
-        return {SaveOutcome::Abandoned, m_skipped};
+        return abandoned;
     m_file->commit();
-    return {m_stopped ? SaveOutcome::Stopped : SaveOutcome::Written, m_skipped};
+    return {m_stopped ? SaveOutcome::Stopped : SaveOutcome::Written, m_skipped.load()};
+}
+
+double Saver::timePart(SavePart part, const PSourceStream& video, const CompressOptions& options)
+{
+    m_input = ff::reopenInput(&video, 1);
+    m_fromAvi = std::strcmp(m_input->iformat->name, "avi") == 0;
+    m_format = av_guess_format("avi", nullptr, nullptr);
+    makeTemporary();
+    AVFormatContext* raw = nullptr;
+    check(avformat_alloc_output_context2(&raw, m_format, nullptr, m_temporary.c_str()), "Cannot write " + m_target);
+    m_output.reset(raw);
+    m_laneOf.assign(m_input->nb_streams, -1);
+    addLane(*video, options);
+    Lane& lane = m_lanes.front();
+    if (!lane.video || lane.copy)
+        fail("Only a video stream that is re-compressed can be timed.");
+    const auto read = [&] {
+        ff::Packet packet = ff::makePacket();
+        while (av_read_frame(m_input.get(), packet.get()) >= 0) {
+            if (packet->stream_index == lane.in->index)
+                decode(lane, packet.get());
+            av_packet_unref(packet.get());
+        }
+        decode(lane, nullptr);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    if (part == SavePart::Decoding) {
+        m_alone = Alone::Decoding;
+        read();
+    } else {
+        m_alone = Alone::Collecting;
+        read();
+        m_alone = Alone::Encoding;
+        const auto encoding = std::chrono::steady_clock::now();
+        for (ff::Frame& frame : m_collected)
+            encode(lane, frame.get());
+        encode(lane, nullptr);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - encoding).count();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Saver::readSerially(const std::string& source)
+{
+    ff::Packet packet = ff::makePacket();
+    while (!m_stopped) {
+        const int got = av_read_frame(m_input.get(), packet.get());
+        if (got == AVERROR_EOF)
+            break;
+        if (got < 0) {
+            // A damaged end of the source: keep what was read.
+            if (got == AVERROR(EIO) || got == AVERROR_INVALIDDATA)
+                break;
+            check(got, "Cannot read " + source);
+        }
+        const int laneIndex = m_laneOf[static_cast<size_t>(packet->stream_index)];
+        if (laneIndex >= 0) {
+            Lane& lane = m_lanes[static_cast<size_t>(laneIndex)];
+            if (laneIndex == m_progressLane)
+                ++m_framesSeen;
+            const int16_t answer = report(packet.get());
+            if (answer < 0) {
+                m_stopped = m_abandoned = true;
+                break;
+            }
+            if (lane.copy)
+                copyPacket(lane, packet.get());
+            else
+                decode(lane, packet.get());
+            m_stopped = answer != saveGoOn;
+        }
+        av_packet_unref(packet.get());
+    }
+}
+
+// The bounds of the queues: together with the decoders' own window, about two pictures per core.
+void Saver::runStages(const std::string& source)
+{
+    const size_t cores = static_cast<size_t>(dealtDecoders());
+    Pipe pipe;
+    int producers = 1;  // the reader, and the last stage of each lane it decodes
+    pipe.lanes.resize(m_lanes.size());
+    for (Lane& lane : m_lanes) {
+        if (lane.copy)
+            continue;
+        ++producers;
+        Pipe::LaneQueues& q = pipe.lanes[static_cast<size_t>(lane.index)];
+        q.packets = std::make_unique<Channel<ff::Packet>>(lane.video ? cores / 2 + 2 : 64);
+        if (lane.video) {
+            q.decoded = std::make_unique<Channel<ff::Frame>>(4);
+            q.toEncode = std::make_unique<Channel<ff::Frame>>(4);
+        }
+    }
+    pipe.mux = std::make_unique<Channel<MuxItem>>(cores * 2 + 8, producers);
+    StageThreads threads([&pipe] { pipe.abortAll(); });
+    m_pipe = &pipe;
+    struct Unset {
+        Pipe*& pipe;
+        ~Unset() { pipe = nullptr; }
+    } unset{m_pipe};
+    try {
+        for (Lane& lane : m_lanes) {
+            if (lane.copy)
+                continue;
+            Pipe::LaneQueues& q = pipe.lanes[static_cast<size_t>(lane.index)];
+            if (!lane.video) {
+                threads.start("save-sound", [this, &lane, &q, &pipe] {
+                    ff::Packet packet;
+                    while (q.packets->pop(packet) == Channel<ff::Packet>::Got::Item)
+                        decode(lane, packet.get());
+                    flush(lane);
+                    pipe.mux->close();
+                });
+                continue;
+            }
+            threads.start("save-decode", [this, &lane, &q] {
+                ff::Packet packet;
+                while (q.packets->pop(packet) == Channel<ff::Packet>::Got::Item)
+                    decode(lane, packet.get());
+                decode(lane, nullptr);
+                q.decoded->close();
+            });
+            threads.start("save-convert", [this, &lane, &q] {
+                ff::Frame frame;
+                while (q.decoded->pop(frame) == Channel<ff::Frame>::Got::Item)
+                    videoFrame(lane, frame.get());
+                q.toEncode->close();
+            });
+            threads.start("save-encode", [this, &lane, &q, &pipe] {
+                ff::Frame frame;
+                while (q.toEncode->pop(frame) == Channel<ff::Frame>::Got::Item)
+                    encode(lane, frame.get());
+                encode(lane, nullptr);
+                pipe.mux->close();
+            });
+        }
+        threads.start("save-read", [this, &pipe, &source] { readStage(pipe, source); });
+        writeStage(pipe, threads);
+    } catch (const StageAborted&) {
+        threads.abort();
+    } catch (...) {
+        threads.failed(std::current_exception());
+    }
+    threads.join();
+    threads.rethrow();
+}
+
+// The reader: every packet of the lanes to its lane, the progress asked for at each new
+// percentage, as a copy on one thread does; after a stop nothing more is read.
+void Saver::readStage(Pipe& pipe, const std::string& source)
+{
+    bool stop = false;
+    while (!stop) {
+        ff::Packet packet = ff::makePacket();
+        if (!packet)
+            fail("Out of memory");
+        const int got = av_read_frame(m_input.get(), packet.get());
+        if (got == AVERROR_EOF)
+            break;
+        if (got < 0) {
+            if (got == AVERROR(EIO) || got == AVERROR_INVALIDDATA)
+                break;
+            check(got, "Cannot read " + source);
+        }
+        const int laneIndex = m_laneOf[static_cast<size_t>(packet->stream_index)];
+        if (laneIndex < 0)
+            continue;
+        if (laneIndex == m_progressLane)
+            ++m_framesSeen;
+        const int percent = progressPercent(packet.get());
+        if (percent != m_lastPercent) {
+            m_lastPercent = percent;
+            const int16_t answer = pipe.ask(percent);
+            if (answer < 0)
+                return;  // the writer abandons the copy
+            stop = answer != saveGoOn;
+        }
+        Lane& lane = m_lanes[static_cast<size_t>(laneIndex)];
+        if (lane.copy) {
+            MuxItem item;
+            item.lane = laneIndex;
+            item.packet = std::move(packet);
+            pipe.mux->push(std::move(item));
+        } else {
+            pipe.lanes[static_cast<size_t>(laneIndex)].packets->push(std::move(packet));
+        }
+    }
+    for (Pipe::LaneQueues& q : pipe.lanes)
+        if (q.packets)
+            q.packets->close();
+    pipe.mux->close();
+}
+
+// The callback's answer as the copy takes it: a stop ends the reading, an abandon everything.
+int16_t Saver::answerOf(int16_t callbackAnswer)
+{
+    if (callbackAnswer < 0)
+        m_stopped = m_abandoned = true;
+    else if (callbackAnswer > 0)
+        m_stopped = true;
+    return callbackAnswer;
+}
+
+// The writer, on the calling thread: writes what the stages give and asks the callback at each
+// new percentage and at least every 40 ms, so the caller's window stays alive while pictures
+// take long to encode; after a stop the callback is not asked again.
+void Saver::writeStage(Pipe& pipe, StageThreads& threads)
+{
+    constexpr auto beat = std::chrono::milliseconds(40);
+    int shown = 0;
+    auto lastAsked = std::chrono::steady_clock::now();
+    while (true) {
+        MuxItem item;
+        const auto got = pipe.mux->pop(item, beat);
+        if (got == Channel<MuxItem>::Got::Closed)
+            return;
+        if (got == Channel<MuxItem>::Got::Item && item.askPercent >= 0) {
+            int16_t answer = saveStop;
+            if (!m_stopped) {
+                shown = item.askPercent;
+                lastAsked = std::chrono::steady_clock::now();
+                answer = answerOf(m_callback ? m_callback(static_cast<int16_t>(shown)) : saveGoOn);
+            }
+            pipe.reply(answer);
+            if (m_abandoned) {
+                threads.abort();
+                return;
+            }
+            continue;
+        }
+        if (got == Channel<MuxItem>::Got::Item) {
+            Lane& lane = m_lanes[static_cast<size_t>(item.lane)];
+            if (lane.copy)
+                copyPacket(lane, item.packet.get());
+            else
+                write(lane, item.packet.get());
+        }
+        if (!m_stopped && m_callback && std::chrono::steady_clock::now() - lastAsked >= beat) {
+            lastAsked = std::chrono::steady_clock::now();
+            answerOf(m_callback(static_cast<int16_t>(shown)));
+            if (m_abandoned) {
+                threads.abort();
+                return;
+            }
+        }
+    }
 }
 
 void Saver::addLane(const SourceStream& source, const CompressOptions& record)
@@ -563,7 +874,8 @@ void Saver::addLane(const SourceStream& source, const CompressOptions& record)
         m_progressLane = static_cast<int>(m_lanes.size());
         m_progressFrames = lane.in->nb_frames;
     }
-    m_laneOf[static_cast<size_t>(index)] = static_cast<int>(m_lanes.size());
+    lane.index = static_cast<int>(m_lanes.size());
+    m_laneOf[static_cast<size_t>(index)] = lane.index;
     m_lanes.push_back(std::move(lane));
 }
 
@@ -728,6 +1040,19 @@ void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceSt
 
 int16_t Saver::report(const AVPacket* packet)
 {
+    const int percent = progressPercent(packet);
+    const auto now = std::chrono::steady_clock::now();
+    if (percent == m_lastPercent && now - m_lastReport < std::chrono::milliseconds(40))
+        return saveGoOn;
+    m_lastPercent = percent;
+    m_lastReport = now;
+    return m_callback ? m_callback(static_cast<int16_t>(percent)) : saveGoOn;
+}
+
+// How far the reading has come, 0..99, by the frames of the progress lane read, else by time or
+// by the position in the source.
+int Saver::progressPercent(const AVPacket* packet) const
+{
     int percent = -1;
     if (m_progressLane >= 0) {
         percent = static_cast<int>(m_framesSeen * 100 / m_progressFrames);
@@ -742,13 +1067,7 @@ int16_t Saver::report(const AVPacket* packet)
         if (size > 0)
             percent = static_cast<int>(avio_tell(m_input->pb) * 100 / size);
     }
-    percent = std::clamp(percent, 0, 99);
-    const auto now = std::chrono::steady_clock::now();
-    if (percent == m_lastPercent && now - m_lastReport < std::chrono::milliseconds(40))
-        return saveGoOn;
-    m_lastPercent = percent;
-    m_lastReport = now;
-    return m_callback ? m_callback(static_cast<int16_t>(percent)) : saveGoOn;
+    return std::clamp(percent, 0, 99);
 }
 
 void Saver::copyPacket(Lane& lane, AVPacket* packet)
@@ -768,12 +1087,12 @@ void Saver::copyPacket(Lane& lane, AVPacket* packet)
     if (sent < 0)
         check(sent, "Cannot copy the " + std::string(lane.video ? "video" : "sound"));
     while (true) {
-        const int got = av_bsf_receive_packet(lane.bsf.get(), m_encoded.get());
+        const int got = av_bsf_receive_packet(lane.bsf.get(), lane.encoded.get());
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             return;
         check(got, "Cannot copy the " + std::string(lane.video ? "video" : "sound"));
-        copyTiming(lane, m_encoded.get());
-        write(lane, m_encoded.get());
+        copyTiming(lane, lane.encoded.get());
+        write(lane, lane.encoded.get());
     }
 }
 
@@ -902,7 +1221,7 @@ void Saver::decodeDealt(Lane& lane, AVPacket* packet)
         if (decoded.fatal)
             check(decoded.fatal, "Cannot decode the source");
         for (ff::Frame& frame : decoded.frames)
-            videoFrame(lane, frame.get());
+            this->decoded(lane, frame.get());
         if (isUndecodable(decoded.sent) || decoded.failures > 0)
             ++m_skipped;
     }
@@ -921,7 +1240,8 @@ void Saver::decodeWith(Lane& lane, AVCodecContext* dec, AVPacket* packet)
     // up for ever.
     bool packetSkipped = packet && isUndecodable(sent);
     for (int failures = 0; failures < 64;) {
-        const int got = avcodec_receive_frame(dec, m_frame.get());
+        AVFrame* frame = lane.decoded.get();
+        const int got = avcodec_receive_frame(dec, frame);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             break;
         if (isUndecodable(got)) {
@@ -933,11 +1253,8 @@ void Saver::decodeWith(Lane& lane, AVCodecContext* dec, AVPacket* packet)
             continue;
         }
         check(got, "Cannot decode the source");
-        if (lane.video)
-            videoFrame(lane, m_frame.get());
-        else
-            audioFrame(lane, m_frame.get());
-        av_frame_unref(m_frame.get());
+        decoded(lane, frame);
+        av_frame_unref(frame);
     }
     if (packetSkipped)
         ++m_skipped;
@@ -961,7 +1278,7 @@ void Saver::videoFrame(Lane& lane, AVFrame* frame)
             fail("The source's pictures jump ahead by more than a minute; it cannot be written at a constant rate.");
         for (int64_t slot = lane.lastPts + 1; slot < pts; ++slot) {
             lane.held->pts = slot;
-            encode(lane, lane.held.get());
+            compress(lane, lane.held.get());
         }
     }
     lane.lastPts = pts;
@@ -1026,7 +1343,7 @@ void Saver::videoFrame(Lane& lane, AVFrame* frame)
     out->pict_type = AV_PICTURE_TYPE_NONE;
     out->key_frame = 0;
     out->quality = lane.lambda;
-    encode(lane, out);
+    compress(lane, out);
     av_frame_unref(lane.held.get());
     check(av_frame_ref(lane.held.get(), out), "Out of memory");
 }
@@ -1115,13 +1432,73 @@ void Saver::encode(Lane& lane, AVFrame* frame)
     if (sent < 0 && sent != AVERROR_EOF)
         check(sent, "Cannot compress the " + std::string(lane.video ? "video" : "sound"));
     while (true) {
-        const int got = avcodec_receive_packet(lane.enc.get(), m_encoded.get());
+        AVPacket* packet = lane.encoded.get();
+        const int got = avcodec_receive_packet(lane.enc.get(), packet);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             return;
         check(got, "Cannot compress the " + std::string(lane.video ? "video" : "sound"));
-        av_packet_rescale_ts(m_encoded.get(), lane.enc->time_base, lane.out->time_base);
-        write(lane, m_encoded.get());
+        av_packet_rescale_ts(packet, lane.enc->time_base, lane.out->time_base);
+        emit(lane, packet);
     }
+}
+
+// A decoded picture or piece of sound: on stage threads pictures go on to the lane's converter,
+// sound is converted and encoded where it was decoded.
+void Saver::decoded(Lane& lane, AVFrame* frame)
+{
+    if (m_alone == Alone::Decoding)
+        return;
+    if (!lane.video) {
+        audioFrame(lane, frame);
+    } else if (m_pipe) {
+        ff::Frame moved = ff::makeFrame();
+        if (!moved)
+            fail("Out of memory");
+        av_frame_move_ref(moved.get(), frame);
+        m_pipe->lanes[static_cast<size_t>(lane.index)].decoded->push(std::move(moved));
+    } else {
+        videoFrame(lane, frame);
+    }
+}
+
+// A converted picture for the compressor: the frame stays the caller's (it is kept for repeating
+// and its buffer used again once the compressor lets go of it).
+void Saver::compress(Lane& lane, AVFrame* frame)
+{
+    if (m_alone == Alone::Collecting) {
+        m_collected.push_back(ff::makeFrame());
+        if (!m_collected.back() || av_frame_ref(m_collected.back().get(), frame) < 0)
+            fail("Out of memory");
+        return;
+    }
+    if (!m_pipe) {
+        encode(lane, frame);
+        return;
+    }
+    ff::Frame shared = ff::makeFrame();
+    if (!shared || av_frame_ref(shared.get(), frame) < 0)
+        fail("Out of memory");
+    m_pipe->lanes[static_cast<size_t>(lane.index)].toEncode->push(std::move(shared));
+}
+
+// A compressed packet for the target, written here or handed to the writer.
+void Saver::emit(Lane& lane, AVPacket* packet)
+{
+    if (m_alone == Alone::Encoding) {
+        av_packet_unref(packet);
+        return;
+    }
+    if (!m_pipe) {
+        write(lane, packet);
+        return;
+    }
+    MuxItem item;
+    item.lane = lane.index;
+    item.packet = ff::makePacket();
+    if (!item.packet)
+        fail("Out of memory");
+    av_packet_move_ref(item.packet.get(), packet);
+    m_pipe->mux->push(std::move(item));
 }
 
 void Saver::flush(Lane& lane)
@@ -1160,6 +1537,15 @@ SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallba
     } catch (const std::bad_alloc&) {
         throw Error(ErrorKind::Memory, "Out of memory");
     }
+}
+
+double timeSavePart(SavePart part, const char* fileName, const PSourceStream& video, const CompressOptions& options)
+{
+    if (!fileName || !*fileName || !video)
+        fail("Nothing to time.");
+    const SaveCallback none;
+    Saver saver(fileName, none);
+    return saver.timePart(part, video, options);
 }
 
 PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOptions& options)

@@ -48,6 +48,13 @@ SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallba
 // the calling thread alone. The copy is the same whatever the count.
 void setSaveThreads(int threads);
 
+// For the benchmark: one part of a copy of a video stream to `fileName` alone, in seconds.
+// Decoding reads the stream and decodes its pictures as the copy does, and drops them; encoding
+// first decodes and converts every picture into memory, then compresses them alone and drops the
+// packets. Nothing is written to `fileName`. Throws platform::Error as AVISaveV does.
+enum class SavePart { Decoding, Encoding };
+double timeSavePart(SavePart part, const char* fileName, const PSourceStream& video, const CompressOptions& options);
+
 // The video compressors of videoCompressors() for `stream`, each tried with the stream's picture
 // size, format and rate: one that cannot write it carries the reason in plain words in
 // `notOffered`; one that needs the pictures padded to an even size says so in `note`.

@@ -191,7 +191,7 @@ int openLikeTheRecompressor(const std::string& path, PSourceStream streams[2], R
 }
 
 // The folder holds exactly these names.
-void expectOnly(const Folder& folder, std::set<std::string> names)
+void expectOnly(const Folder& folder, const std::set<std::string>& names)
 {
     std::set<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
