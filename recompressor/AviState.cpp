@@ -47,20 +47,19 @@ int AviState::presentStreams(PSourceStream streams[2], CompressOptions* options[
 
 bool AviState::OpenAviFile(const QString& FileName)
 {
-    const QString name = FileName;
     CloseAviFile();
     createOptionRecords();
     AudioFormatSize = 0;
 
     try {
-        SourceFile = openSource(name.toLocal8Bit().toStdString());
+        SourceFile = openSource(FileName.toLocal8Bit().toStdString());
     } catch (const SourceRefused& e) {
         // Not a file to read a movie from: why, so that the refusal is not taken for damage.
-        platform::showMessage(QStringLiteral(" Unable to Open ") + name + QStringLiteral("\n") +
+        platform::showMessage(QStringLiteral(" Unable to Open ") + FileName + QStringLiteral("\n") +
                               QString::fromLocal8Bit(e.what()));
         return false;
     } catch (const platform::Error&) {
-        platform::showMessage(QStringLiteral(" Unable to Open ") + name);
+        platform::showMessage(QStringLiteral(" Unable to Open ") + FileName);
         return false;
     }
     FileInfo = SourceFile->info();
@@ -75,7 +74,7 @@ bool AviState::OpenAviFile(const QString& FileName)
     HasVideo = Streams[0] != nullptr;
     HasAudio = Streams[1] != nullptr;
     if (!HasVideo && !HasAudio) {
-        platform::showMessage(name + QStringLiteral(" Is an AVI File\n") +
+        platform::showMessage(FileName + QStringLiteral(" Is an AVI File\n") +
                               QStringLiteral("But...  it doesn't have sound or video."));
         return false;
     }

@@ -285,7 +285,7 @@ void TForm1::FormDropFiles(const QStringList& paths)
 {
     if (paths.isEmpty() || m_saving)
         return;
-    const QString name = paths.first();
+    const QString& name = paths.first();
     OpenAviFile(name);
     setWindowTitle(name);
     OpenDialog->selectFile(name);

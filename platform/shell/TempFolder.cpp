@@ -172,7 +172,10 @@ TempFolder::~TempFolder()
 std::filesystem::path TempFolder::createFile(const std::string& prefix, const std::string& suffix)
 {
     for (;; ++m_next) {
-        const std::filesystem::path candidate = m_path / (prefix + std::to_string(m_next) + suffix);
+        std::string leaf = prefix;
+        leaf += std::to_string(m_next);
+        leaf += suffix;
+        const std::filesystem::path candidate = m_path / leaf;
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);

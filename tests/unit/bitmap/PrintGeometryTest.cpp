@@ -10,7 +10,7 @@ using namespace bitmap;
 TEST(PrintGeometry, FittedPlacements)
 {
     struct Case {
-        std::int16_t pageW, pageH, w, h;
+        std::int16_t pageW{}, pageH{}, w{}, h{};
         Placement expect;
     };
     const Case cases[] = {
@@ -64,7 +64,7 @@ TEST(PrintGeometry, AFittedImageIsAlwaysWhollyOnThePageAndFillsOneSide)
 TEST(PrintGeometry, ActualSizePlacements)
 {
     struct Case {
-        std::int16_t pageW, pageH, screenW, w, h;
+        std::int16_t pageW{}, pageH{}, screenW{}, w{}, h{};
         Placement expect;
     };
     const Case cases[] = {

@@ -131,7 +131,7 @@ TEST(Bitmap, ReaderTellsNotAPictureFromFileErrors)
     writeFile(dir.file("text.bmp"), Bytes(100, 'x'));
     writeFile(dir.file("core.bmp"), coreFile(2, 2, 24, 0, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}));
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         std::optional<platform::ErrorKind> error;
         QSize size;
     };

@@ -150,9 +150,9 @@ QRect inkedArea(const QImage& page)
 TEST(Print, AFittedImageOfAnyShapeIsWhollyOnThePageAndCentred)
 {
     struct Case {
-        const char* name;
+        const char* name = nullptr;
         QSize image;
-        QPageLayout::Orientation orientation;
+        QPageLayout::Orientation orientation = QPageLayout::Portrait;
     };
     const Case cases[] = {
         {"square on portrait", {40, 40}, QPageLayout::Portrait},

@@ -624,9 +624,9 @@ TEST_F(HolderWindow, KeysWithCtrlAltOrMetaAreNoTextInTheFpsBox)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->FPS->setFocus();
     struct Key {
-        Qt::Key key;
+        Qt::Key key = Qt::Key_unknown;
         Qt::KeyboardModifiers modifiers;
-        const char* text;
+        const char* text = nullptr;
     };
     const Key untyped[] = {
         {Qt::Key_M, Qt::AltModifier, "m"},
