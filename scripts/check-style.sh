@@ -40,11 +40,15 @@ for f in $(printf '%s\n' "${candidates[@]}" | sort -u); do
   grep -qF "\"file\": \"$PWD/$f\"" "$db" && sources+=("$f")
 done
 if [ ${#sources[@]} -gt 0 ]; then
-  log=$(mktemp)
-  trap 'rm -f "$log"' EXIT
-  clang-tidy-14 -p build-ci --quiet --extra-arg=-Wno-error "${sources[@]}" >"$log" 2>/dev/null || true
-  if grep -q 'warning:\|error:' "$log"; then
-    cat "$log" >&2
+  # One clang-tidy per source, as many at once as there are cores, each into a log of its own so
+  # that their reports do not interleave.
+  logs=$(mktemp -d)
+  trap 'rm -rf "$logs"' EXIT
+  printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -I{} sh -c \
+    'clang-tidy-14 -p build-ci --quiet --extra-arg=-Wno-error "$1" >"$2/$(printf %s "$1" | tr / _).log" 2>/dev/null || true' \
+    sh {} "$logs"
+  if grep -q 'warning:\|error:' "$logs"/*.log; then
+    cat "$logs"/*.log >&2
     echo "check-style: clang-tidy warned on the changed code" >&2
     status=1
   fi
