@@ -12,17 +12,6 @@ using namespace platform::avi;
 using namespace savefixtures;
 using movietools::Folder;
 
-namespace {
-
-void expectNear(const std::vector<double>& got, const std::vector<double>& want, double tolerance)
-{
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_NEAR(got[i], want[i], tolerance) << "onset " << i;
-}
-
-}  // namespace
-
 TEST(CompressRate, AVariableRateSourceIsWrittenAtAConstantRateWithItsPicturesOnTime)
 {
     Folder folder;
@@ -61,8 +50,7 @@ TEST(CompressRate, AVariableRateSourceIsWrittenAtAConstantRateWithItsPicturesOnT
                 EXPECT_NEAR(flashes[i], static_cast<double>(i), 1.0 / 30) << "flash " << i;
             const std::vector<double> beeps = movietools::beepOnsets(target);
             ASSERT_EQ(beeps.size(), 3u);
-            for (size_t i = 0; i < beeps.size(); ++i)
-                EXPECT_NEAR(beeps[i], flashes[i + 1], 1.0 / 30 + 1024.0 / 44100) << "beep " << i << " out of sync";
+            expectBeepsOnFlashes(beeps, flashes, 1.0 / 30 + 1024.0 / 44100);
         }
     }
 }
@@ -113,23 +101,19 @@ TEST(CompressSound, EveryOfferedFormatWritesSoundThatDecodesCleanStaysInSyncAndC
         const double unit = std::max(0.001, std::atof(first.out.c_str()));
         const std::vector<double> beeps = movietools::beepOnsets(target);
         EXPECT_EQ(beeps.size(), 3u);
-        for (size_t i = 0; i < std::min<size_t>(beeps.size(), 3); ++i)
-            EXPECT_NEAR(beeps[i], flashes[i + 1], unit + 1.0 / 25) << "beep " << i << " out of sync";
+        expectBeepsOnFlashes(beeps, flashes, unit + 1.0 / 25);
 
         // Our own file copied again keeps every packet, its timing and its header.
         Source ours(target);
-        Record copyVideo, copyAudio;
-        videoRecord(copyVideo, 0);
-        audioRecord(copyAudio, ours.audio->format());
         const std::string again = folder / "again.avi";
-        const movietools::SaveAttempt copied = save(again, ours, &copyVideo, &copyAudio);
+        const movietools::SaveAttempt copied = saveCopy(again, ours);
         if (copied.outcome != SaveOutcome::Written) {
             ADD_FAILURE() << "not copied again: " << copied.reason;
             continue;
         }
         EXPECT_EQ(movietools::decodeMessages(again), "");
         EXPECT_EQ(movietools::packetHashes(again), movietools::packetHashes(target));
-        expectNear(movietools::beepOnsets(again), beeps, 0.002);
+        expectSameTimes(movietools::beepOnsets(again), beeps, 0.002, "beeps of the copy");
         const SoundHeader was = soundHeader(target);
         const SoundHeader now = soundHeader(again);
         EXPECT_EQ(now.sampleSize, was.sampleSize);
@@ -255,11 +239,7 @@ TEST(CompressInterleave, SoundInBlocksIsWrittenInChunksOfTheChosenFramesAndStays
     Source source(path);
     const std::vector<double> beeps = movietools::beepOnsets(path);
     ASSERT_EQ(beeps.size(), 3u);
-    const AudioCompressor* ima = nullptr;
-    const std::vector<AudioCompressor> choices = audioCompressors();
-    for (const AudioCompressor& c : choices)
-        if (c.formatTag == WAVE_FORMAT_IMA_ADPCM)
-            ima = &c;
+    const AudioCompressor* ima = imaAdpcm();
     ASSERT_TRUE(ima);
     struct Case {
         const char* name;
@@ -283,7 +263,7 @@ TEST(CompressInterleave, SoundInBlocksIsWrittenInChunksOfTheChosenFramesAndStays
             const movietools::SaveAttempt result = save(target, source, &video, &audio);
             ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
             EXPECT_EQ(movietools::decodeMessages(target), "");
-            expectNear(movietools::beepOnsets(target), beeps, c.tolerance);
+            expectSameTimes(movietools::beepOnsets(target), beeps, c.tolerance, "beeps");
             const Layout chunks = layout(target);
             ASSERT_GT(chunks.soundSizes.size(), 2u);
             if (on) {

@@ -16,20 +16,14 @@ using movietools::Folder;
 
 namespace {
 
-// Both lists hold as many entries and each entry is within `tolerance` seconds of the other's.
-void expectSameTimes(const std::vector<double>& got, const std::vector<double>& want, double tolerance,
-                     const char* what)
+// Whether this ffmpeg has the encoder a case's source needs; says the case is skipped when not.
+bool haveEncoder(const char* caseName, const std::string& encoder)
 {
-    SCOPED_TRACE(what);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i)
-        EXPECT_NEAR(got[i], want[i], tolerance) << "onset " << i;
-}
-
-bool haveEncoder(const std::string& name)
-{
-    return movietools::run("ffmpeg -hide_banner -v error -h encoder=" + name + " 2>&1 | grep -q '^Encoder '").status ==
-           0;
+    if (movietools::run("ffmpeg -hide_banner -v error -h encoder=" + encoder + " 2>&1 | grep -q '^Encoder '").status ==
+        0)
+        return true;
+    std::cout << "[ SKIPPED  ] " << caseName << ": no " << encoder << " in this ffmpeg\n";
+    return false;
 }
 
 struct SoundCopyCase {
@@ -58,11 +52,8 @@ TEST(CopySound, KeepsItsTimingAndTheMeaningOfItsHeader)
         ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(3.02, 44100, 2) + " -c:v mpeg4 " + c.soundArgs, path));
         Source source(path);
         ASSERT_TRUE(source.video && source.audio);
-        Record video, audio;
-        videoRecord(video, 0);
-        audioRecord(audio, source.audio->format());
         const std::string target = folder / (std::string(c.name) + ".avi");
-        const movietools::SaveAttempt result = save(target, source, &video, &audio);
+        const movietools::SaveAttempt result = saveCopy(target, source);
         ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
 
         EXPECT_EQ(movietools::decodeMessages(target), "");
@@ -93,11 +84,7 @@ TEST(CopySound, OurOwnImaAdpcmStatesItsTrueRateAndCopiesAgain)
     Folder folder;
     const std::string path = folder / "pcm.avi";
     ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(3.02, 44100, 1) + " -map 1 -c:a pcm_s16le", path));
-    const AudioCompressor* ima = nullptr;
-    static const std::vector<AudioCompressor> choices = audioCompressors();
-    for (const AudioCompressor& c : choices)
-        if (c.formatTag == WAVE_FORMAT_IMA_ADPCM)
-            ima = &c;
+    const AudioCompressor* ima = imaAdpcm();
     ASSERT_TRUE(ima);
     const double block = 2041.0 / 44100;  // one IMA block of 1024 bytes, mono
 
@@ -142,19 +129,14 @@ TEST(CopyVideo, H264FromOtherContainersIsWrittenTheWayAviFilesHoldIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!haveEncoder(c.encoder)) {
-            std::cout << "[ SKIPPED  ] " << c.name << ": no " << c.encoder << " in this ffmpeg\n";
+        if (!haveEncoder(c.name, c.encoder))
             continue;
-        }
         const std::string path = folder / (std::string(c.name) + "." + c.container);
         ASSERT_TRUE(movietools::ffmpeg(
             movietools::syncInputs(2.02, 44100, 2) + " -c:v " + c.encoder + " -bf 2 -c:a aac", path));
         Source source(path);
-        Record video, audio;
-        videoRecord(video, 0);
-        audioRecord(audio, source.audio->format());
         const std::string target = folder / (std::string(c.name) + ".avi");
-        const movietools::SaveAttempt result = save(target, source, &video, &audio);
+        const movietools::SaveAttempt result = saveCopy(target, source);
         ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
         EXPECT_EQ(movietools::decodeMessages(target), "");
         const QJsonObject v = movietools::stream(movietools::probe(target), "video");
@@ -168,8 +150,7 @@ TEST(CopyVideo, H264FromOtherContainersIsWrittenTheWayAviFilesHoldIt)
         expectSameTimes(flashes, movietools::flashOnsets(path), 2.5 / 25, "flashes");
         ASSERT_EQ(beeps.size(), 2u);
         ASSERT_EQ(flashes.size(), 3u);
-        for (size_t i = 0; i < beeps.size(); ++i)
-            EXPECT_NEAR(beeps[i], flashes[i + 1], 1.0 / 25 + 1024.0 / 44100) << "beep " << i << " out of sync";
+        expectBeepsOnFlashes(beeps, flashes, 1.0 / 25 + 1024.0 / 44100);
     }
 }
 
@@ -220,18 +201,14 @@ TEST(CopyRefused, WhatAnAviFileCannotHoldAsItIsIsRefusedWithWhatToDoAndNoFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!haveEncoder(c.encoder)) {
-            std::cout << "[ SKIPPED  ] " << c.name << ": no " << c.encoder << " in this ffmpeg\n";
+        if (!haveEncoder(c.name, c.encoder))
             continue;
-        }
         const std::string path = folder / c.name;
         ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(1.02) + " " + c.args, path));
         Source source(path);
-        Record video, audio;
-        videoRecord(video, 0);
-        audioRecord(audio, source.audio->format());
+        ASSERT_TRUE(source.audio);
         const std::string target = folder / "refused.avi";
-        const movietools::SaveAttempt result = save(target, source, &video, &audio);
+        const movietools::SaveAttempt result = saveCopy(target, source);
         EXPECT_FALSE(result.outcome.has_value());
         EXPECT_NE(result.reason.find(c.says), std::string::npos) << result.reason;
         EXPECT_FALSE(std::filesystem::exists(target));
@@ -263,19 +240,13 @@ TEST(CopyVideo, CopiesFromEveryKindOfSourceDecodeWithoutAMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!haveEncoder(c.encoder)) {
-            std::cout << "[ SKIPPED  ] " << c.name << ": no " << c.encoder << " in this ffmpeg\n";
+        if (!haveEncoder(c.name, c.encoder))
             continue;
-        }
         const std::string path = folder / c.name;
         ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(1.02) + " " + c.args, path));
         Source source(path);
-        Record video, audio;
-        videoRecord(video, 0);
-        if (source.audio)
-            audioRecord(audio, source.audio->format());
         const std::string target = folder / "copy.avi";
-        const movietools::SaveAttempt result = save(target, source, &video, source.audio ? &audio : nullptr);
+        const movietools::SaveAttempt result = saveCopy(target, source);
         ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
         EXPECT_EQ(movietools::decodeMessages(target), "");
         EXPECT_EQ(movietools::number(movietools::stream(movietools::probe(target), "video"), "nb_read_frames"),

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the saving tests share: an opened source with its first streams, option records that own
-// their blocks, a save of any of the streams, and the sound stream header of an AVI file as the
-// tests' own RIFF reader finds it.
+// their blocks, a save of any of the streams or a copy of all, the IMA ADPCM sound format, the
+// sound stream header of an AVI file as the tests' own RIFF reader finds it, and the checks of a
+// copy's timing.
 #include "platform/avi/AviOptions.h"
 #include "platform/avi/AviSave.h"
 #include "platform/avi/AviSource.h"
 #include "tests/support/RiffWalker.h"
 #include "tests/support/SaveAttempt.h"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
@@ -67,6 +70,27 @@ inline movietools::SaveAttempt save(const std::string& target, Source& source, C
     });
 }
 
+// Saves the source's video and, where it has one, its sound, both with no recompression.
+inline movietools::SaveAttempt saveCopy(const std::string& target, Source& source)
+{
+    Record video, audio;
+    videoRecord(video, 0);
+    if (source.audio)
+        audioRecord(audio, source.audio->format());
+    return save(target, source, &video, source.audio ? &audio : nullptr);
+}
+
+// The offered IMA ADPCM sound format; null when it is not offered.
+inline const AudioCompressor* imaAdpcm()
+{
+    static const std::vector<AudioCompressor> choices = audioCompressors();
+    const AudioCompressor* ima = nullptr;
+    for (const AudioCompressor& c : choices)
+        if (c.formatTag == WAVE_FORMAT_IMA_ADPCM)
+            ima = &c;
+    return ima;
+}
+
 // The first sound stream's header and format in an AVI file, all zero when there is none.
 struct SoundHeader {
     uint32_t scale = 0, rate = 0, length = 0, sampleSize = 0;
@@ -99,6 +123,25 @@ inline SoundHeader soundHeader(const std::string& path)
         return h;
     }
     return h;
+}
+
+// Both lists of onsets hold as many entries and each entry is within `tolerance` seconds of the
+// other's.
+inline void expectSameTimes(const std::vector<double>& got, const std::vector<double>& want, double tolerance,
+                            const char* what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], want[i], tolerance) << "onset " << i;
+}
+
+// The sync source flashes and beeps on every whole second; the beep at the start has no silence
+// before it to count. Each beep counted is within `tolerance` seconds of its second's flash.
+inline void expectBeepsOnFlashes(const std::vector<double>& beeps, const std::vector<double>& flashes, double tolerance)
+{
+    for (size_t i = 0; i < beeps.size() && i + 1 < flashes.size(); ++i)
+        EXPECT_NEAR(beeps[i], flashes[i + 1], tolerance) << "beep " << i << " out of sync";
 }
 
 }  // namespace savefixtures

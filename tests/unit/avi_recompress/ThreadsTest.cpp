@@ -32,12 +32,11 @@ const VideoCompressor* compressorNamed(const std::string& part)
     return nullptr;
 }
 
-std::string imaAdpcm()
+// The IMA ADPCM format at 44.1 kHz in stereo; empty when it is not offered.
+std::string imaAdpcmStereo()
 {
-    for (const AudioCompressor& c : audioCompressors())
-        if (c.formatTag == WAVE_FORMAT_IMA_ADPCM)
-            return waveFormatFor(c, 44100, 2, 0);
-    return {};
+    const AudioCompressor* ima = imaAdpcm();
+    return ima ? waveFormatFor(*ima, 44100, 2, 0) : std::string();
 }
 
 // A copy of `from` with the data of the given video packets zeroed: pictures that do not decode.
@@ -101,7 +100,7 @@ TEST(SaveThreads, ACopyOnManyThreadsHasTheSamePacketsAsOnOne)
         std::string path;
         int64_t skipped;
     } sources[] = {{"MJPEG", mjpeg, 0}, {"raw BGR", raw, 0}, {"MJPEG with damaged pictures", damaged, 2}};
-    const std::string ima = imaAdpcm();
+    const std::string ima = imaAdpcmStereo();
     ASSERT_FALSE(ima.empty());
     const std::vector<std::pair<std::string, uint32_t>> targets = {
         {"Motion JPEG", 8667}, {"HuffYUV", 0xFFFFFFFFu}, {"FFV1", 0xFFFFFFFFu}, {"Ut Video", 0xFFFFFFFFu}};
@@ -142,7 +141,7 @@ TEST(SaveThreads, AStopOnManyThreadsEndsTheCopySoonWithAFinishedFile)
     Source opened(source);
     Record video, audio;
     videoRecord(video, fourCC("MJPG"), 8667);
-    audioRecord(audio, imaAdpcm());
+    audioRecord(audio, imaAdpcmStereo());
     std::vector<int> seen;
     const auto stopAtHalf = [&](int16_t percent) -> int16_t {
         seen.push_back(percent);
