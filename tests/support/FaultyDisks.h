@@ -123,15 +123,16 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        ::getrlimit(RLIMIT_FSIZE, &m_before);
         m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        m_got = ::getrlimit(RLIMIT_FSIZE, &m_before) == 0;
         rlimit limited = m_before;
         limited.rlim_cur = bytes;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+        m_set = m_got && ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
     }
     ~FileSizeLimit()
     {
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        if (m_got)
+            ::setrlimit(RLIMIT_FSIZE, &m_before);
         std::signal(SIGXFSZ, m_handler);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
@@ -141,6 +142,7 @@ public:
 private:
     rlimit m_before{};
     void (*m_handler)(int) = SIG_DFL;
+    bool m_got = false;  // the limit before is known, and restored at the end
     bool m_set = false;
 };
 

@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Grabwell's two windows inside a test program, as the program's main block makes them: the
-// title, the tool window shown and the Holder hidden. Header-only, for the end-to-end tier;
-// call it once the QApplication exists.
+// title, the tool window shown and the Holder hidden; and clicks on them with the real pointer
+// through xdotool. Header-only, for the end-to-end tier; call it once the QApplication exists.
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"
 #include "platform/app/Application.h"
 #include "tests/support/X11Peers.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPoint>
+#include <QWidget>
+
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 namespace x11test {
 
@@ -32,6 +39,53 @@ inline bool showGrabwellWindows()
     if (!placed)
         std::fprintf(stderr, "the tool window was not framed and placed by the window manager\n");
     return placed;
+}
+
+inline void xdo(const QStringList& args)
+{
+    run("xdotool", args);
+}
+
+// The caption of a window as the X server has it.
+inline QString titleOf(x::WindowId w)
+{
+    return run("xdotool", {"getwindowname", QString::number(w)}).trimmed();
+}
+
+inline QPoint centreOf(QWidget* w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+// Notes when a widget has been given a button release.
+class ReleaseSeen : public QObject {
+public:
+    explicit ReleaseSeen(QWidget* w) { w->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease)
+            seen = true;
+        return false;
+    }
+};
+
+// Clicks `button` with the real pointer, through the X server. Returns once the button has had the
+// release, and with it the click, and `done` (when given) holds; false when that does not come
+// within `timeoutMs`.
+inline bool clickWithPointer(QWidget* button, const std::function<bool()>& done = {}, int timeoutMs = 10000)
+{
+    const QPoint p = centreOf(button);
+    ReleaseSeen release(button);
+    std::thread driver([&] {
+        xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
+        xdo({"click", "1"});
+    });
+    const bool clicked = waitFor([&] { return release.seen && (!done || done()); }, timeoutMs);
+    driver.join();
+    return clicked;
 }
 
 }  // namespace x11test

@@ -9,6 +9,7 @@
 #include "platform/app/Error.h"
 #include "platform/x11/Outline.h"
 #include "platform/x11/Repaint.h"
+#include "tests/support/FaultyDisks.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/GrabwellWindows.h"
 #include "tests/support/X11Peers.h"
@@ -32,8 +33,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
-#include <sys/resource.h>
 #include <cmath>
 #include <thread>
 
@@ -76,21 +75,6 @@ void watchForUnansweredBoxes()
         (void)timer;
     });
     timer->start(100);
-}
-
-void xdo(const QStringList& args)
-{
-    run("xdotool", args);
-}
-
-QString titleOf(x::WindowId w)
-{
-    return run("xdotool", {"getwindowname", arg(int(w))}).trimmed();
-}
-
-QPoint centreOf(QWidget* w)
-{
-    return w->mapToGlobal(w->rect().center());
 }
 
 // Waits until the tool window is mapped again and where Qt thinks it is (after a restore from
@@ -138,21 +122,6 @@ void pick(QWidget* picker, QPoint target, x::WindowId hoverWindow, const std::fu
     EXPECT_TRUE(sawCaption.load()) << "the caption showed #" << hoverWindow << " during the pick";
 }
 
-// Notes when a widget has been given a button release.
-class ReleaseSeen : public QObject {
-public:
-    explicit ReleaseSeen(QWidget* w) { w->installEventFilter(this); }
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease)
-            seen = true;
-        return false;
-    }
-};
-
 // Closes and notes any message box shown while it exists.
 class MessageBoxWatch {
 public:
@@ -177,14 +146,7 @@ private:
 void clickOn(QWidget* button)
 {
     waitUntilPlaced();
-    const QPoint p = centreOf(button);
-    ReleaseSeen release(button);
-    std::thread driver([&] {
-        xdo({"mousemove", arg(p.x()), arg(p.y())});
-        xdo({"click", "1"});
-    });
-    EXPECT_TRUE(waitFor([&] { return release.seen; }));
-    driver.join();
+    EXPECT_TRUE(clickWithPointer(button));
 }
 
 // The client windows in the window manager's stacking order, bottom to top.
@@ -404,19 +366,16 @@ TEST_F(Capture, AFileThatCannotBeWrittenLeavesNoHolderEntryAndNoQuickSaveFile)
     const QString caption = Form1->bitBtn4->Caption();
     const QString folder = QString::fromStdString(grabwell::Form2->folder().string());
     // A file size limit makes the write fail, whoever runs the test (root ignores permissions).
-    rlimit unlimited{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
-    rlimit small = unlimited;
-    small.rlim_cur = 4096;
-    std::signal(SIGXFSZ, SIG_IGN);
     QString shown;
     onNextModal([&](QWidget* box) {
         shown = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : "?";
         box->close();
     });
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    clickOn(Form1->BitBtn1);
-    setrlimit(RLIMIT_FSIZE, &unlimited);
+    {
+        const faults::FileSizeLimit small(4096);
+        ASSERT_TRUE(small.set());
+        clickOn(Form1->BitBtn1);
+    }
     EXPECT_FALSE(shown.isEmpty()) << "the failure is reported";
     EXPECT_EQ(grabwell::Form2->ImageFiles, files);
     EXPECT_EQ(Form1->bitBtn4->Caption(), caption);
@@ -434,9 +393,11 @@ TEST_F(Capture, AFileThatCannotBeWrittenLeavesNoHolderEntryAndNoQuickSaveFile)
         shown = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : "?";
         box->close();
     });
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    clickOn(Form1->BitBtn1);
-    setrlimit(RLIMIT_FSIZE, &unlimited);
+    {
+        const faults::FileSizeLimit small(4096);
+        ASSERT_TRUE(small.set());
+        clickOn(Form1->BitBtn1);
+    }
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_FALSE(Form1->windowTitle().startsWith("File Saved As")) << Form1->windowTitle().toStdString();
     EXPECT_TRUE(QDir(g_pictures).entryList(QDir::Files).isEmpty());

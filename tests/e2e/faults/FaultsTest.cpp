@@ -45,45 +45,11 @@ QString arg(long long n)
 {
     return QString::number(n);
 }
-void xdo(const QStringList& args)
-{
-    run("xdotool", args);
-}
-QString titleOf(x::WindowId w)
-{
-    return run("xdotool", {"getwindowname", arg(w)}).trimmed();
-}
-QPoint centreOf(QWidget* w)
-{
-    return w->mapToGlobal(w->rect().center());
-}
-
-// Notes a button release on a widget.
-class ReleaseSeen : public QObject {
-public:
-    explicit ReleaseSeen(QWidget* w) { w->installEventFilter(this); }
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease)
-            seen = true;
-        return false;
-    }
-};
-
 // Clicks `button` with the real pointer and returns once its handler is over.
 void clickOn(QWidget* button)
 {
-    const QPoint p = centreOf(button);
-    ReleaseSeen release(button);
-    std::thread driver([&] {
-        xdo({"mousemove", arg(p.x()), arg(p.y())});
-        xdo({"click", "1"});
-    });
-    EXPECT_TRUE(waitFor([&] { return release.seen && !Form1->Busy; }, 20000));
-    driver.join();
+    EXPECT_TRUE(clickWithPointer(
+        button, [] { return !Form1->Busy; }, 20000));
 }
 
 // Points the quick-save folder ($HOME/Pictures) at `folder`.

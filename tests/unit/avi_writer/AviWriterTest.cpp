@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Movies written by our AVI writer, read back by ffprobe/ffmpeg and walked chunk by chunk.
+#include "tests/support/FaultyDisks.h"
 #include "tests/support/MovieSamples.h"
 #include "tests/support/RiffWalker.h"
 #include "platform/app/Error.h"
@@ -8,15 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <fstream>
 #include <optional>
 #include <span>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace avi = platform::avi;
+using faults::FileSizeLimit;
 using riff::fcc;
 using samples::Series;
 
@@ -387,28 +387,6 @@ std::string readText(const std::filesystem::path& p)
     text << in.rdbuf();
     return text.str();
 }
-
-// Lowers the largest file this process may write, so that a real write fails with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 }  // namespace
 

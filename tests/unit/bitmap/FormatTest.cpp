@@ -3,11 +3,10 @@
 #include "tests/unit/bitmap/BmpBuilder.h"
 #include "bitmap/BmpFormat.h"
 #include "platform/app/Error.h"
+#include "tests/support/FaultyDisks.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace bitmap;
 using namespace bitmaptest;
@@ -240,15 +239,11 @@ TEST(Format, AWriteThatFailsIsAFileErrorNamingTheFile)
     std::vector<std::uint8_t> earlier(4 * 4 * 4, 0x22);
     writeBitmapFile(dir.file("big.bmp"), ImageView{4, 4, 24, PixelLayout::Bgrx32, earlier.data(), 16, {}});
     const auto earlierBytes = readFile(dir.file("big.bmp"));
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 5000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    expectFileError(dir.file("big.bmp"));
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const faults::FileSizeLimit small(5000);
+        ASSERT_TRUE(small.set());
+        expectFileError(dir.file("big.bmp"));
+    }
     EXPECT_EQ(readFile(dir.file("big.bmp")), earlierBytes);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("")), {}), 1);
 }

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Movies built from series of real bitmap files, checked with ffprobe and ffmpeg.
+#include "tests/support/FaultyDisks.h"
 #include "tests/support/MovieSamples.h"
 #include "capture/core/MovieBuild.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
-#include <sys/resource.h>
 
+using faults::FileSizeLimit;
 using grabwell::MovieBuild;
 using grabwell::MovieOrder;
 using samples::Series;
@@ -269,31 +269,6 @@ TEST_F(MovieBuildTest, MovieFileThatCannotBeCreatedIsNamedWithTheReason)
     EXPECT_NE(o.messages[0].find(movie.string()), std::string::npos) << o.messages[0];
     EXPECT_NE(o.messages[0].find("No such file or directory"), std::string::npos) << o.messages[0];
 }
-
-namespace {
-
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-}  // namespace
 
 TEST_F(MovieBuildTest, FailedWriteStopsTheBuildAndKeepsTheOldMovie)
 {
