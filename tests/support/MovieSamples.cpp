@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -71,6 +72,26 @@ std::vector<std::uint8_t> Series::rgb(std::size_t i) const
         }
     }
     return out;
+}
+
+std::vector<std::uint8_t> bitmapFile(const Series& s, std::size_t i)
+{
+    const auto& bits = s.frames.at(i);
+    const std::uint32_t offBits = 14 + std::uint32_t(s.format.size());
+    const std::uint32_t size = offBits + std::uint32_t(bits.size());
+    std::vector<std::uint8_t> f = {'B', 'M'};
+    for (std::uint32_t v : {size, 0u, offBits})
+        for (int k = 0; k < 4; ++k)
+            f.push_back(std::uint8_t(v >> (8 * k)));
+    f.insert(f.end(), s.format.begin(), s.format.end());
+    f.insert(f.end(), bits.begin(), bits.end());
+    return f;
+}
+
+void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 std::vector<std::uint8_t> run(const std::string& command, int* status)

@@ -28,6 +28,12 @@ struct Series {
 // `count` frames of pseudo-random pixels (every frame different) at 24 or 8 bits per pixel.
 Series makeSeries(int width, int height, int bitsPerPixel, int count, std::uint32_t seed);
 
+// Frame `i` of `s` as a bitmap file as every save writes it: file header, the series' format block,
+// the frame.
+std::vector<std::uint8_t> bitmapFile(const Series& s, std::size_t i);
+// Writes `bytes` as the file `path`.
+void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
 // Runs a command line, returns what it wrote to standard output; `status` gets its exit status.
 std::vector<std::uint8_t> run(const std::string& command, int* status = nullptr);
 

@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <fstream>
 #include <thread>
 
 namespace {
@@ -106,33 +105,12 @@ bool neverOpened(const QString& path)
     return waitUntilOpened(sentinel) && !wasOpened(path);
 }
 
-void writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Frame `i` of `s` as a bitmap file like every save writes it.
-std::vector<std::uint8_t> bitmapFile(const Series& s, std::size_t i)
-{
-    const auto& bits = s.frames.at(i);
-    const std::uint32_t offBits = 14 + std::uint32_t(s.format.size());
-    const std::uint32_t size = offBits + std::uint32_t(bits.size());
-    std::vector<std::uint8_t> f = {'B', 'M'};
-    for (std::uint32_t v : {size, 0u, offBits})
-        for (int k = 0; k < 4; ++k)
-            f.push_back(std::uint8_t(v >> (8 * k)));
-    f.insert(f.end(), s.format.begin(), s.format.end());
-    f.insert(f.end(), bits.begin(), bits.end());
-    return f;
-}
-
 // Empties the Holder and fills it with the frames of `s`, through its own functions.
 QStringList fillHolder(const Series& s)
 {
     Form2->removeAllImages();
     for (std::size_t i = 0; i < s.frames.size(); ++i)
-        writeBytes(Form2->NewImageFile(), bitmapFile(s, i));
+        samples::writeBytes(Form2->NewImageFile().toStdString(), samples::bitmapFile(s, i));
     Form2->ImageIndex = 0;
     Form2->ShowImage();
     return Form2->ImageFiles;

@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 using faults::FileSizeLimit;
 using grabwell::MovieBuild;
 using grabwell::MovieOrder;
+using samples::bitmapFile;
 using samples::Series;
+using samples::writeBytes;
 
 namespace {
 
@@ -57,27 +58,6 @@ Outcome build(const QStringList& files, const std::filesystem::path& movie, std:
     o.messages = b.messages;
     o.beeps = b.beeps;
     return o;
-}
-
-void writeBytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// A bitmap file as every save writes it: file header, the series' format block, frame `i`.
-std::vector<std::uint8_t> bitmapFile(const Series& s, std::size_t i)
-{
-    const auto& bits = s.frames.at(i);
-    const std::uint32_t offBits = 14 + std::uint32_t(s.format.size());
-    const std::uint32_t size = offBits + std::uint32_t(bits.size());
-    std::vector<std::uint8_t> f = {'B', 'M'};
-    for (std::uint32_t v : {size, 0u, offBits})
-        for (int k = 0; k < 4; ++k)
-            f.push_back(std::uint8_t(v >> (8 * k)));
-    f.insert(f.end(), s.format.begin(), s.format.end());
-    f.insert(f.end(), bits.begin(), bits.end());
-    return f;
 }
 
 class MovieBuildTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "recompressor/Unit1.h"
 #include "tests/support/FaultyDisks.h"
 #include "tests/support/MovieTools.h"
+#include "tests/support/OpenedFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,16 +32,7 @@
 namespace fs = std::filesystem;
 using movietools::Folder;
 
-// Records what a window asks the desktop to open.
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList paths;
-public slots:
-    void open(const QUrl& url) { paths << url.toLocalFile(); }
-};
+using testsupport::OpenedFiles;
 
 namespace {
 
@@ -410,5 +402,3 @@ TEST(BrokenSources, SqueezelSaysWhyItCannotOpenABrokenFileOrCopiesWhatItOpened)
     EXPECT_EQ(names(folder.path().string()).size(), 7u + written);
     EXPECT_GE(written, 1u);
 }
-
-#include "FaultsTest.moc"

@@ -4,6 +4,7 @@
 // damaged sources.
 #include "recompressor/Unit1.h"
 #include "tests/support/MovieTools.h"
+#include "tests/support/OpenedFiles.h"
 #include "tests/widgets/avi_dialog/Modal.h"
 
 #include <QAction>
@@ -29,16 +30,7 @@ using movietools::Folder;
 using squeezel::TForm1;
 namespace fs = std::filesystem;
 
-// Records what the window asks the desktop to open (Qt's own URL handler mechanism).
-class OpenedFiles : public QObject {
-    Q_OBJECT
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList paths;
-public slots:
-    void open(const QUrl& url) { paths << url.toLocalFile(); }
-};
+using testsupport::OpenedFiles;
 
 namespace {
 
@@ -424,5 +416,3 @@ TEST(SqueezelWindow, ADropOfThreeFilesOpensTheFirstAndGoesOnToTheSettings)
     ASSERT_TRUE(form.Streams[0]);
     EXPECT_EQ(form.Streams[0]->path(), first);
 }
-
-#include "SqueezelWindowTest.moc"
