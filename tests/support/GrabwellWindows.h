@@ -57,6 +57,19 @@ inline QPoint centreOf(QWidget* w)
     return w->mapToGlobal(w->rect().center());
 }
 
+// Presses the pointer's first button at `from` and moves it on in steps to `to`, the button still
+// held, as a hand does, through the X server (from a driver thread while the test's thread runs
+// the event loop).
+inline void pressAndDrag(QPoint from, QPoint to)
+{
+    xdo({"mousemove", QString::number(from.x()), QString::number(from.y())});
+    xdo({"mousedown", "1"});
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = from + (to - from) * step / 4;
+        xdo({"mousemove", QString::number(p.x()), QString::number(p.y())});
+    }
+}
+
 // Notes when a widget has been given a button release.
 class ReleaseSeen : public QObject {
 public:

@@ -102,12 +102,7 @@ void pick(QWidget* picker, QPoint target, x::WindowId hoverWindow, const std::fu
     std::atomic<bool> released{false};
     std::atomic<bool> sawCaption{false};
     std::thread driver([&] {
-        xdo({"mousemove", arg(start.x()), arg(start.y())});
-        xdo({"mousedown", "1"});
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint p = start + (target - start) * step / 4;
-            xdo({"mousemove", arg(p.x()), arg(p.y())});
-        }
+        pressAndDrag(start, target);
         const QString expected = "#" + QString::number(hoverWindow);
         sawCaption = pollFor([&] { return titleOf(form) == expected; });
         if (whileHeld)
@@ -366,16 +361,20 @@ TEST_F(Capture, AFileThatCannotBeWrittenLeavesNoHolderEntryAndNoQuickSaveFile)
     const QString caption = Form1->bitBtn4->Caption();
     const QString folder = QString::fromStdString(grabwell::Form2->folder().string());
     // A file size limit makes the write fail, whoever runs the test (root ignores permissions).
+    // A capture under it; `shown` gets the text of the message box it shows ("?" for another
+    // dialog).
     QString shown;
-    onNextModal([&](QWidget* box) {
-        shown = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : "?";
-        box->close();
-    });
-    {
+    const auto captureOverTheLimit = [&shown] {
+        shown.clear();
+        onNextModal([&shown](QWidget* box) {
+            shown = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : "?";
+            box->close();
+        });
         const faults::FileSizeLimit small(4096);
         ASSERT_TRUE(small.set());
         clickOn(Form1->BitBtn1);
-    }
+    };
+    ASSERT_NO_FATAL_FAILURE(captureOverTheLimit());
     EXPECT_FALSE(shown.isEmpty()) << "the failure is reported";
     EXPECT_EQ(grabwell::Form2->ImageFiles, files);
     EXPECT_EQ(Form1->bitBtn4->Caption(), caption);
@@ -388,16 +387,7 @@ TEST_F(Capture, AFileThatCannotBeWrittenLeavesNoHolderEntryAndNoQuickSaveFile)
     // Quick Save: the file it had created for the image goes again, the caption does not claim
     // a save.
     Form1->Roll1->setItemIndex(2);
-    shown.clear();
-    onNextModal([&](QWidget* box) {
-        shown = qobject_cast<QMessageBox*>(box) ? qobject_cast<QMessageBox*>(box)->text() : "?";
-        box->close();
-    });
-    {
-        const faults::FileSizeLimit small(4096);
-        ASSERT_TRUE(small.set());
-        clickOn(Form1->BitBtn1);
-    }
+    ASSERT_NO_FATAL_FAILURE(captureOverTheLimit());
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_FALSE(Form1->windowTitle().startsWith("File Saved As")) << Form1->windowTitle().toStdString();
     EXPECT_TRUE(QDir(g_pictures).entryList(QDir::Files).isEmpty());

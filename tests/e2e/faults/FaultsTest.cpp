@@ -52,12 +52,24 @@ void clickOn(QWidget* button)
         button, [] { return !Form1->Busy; }, 20000));
 }
 
-// Points the quick-save folder ($HOME/Pictures) at `folder`.
-void picturesAt(const QString& folder)
-{
-    QFile::remove(g_home + "/Pictures");
-    ASSERT_TRUE(QFile::link(folder, g_home + "/Pictures"));
-}
+// Points the quick-save folder ($HOME/Pictures) at another folder while it lives; the plain one
+// comes back however the test ends.
+class PicturesAt {
+public:
+    explicit PicturesAt(const QString& folder)
+    {
+        QFile::remove(g_home + "/Pictures");
+        linked = QFile::link(folder, g_home + "/Pictures");
+    }
+    ~PicturesAt()
+    {
+        QFile::remove(g_home + "/Pictures");
+        QFile::link(g_home + "/Pictures-normal", g_home + "/Pictures");
+    }
+    PicturesAt(const PicturesAt&) = delete;
+    PicturesAt& operator=(const PicturesAt&) = delete;
+    bool linked = false;
+};
 
 std::string contents(const std::string& path)
 {
@@ -93,13 +105,9 @@ TEST_F(Faults, AQuickSaveOntoAFullDiskSaysWhyAndLeavesNoFileAndTheEarlierSave)
     if (!disk.mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here";
     std::ofstream(disk / "0.BMP") << "earlier";
-    picturesAt(QString::fromStdString(disk.path()));
+    const PicturesAt pictures(QString::fromStdString(disk.path()));
+    ASSERT_TRUE(pictures.linked);
     disk.fill();
-    // The quick-save folder goes back to a plain one however this test ends.
-    const std::unique_ptr<QString, void (*)(QString*)> back(&g_home, [](QString* home) {
-        QFile::remove(*home + "/Pictures");
-        QFile::link(*home + "/Pictures-normal", *home + "/Pictures");
-    });
     Form1->Roll1->setItemIndex(2);
     testsupport::MessageBoxes messages;
     clickOn(Form1->BitBtn1);
@@ -123,11 +131,8 @@ TEST_F(Faults, AQuickSaveIntoAReadOnlyFolderSaysWhyAndLeavesTheEarlierSave)
         GTEST_SKIP() << "no read-only folder can be made here";
     std::ofstream(folder / "0.BMP") << "earlier";
     ASSERT_TRUE(folder.seal());
-    picturesAt(QString::fromStdString(folder.path()));
-    const std::unique_ptr<QString, void (*)(QString*)> back(&g_home, [](QString* home) {
-        QFile::remove(*home + "/Pictures");
-        QFile::link(*home + "/Pictures-normal", *home + "/Pictures");
-    });
+    const PicturesAt pictures(QString::fromStdString(folder.path()));
+    ASSERT_TRUE(pictures.linked);
     Form1->Roll1->setItemIndex(2);
     testsupport::MessageBoxes messages;
     clickOn(Form1->BitBtn1);
@@ -206,12 +211,7 @@ TEST_F(Faults, AWindowKilledWhileItIsBeingPickedEndsThePickCleanly)
     std::atomic<bool> done{false};
     std::atomic<bool> hovered{false};
     std::thread driver([&] {
-        xdo({"mousemove", arg(start.x()), arg(start.y())});
-        xdo({"mousedown", "1"});
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint p = start + (over - start) * step / 4;
-            xdo({"mousemove", arg(p.x()), arg(p.y())});
-        }
+        pressAndDrag(start, over);
         hovered = pollFor([&] { return titleOf(form) == "#" + QString::number(client); });
         // The window goes while the button is still held, and the pointer moves on over the
         // place it left before the release.
