@@ -2,7 +2,9 @@
 #include "platform/shell/TempFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -166,8 +168,13 @@ TEST(TempFolder, OnlyFoldersOfThisUserWhoseOwnerEndedAreLeftFolders)
     make("gw-test-uvwxyz");                      // no owner in the name: it may still run
     make("gw-test-" + ended + "-open00", 0755);  // not private
     make("other-" + ended + "-abcdef");          // another tag
+    // Another user's folder: giving one away needs root, so a plain user (a package build) runs
+    // the other cases without it.
     const fs::path foreign = make("gw-test-" + ended + "-nobody");
-    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0) << "the test runs as a user who may give folders away";
+    if (::chown(foreign.c_str(), 65534, 65534) != 0) {
+        ASSERT_TRUE(errno == EPERM && ::geteuid() != 0) << "chown failed: " << std::strerror(errno);
+        fs::remove(foreign);
+    }
     fs::create_directory_symlink(left, scratch.path / ("gw-test-" + ended + "-link00"));
 
     const platform::TempFolder own("gw-test");  // this process's own: it runs
