@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages from the tree as a packager would (dpkg-buildpackage -us -uc -b, in
-# a copy of the tree so nothing lands beside it; nocheck, so no test suite), fails on any lintian
-# error, and checks the packages' contents unpacked with dpkg-deb -x: the programs answer
-# --version and the menu entries' Exec lines start them under Xvfb (tests/e2e/desktop/check-tree.sh).
+# a copy of the tree so nothing lands beside it; nocheck, so no test suite), fails on a file the
+# build used from a package its Build-Depends do not bring (scripts/check-build-depends.sh) and
+# on any lintian error, and checks the packages' contents unpacked with dpkg-deb -x: the
+# programs answer --version and the menu entries' Exec lines start them under Xvfb
+# (tests/e2e/desktop/check-tree.sh).
 # GW_JOBS sets the build's parallelism (default: every core). GW_KEEP_DEBS=DIR keeps the packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,11 +21,14 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
   tar --exclude='./build*' --exclude='./obj-*' -cf - . | tar -xf - -C "$work/src"
 fi
+# Every Build-Depends is installed (install-deps.sh has them all, the test tools too).
+(cd "$work/src" && dpkg-checkbuilddeps) || { echo "!! install-deps.sh misses Build-Depends" >&2; exit 1; }
 start=$SECONDS
-if ! (cd "$work/src" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1; then
+if ! (cd "$work/src" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -Pnocheck -us -uc -b) >"$work/build.log" 2>&1; then
   tail -60 "$work/build.log"; echo "!! dpkg-buildpackage failed" >&2; exit 1
 fi
 echo "dpkg-buildpackage: $((SECONDS - start)) s"
+DEB_BUILD_PROFILES=nocheck scripts/check-build-depends.sh "$work/src"
 ls "$work"/*.deb
 lintian --fail-on error --info "$work"/*.changes || { echo "!! lintian found errors" >&2; exit 1; }
 for deb in "$work"/*.deb; do dpkg-deb -x "$deb" "$work/root"; done
