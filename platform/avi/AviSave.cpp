@@ -2,6 +2,7 @@
 #include "platform/avi/AviSave.h"
 
 #include "platform/avi/AviOptions.h"
+#include "platform/avi/ConverterPool.h"
 #include "platform/avi/DecoderPool.h"
 #include "platform/avi/EncoderChoice.h"
 #include "platform/avi/FfmpegHandles.h"
@@ -248,34 +249,6 @@ bool canPad(AVPixelFormat format)
     return (d->flags & AV_PIX_FMT_FLAG_PLANAR) || d->log2_chroma_w == 0;
 }
 
-// Fills the part of `frame` right of and below its first width x height pixels by repeating the
-// last column and row of those.
-void padEdges(AVFrame* frame, int width, int height)
-{
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
-    for (int plane = 0; plane < 4 && frame->data[plane]; ++plane) {
-        int step = 0;
-        for (int c = 0; c < d->nb_components; ++c)
-            if (d->comp[c].plane == plane)
-                step = d->comp[c].step;
-        if (step <= 0)
-            continue;
-        const bool chroma = (plane == 1 || plane == 2) && !(d->flags & AV_PIX_FMT_FLAG_RGB);
-        const int sw = chroma ? AV_CEIL_RSHIFT(width, d->log2_chroma_w) : width;
-        const int sh = chroma ? AV_CEIL_RSHIFT(height, d->log2_chroma_h) : height;
-        const int fw = chroma ? AV_CEIL_RSHIFT(frame->width, d->log2_chroma_w) : frame->width;
-        const int fh = chroma ? AV_CEIL_RSHIFT(frame->height, d->log2_chroma_h) : frame->height;
-        uint8_t* data = frame->data[plane];
-        const ptrdiff_t stride = frame->linesize[plane];
-        for (int y = 0; y < sh && sw > 0; ++y)
-            for (int x = sw; x < fw; ++x)
-                std::memcpy(data + y * stride + x * step, data + y * stride + (sw - 1) * step,
-                            static_cast<size_t>(step));
-        for (int y = sh; y < fh && sh > 0; ++y)
-            std::memcpy(data + y * stride, data + (sh - 1) * stride, static_cast<size_t>(fw * step));
-    }
-}
-
 // A video compressor started for pictures of a size and format at a rate.
 struct StartedCompressor {
     ff::Codec enc;
@@ -356,10 +329,11 @@ struct Lane {
     ff::Codec dec;
     std::unique_ptr<DecoderPool> dealt;  // video: decoders the packets are dealt out to, if any
     ff::Codec enc;
-    ff::Sws sws;
-    int swsWidth = 0;
-    int swsHeight = 0;
-    AVPixelFormat swsFormat = AV_PIX_FMT_NONE;
+    PictureTarget target;                       // video: what the compressor takes
+    PictureConverter converter;                 // video: on the copy's thread
+    std::unique_ptr<ConverterPool> converters;  // video: on threads of their own, if any
+    bool anyPicture = false;                    // video: a picture was given its slot
+    int64_t lastSlot = -1;                      // video: the last slot given to a picture
     ff::Swr swr;
     ff::Fifo fifo;
     ff::Frame encFrame;
@@ -482,6 +456,8 @@ private:
     void decodeWith(Lane& lane, AVCodecContext* dec, AVPacket* packet);
     void decodeDealt(Lane& lane, AVPacket* packet);
     void videoFrame(Lane& lane, AVFrame* frame);
+    void takeConverted(Lane& lane, bool all);
+    void placePicture(Lane& lane, AVFrame* picture, int64_t pts);
     void audioFrame(Lane& lane, AVFrame* frame);
     void encodeFifo(Lane& lane, bool last);
     void encode(Lane& lane, AVFrame* frame);
@@ -680,6 +656,7 @@ void Saver::runStages(const std::string& source)
         if (lane.video) {
             q.decoded = std::make_unique<Channel<ff::Frame>>(4);
             q.toEncode = std::make_unique<Channel<ff::Frame>>(4);
+            lane.converters = std::make_unique<ConverterPool>(static_cast<int>(cores), lane.target);
         }
     }
     pipe.mux = std::make_unique<Channel<MuxItem>>(cores * 2 + 8, producers);
@@ -715,6 +692,8 @@ void Saver::runStages(const std::string& source)
                 ff::Frame frame;
                 while (q.decoded->pop(frame) == Channel<ff::Frame>::Got::Item)
                     videoFrame(lane, frame.get());
+                if (lane.converters)
+                    takeConverted(lane, true);
                 q.toEncode->close();
             });
             threads.start("save-encode", [this, &lane, &q, &pipe] {
@@ -977,6 +956,12 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
     lane.encFrame->width = enc->width;
     lane.encFrame->height = enc->height;
     check(av_frame_get_buffer(lane.encFrame.get(), 0), "Out of memory");
+    lane.target.format = enc->pix_fmt;
+    lane.target.width = enc->width;
+    lane.target.height = enc->height;
+    lane.target.padded = lane.padded;
+    lane.target.sourceWidth = par->width;
+    lane.target.sourceHeight = par->height;
 }
 
 void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceStream&)
@@ -1270,26 +1255,20 @@ void Saver::videoFrame(Lane& lane, AVFrame* frame)
     pts = pts == AV_NOPTS_VALUE ? lane.lastPts + 1
                                 : av_rescale_q_rnd(pts - lane.base, lane.in->time_base, enc->time_base,
                                                    static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
-    if (pts <= lane.lastPts)
+    if (pts <= lane.lastSlot)
         return;
-    if (lane.held->buf[0]) {
-        const int64_t gap = pts - lane.lastPts - 1;
-        if (gap > int64_t{enc->time_base.den} * 60 / std::max(enc->time_base.num, 1))
-            fail("The source's pictures jump ahead by more than a minute; it cannot be written at a constant rate.");
-        for (int64_t slot = lane.lastPts + 1; slot < pts; ++slot) {
-            lane.held->pts = slot;
-            compress(lane, lane.held.get());
-        }
-    }
-    lane.lastPts = pts;
+    if (lane.anyPicture && pts - lane.lastSlot - 1 > int64_t{enc->time_base.den} * 60 / std::max(enc->time_base.num, 1))
+        fail("The source's pictures jump ahead by more than a minute; it cannot be written at a constant rate.");
+    lane.anyPicture = true;
+    lane.lastSlot = pts;
     const auto sourceFormat = static_cast<AVPixelFormat>(frame->format);
-    AVFrame* out = frame;
+    AVFrame* out = nullptr;
     if (sourceFormat != enc->pix_fmt || frame->width != enc->width || frame->height != enc->height) {
         out = lane.encFrame.get();
         if (!av_frame_is_writable(out)) {
-            // Still held by the compressor (its threads hold several) or kept for repeating: the
-            // buffer of a picture they have let go of, else a fresh one. Fresh buffers of full-size
-            // pictures cost the kernel's page faults on every frame.
+            // Still held by the compressor (its threads hold several), a converter or kept for
+            // repeating: the buffer of a picture they have let go of, else a fresh one. Fresh
+            // buffers of full-size pictures cost the kernel's page faults on every frame.
             for (ff::Frame& spare : lane.spareFrames)
                 if (av_frame_is_writable(spare.get())) {
                     std::swap(spare, lane.encFrame);
@@ -1309,43 +1288,44 @@ void Saver::videoFrame(Lane& lane, AVFrame* frame)
             out->height = enc->height;
             check(av_frame_get_buffer(out, 0), "Out of memory");
         }
-        if (!lane.sws || lane.swsWidth != frame->width || lane.swsHeight != frame->height ||
-            lane.swsFormat != sourceFormat) {
-            // Sliced over the machine's cores, as FFmpeg's own scale filter does.
-            lane.sws.reset(sws_alloc_context());
-            SwsContext* sws = lane.sws.get();
-            if (!sws)
-                fail("Out of memory");
-            av_opt_set_int(sws, "srcw", frame->width, 0);
-            av_opt_set_int(sws, "srch", frame->height, 0);
-            av_opt_set_int(sws, "src_format", sourceFormat, 0);
-            av_opt_set_int(sws, "dstw", lane.padded ? lane.in->codecpar->width : enc->width, 0);
-            av_opt_set_int(sws, "dsth", lane.padded ? lane.in->codecpar->height : enc->height, 0);
-            av_opt_set_int(sws, "dst_format", enc->pix_fmt, 0);
-            av_opt_set_int(sws, "sws_flags", SWS_BICUBIC, 0);
-            av_opt_set_int(sws, "threads", 0, 0);
-            if (sws_init_context(sws, nullptr, nullptr) < 0)
-                fail("Cannot convert the source's pictures.");
-            lane.swsWidth = frame->width;
-            lane.swsHeight = frame->height;
-            lane.swsFormat = sourceFormat;
-        }
-        if (lane.padded) {
-            // Into the top left of the compressor's even-sized picture, the rest repeating the edge.
-            check(sws_scale(lane.sws.get(), frame->data, frame->linesize, 0, frame->height, out->data, out->linesize),
-                  "Cannot convert the source's pictures");
-            padEdges(out, lane.in->codecpar->width, lane.in->codecpar->height);
-        } else {
-            check(sws_scale_frame(lane.sws.get(), out, frame), "Cannot convert the source's pictures");
-        }
     }
-    out->pts = pts;
-    out->pict_type = AV_PICTURE_TYPE_NONE;
-    out->key_frame = 0;
-    out->quality = lane.lambda;
-    compress(lane, out);
+    if (!lane.converters) {
+        if (out)
+            lane.converter.convert(out, frame, lane.target);
+        placePicture(lane, out ? out : frame, pts);
+        return;
+    }
+    lane.converters->send(frame, out, pts);
+    takeConverted(lane, false);
+}
+
+// The converted pictures in their order: all of them at the end, else those ready, and the
+// oldest whenever the converters' window is full.
+void Saver::takeConverted(Lane& lane, bool all)
+{
+    ConverterPool& pool = *lane.converters;
+    while (!pool.empty() && (all || pool.full() || pool.ready())) {
+        ConverterPool::Converted converted = pool.take();
+        placePicture(lane, converted.picture.get(), converted.pts);
+    }
+}
+
+// A picture for the compressor in slot `pts`: the slots since the last one repeat it.
+void Saver::placePicture(Lane& lane, AVFrame* picture, int64_t pts)
+{
+    if (lane.held->buf[0])
+        for (int64_t slot = lane.lastPts + 1; slot < pts; ++slot) {
+            lane.held->pts = slot;
+            compress(lane, lane.held.get());
+        }
+    lane.lastPts = pts;
+    picture->pts = pts;
+    picture->pict_type = AV_PICTURE_TYPE_NONE;
+    picture->key_frame = 0;
+    picture->quality = lane.lambda;
+    compress(lane, picture);
     av_frame_unref(lane.held.get());
-    check(av_frame_ref(lane.held.get(), out), "Out of memory");
+    check(av_frame_ref(lane.held.get(), picture), "Out of memory");
 }
 
 void Saver::audioFrame(Lane& lane, AVFrame* frame)

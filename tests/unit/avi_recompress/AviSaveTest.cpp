@@ -85,6 +85,7 @@ struct Progress {
     }
 };
 
+using savefixtures::folderNames;
 using savefixtures::save;
 
 // Two seconds of RGB pictures at 25 fps and stereo sound at 44100 Hz.
@@ -95,15 +96,6 @@ std::string rgbSource(const Folder& folder)
                                        " -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le",
                                    path));
     return path;
-}
-
-std::vector<std::string> folderNames(const Folder& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace

@@ -8,11 +8,14 @@
 #include "platform/avi/AviSave.h"
 #include "platform/avi/AviSource.h"
 #include "tests/support/RiffWalker.h"
+#include "tests/support/MovieTools.h"
 #include "tests/support/SaveAttempt.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,16 @@ inline const AudioCompressor* imaAdpcm()
         if (c.formatTag == WAVE_FORMAT_IMA_ADPCM)
             ima = &c;
     return ima;
+}
+
+// The names in `folder`, sorted.
+inline std::vector<std::string> folderNames(const movietools::Folder& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The first sound stream's header and format in an AVI file, all zero when there is none.

@@ -94,12 +94,21 @@ TEST(SaveThreads, ACopyOnManyThreadsHasTheSamePacketsAsOnOne)
         movietools::ffmpeg(movietools::videoInput(3, 25, "161x121") + sound + " -c:v rawvideo -pix_fmt bgr24", raw));
     const std::string damaged = folder / "damaged.avi";  // two pictures that do not decode, one at the start
     damagePictures(mjpeg, damaged, {1, 30});
+    // Every other picture of the second second left out: the copy repeats the one before each gap.
+    const std::string gaps = folder / "gaps.mkv";
+    ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(3, 25, "320x240") + sound +
+                                       " -vf \"select='not(between(n,25,49)*mod(n,2))'\" -fps_mode passthrough"
+                                       " -c:v mjpeg -q:v 3",
+                                   gaps));
 
     struct SourceCase {
         const char* name;
         std::string path;
         int64_t skipped;
-    } sources[] = {{"MJPEG", mjpeg, 0}, {"raw BGR", raw, 0}, {"MJPEG with damaged pictures", damaged, 2}};
+    } sources[] = {{"MJPEG", mjpeg, 0},
+                   {"raw BGR", raw, 0},
+                   {"MJPEG with damaged pictures", damaged, 2},
+                   {"MJPEG with gaps", gaps, 0}};
     const std::string ima = imaAdpcmStereo();
     ASSERT_FALSE(ima.empty());
     const std::vector<std::pair<std::string, uint32_t>> targets = {
@@ -158,4 +167,29 @@ TEST(SaveThreads, AStopOnManyThreadsEndsTheCopySoonWithAFinishedFile)
     EXPECT_LE(frames, 55);
     EXPECT_GT(movietools::decodedSamples(target), 0);
     EXPECT_EQ(movietools::decodeMessages(target), "");
+}
+
+TEST(SaveThreads, AFailureInAStageEndsTheCopyWithItsReasonAndLeavesNothing)
+{
+    // The pictures jump two minutes ahead after the first second: the converter refuses to fill
+    // that at a constant rate, on whichever thread it runs, while the reader and the encoder go on.
+    Folder folder;
+    const std::string source = folder / "jump.mkv";
+    ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(3, 25, "320x240") + " " + movietools::audioInput(3) +
+                                       " -vf \"setpts='if(gte(N,25),PTS+120/TB,PTS)'\" -fps_mode passthrough"
+                                       " -c:v mjpeg -q:v 3 -c:a pcm_s16le",
+                                   source));
+    for (const int threads : {1, manyThreads}) {
+        SCOPED_TRACE(std::to_string(threads) + " thread(s)");
+        Threads use(threads);
+        Source opened(source);
+        Record video, audio;
+        videoRecord(video, fourCC("MJPG"), 8667);
+        audioRecord(audio, imaAdpcmStereo());
+        const std::string target = folder / "out.avi";
+        const movietools::SaveAttempt saved = save(target, opened, &video, &audio);
+        EXPECT_FALSE(saved.outcome.has_value());
+        EXPECT_NE(saved.reason.find("jump ahead by more than a minute"), std::string::npos) << saved.reason;
+        EXPECT_EQ(folderNames(folder), std::vector<std::string>{"jump.mkv"});
+    }
 }
