@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/MovieSamples.h"
+#include "tests/support/LittleEndian.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,11 +15,7 @@ namespace samples {
 
 namespace {
 
-void put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x)
-{
-    for (int i = 0; i < 4; ++i)
-        v[at + std::size_t(i)] = std::uint8_t(x >> (8 * i));
-}
+using testsupport::put32;
 
 std::string quoted(const std::filesystem::path& p)
 {

@@ -4,6 +4,8 @@
 // every depth, RLE8 and RLE4, bit fields, core headers, top-down rows; each truncated at every
 // eighth of its length and with lying sizes, offsets and fields. Each well-formed file carries
 // the pixels it stands for, so a test can check what a reader made of it. Header-only, no Qt.
+#include "tests/support/LittleEndian.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -46,18 +48,8 @@ struct Odd {
     Bytes bytes;
 };
 
-inline void put16(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    if (b.size() < at + 2)
-        b.resize(at + 2);
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline void put32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
+using testsupport::put16;
+using testsupport::put32;
 inline std::uint32_t get32(const Bytes& b, std::size_t at)
 {
     std::uint32_t v = 0;

@@ -5,6 +5,7 @@
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"
 #include "tests/support/FaultyDisks.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ToolWindows.h"
 
@@ -54,17 +55,7 @@ QByteArray run(const QString& program, const QStringList& args, const QByteArray
     return process.readAllStandardOutput();
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 // A true-colour PNG of one colour, made by ImageMagick.
 QByteArray png(int width, int height, const char* colour)

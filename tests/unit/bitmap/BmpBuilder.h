@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bitmap files put together field by field, so a test can set or break each field on its own.
+#include "tests/support/LittleEndian.h"
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -12,20 +14,8 @@ namespace bitmaptest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void put16(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    if (b.size() < at + 2) {
-        b.resize(at + 2);
-    }
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-inline void put32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    put16(b, at, v & 0xFFFF);
-    put16(b, at + 2, v >> 16);
-}
+using testsupport::put16;
+using testsupport::put32;
 
 inline std::uint32_t get32(const std::uint8_t* p)
 {

@@ -2,6 +2,8 @@
 #pragma once
 // Builds bitmap files byte by byte for the Holder's tests, so each field can be set (or broken)
 // on its own.
+#include "tests/support/LittleEndian.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -26,17 +28,8 @@ struct BmpShape {
     };
 };
 
-inline void put16(std::vector<std::uint8_t>& b, size_t at, unsigned v)
-{
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-inline void put32(std::vector<std::uint8_t>& b, size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using testsupport::put16;
+using testsupport::put32;
 
 inline std::vector<std::uint8_t> makeBmp(const BmpShape& s)
 {

@@ -4,6 +4,7 @@
 #include "controls/Mrpanel.h"
 
 #include "platform/forms/Fonts.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QDropEvent>
 #include <QEvent>
@@ -235,17 +236,7 @@ TEST(Mrpanel, FrameOfItsOwnShiftsAndClipsTheDrawing)
     EXPECT_EQ(panel.ClientRect(), QRect(1, 1, 38, 18));
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
+using testsupport::PaintCounter;
 
 TEST(Mrpanel, OnlyAChangedValueRepaints)
 {

@@ -2,6 +2,7 @@
 // TRoll: the index invariant, rolling up and down with wrap-around, the frames of a roll shown
 // one by one, and what the three bands show.
 #include "controls/Roll.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QEvent>
 #include <QTest>
@@ -124,16 +125,7 @@ TEST_F(ShownRoll, DoubleClickRollsTwice)
     EXPECT_EQ(roll.ItemIndex(), 1);
 }
 
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
+using testsupport::PaintCounter;
 
 TEST_F(ShownRoll, EveryFrameOfARollIsPainted)
 {

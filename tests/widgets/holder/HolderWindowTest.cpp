@@ -7,6 +7,7 @@
 #include "capture/Unit2.h"
 #include "controls/Aspedit.h"
 #include "controls/Mrpanel.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ModalDialogs.h"
 
 #include <QAction>
@@ -82,17 +83,7 @@ protected:
     }
 };
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 // ImageMagick's view of a bitmap file: "WxH" and the colour of one pixel as "r,g,b".
 QString magick(const QString& path, const QString& format)
