@@ -8,16 +8,7 @@
 set -euo pipefail
 build=${GW_BUILD_DIR:?}
 source_dir=${GW_SOURCE_DIR:?}
-work=$(mktemp -d "${TMPDIR:-/tmp}/squeezel-named.XXXXXX")
-app_pid=
-cleanup() { [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
-# The windows of the program on the screen, and whether a menu has opened since `shown` of them.
-windows_shown() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
-menu_opened() { [ "$(windows_shown)" -gt "$1" ]; }
+. "$(dirname "${BASH_SOURCE[0]}")/../squeezel/private-desktop.sh" squeezel-named
 # The window whose caption is exactly $1 (dots taken literally).
 window_named() { xdotool search --onlyvisible --name "^$(printf '%s' "$1" | sed 's/[.]/\\./g')\$" | head -1; }
 # close_app: ends the running Squeezel through SIGTERM and expects status 0.
@@ -29,9 +20,6 @@ close_app() {
   [ "$status" = 0 ] || fail "Squeezel ended with status $status"
 }
 
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir "$work/movies"
 source="$work/movies/source.avi"
 target="$work/movies/copy.avi"

@@ -6,44 +6,14 @@
 # and ffmpeg (packet-identical), and Spawn is checked through the real xdg-open: a handler for
 # AVI files registered in a private XDG_DATA_HOME records the file it was given.
 set -euo pipefail
-work=$(mktemp -d "${TMPDIR:-/tmp}/squeezel-e2e.XXXXXX")
-app_pid=
-cleanup() { [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
-# The windows of the program on the screen, and whether a menu has opened since `shown` of them.
-windows_shown() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
-menu_opened() { [ "$(windows_shown)" -gt "$1" ]; }
-
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
-record="$work/opened.txt"
-cat > "$work/record.sh" <<REC
-#!/bin/sh
-printf '%s\n' "\$1" >> "$record"
-REC
-chmod +x "$work/record.sh"
-cat > "$XDG_DATA_HOME/applications/squeezel-test-player.desktop" <<DESK
-[Desktop Entry]
-Type=Application
-Name=Squeezel test player
-Exec=$work/record.sh %f
-MimeType=video/x-msvideo;video/avi;
-NoDisplay=true
-DESK
-printf '[Default Applications]\nvideo/x-msvideo=squeezel-test-player.desktop\nvideo/avi=squeezel-test-player.desktop\n' \
-  > "$XDG_CONFIG_HOME/mimeapps.list"
-cp "$XDG_CONFIG_HOME/mimeapps.list" "$XDG_DATA_HOME/applications/mimeapps.list"
+. "$(dirname "${BASH_SOURCE[0]}")/private-desktop.sh" squeezel-e2e
+record_opened_movies
 
 source="$work/source.avi"
 target="$work/copy.avi"
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=2 \
   -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -c:v mjpeg -c:a pcm_s16le "$source"
 
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$GW_BUILD_DIR/recompressor/squeezel" &
 app_pid=$!
 wait_for 20 xdotool search --onlyvisible --name '^Squeezel$' || fail "the window did not appear"

@@ -7,23 +7,10 @@
 # older file is byte for byte as it was, no temporary is left beside it and no player is
 # started. A handler for AVI files registered in a private XDG_DATA_HOME records what is opened.
 set -euo pipefail
-work=$(mktemp -d "${TMPDIR:-/tmp}/squeezel-signal.XXXXXX")
-app_pid=
-cleanup() { [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
-
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-record="$work/opened.txt"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$record" > "$work/record.sh"
-chmod +x "$work/record.sh"
-printf '[Desktop Entry]\nType=Application\nName=Squeezel test player\nExec=%s %%f\nMimeType=video/x-msvideo;video/avi;\nNoDisplay=true\n' \
-  "$work/record.sh" > "$XDG_DATA_HOME/applications/squeezel-test-player.desktop"
-printf '[Default Applications]\nvideo/x-msvideo=squeezel-test-player.desktop\nvideo/avi=squeezel-test-player.desktop\n' \
-  > "$XDG_CONFIG_HOME/mimeapps.list"
+. "$(dirname "${BASH_SOURCE[0]}")/private-desktop.sh" squeezel-signal
+# A program left running at the end is killed outright: it may be in the middle of a save.
+app_stop_signal=KILL
+record_opened_movies
 
 movies="$work/movies"
 mkdir "$movies"

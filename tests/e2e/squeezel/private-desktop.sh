@@ -1,0 +1,50 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sourced by the scripts that drive Squeezel under tests/e2e/with-x.sh, as
+# `. private-desktop.sh PREFIX`. It gives them
+#   work              a fresh folder ($TMPDIR/PREFIX.XXXXXX), removed at the end
+#   HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR
+#                     a private desktop inside it
+#   app_pid           the running Squeezel, set by the script; ended at the end with the signal
+#                     app_stop_signal (TERM unless the script sets another)
+#   fail MESSAGE      says so and exits 1
+#   wait_for          from tests/e2e/wait.sh
+#   windows_shown, menu_opened SHOWN
+#                     the program's windows on the screen, and whether a menu has opened since
+#                     SHOWN of them
+#   record_opened_movies
+#                     makes the desktop's handler of AVI files one that appends each file it is
+#                     given to the file $record
+work=$(mktemp -d "${TMPDIR:-/tmp}/${1:?}.XXXXXX")
+app_pid=
+app_stop_signal=TERM
+cleanup() { [ -n "$app_pid" ] && kill "-$app_stop_signal" "$app_pid" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
+
+windows_shown() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+menu_opened() { [ "$(windows_shown)" -gt "$1" ]; }
+
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_DATA_HOME/applications" "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+record_opened_movies() {
+  record="$work/opened.txt"
+  cat >"$work/record.sh" <<REC
+#!/bin/sh
+printf '%s\n' "\$1" >> "$record"
+REC
+  chmod +x "$work/record.sh"
+  cat >"$XDG_DATA_HOME/applications/squeezel-test-player.desktop" <<DESK
+[Desktop Entry]
+Type=Application
+Name=Squeezel test player
+Exec=$work/record.sh %f
+MimeType=video/x-msvideo;video/avi;
+NoDisplay=true
+DESK
+  printf '[Default Applications]\nvideo/x-msvideo=squeezel-test-player.desktop\nvideo/avi=squeezel-test-player.desktop\n' \
+    >"$XDG_CONFIG_HOME/mimeapps.list"
+  cp "$XDG_CONFIG_HOME/mimeapps.list" "$XDG_DATA_HOME/applications/mimeapps.list"
+}
