@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixture for tests of Grabwell's two windows in process: Form1 and Form2 made as the program
-// makes them, the tool window shown and exposed, both deleted after each test. Header-only.
+// makes them, the tool window shown and exposed, both deleted after each test; and their deletion
+// for test programs that keep them for the whole run. Header-only.
 #include "capture/Radunit1.h"
 #include "capture/Unit2.h"
 
@@ -9,6 +10,15 @@
 #include <gtest/gtest.h>
 
 namespace grabwelltest {
+
+// Deletes Form1 and Form2, leaving both null.
+inline void deleteToolWindows()
+{
+    delete grabwell::Form2;
+    grabwell::Form2 = nullptr;
+    delete grabwell::Form1;
+    grabwell::Form1 = nullptr;
+}
 
 class ToolWindowsTest : public ::testing::Test {
 protected:
@@ -20,13 +30,7 @@ protected:
         grabwell::Form1->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(grabwell::Form1));
     }
-    void TearDown() override
-    {
-        delete grabwell::Form2;
-        grabwell::Form2 = nullptr;
-        delete grabwell::Form1;
-        grabwell::Form1 = nullptr;
-    }
+    void TearDown() override { deleteToolWindows(); }
 };
 
 }  // namespace grabwelltest

@@ -11,6 +11,7 @@
 #include "platform/x11/Repaint.h"
 #include "tests/support/FaultyDisks.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/ToolWindows.h"
 #include "tests/support/GrabwellWindows.h"
 #include "tests/support/X11Peers.h"
 
@@ -970,9 +971,6 @@ int main(int argc, char** argv)
     watchForUnansweredBoxes();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
-    delete grabwell::Form2;
-    grabwell::Form2 = nullptr;
-    delete grabwell::Form1;
-    grabwell::Form1 = nullptr;
+    grabwelltest::deleteToolWindows();
     return status;
 }

@@ -12,6 +12,7 @@
 #include "tests/support/FaultyDisks.h"
 #include "tests/support/GrabwellWindows.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/ToolWindows.h"
 #include "tests/support/X11Peers.h"
 
 #include <QApplication>
@@ -311,10 +312,7 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
-    delete grabwell::Form2;
-    grabwell::Form2 = nullptr;
-    delete grabwell::Form1;
-    grabwell::Form1 = nullptr;
+    grabwelltest::deleteToolWindows();
     qunsetenv("TMPDIR");
     g_tempDisk.reset();
     return status;

@@ -13,6 +13,7 @@
 #include "platform/app/Application.h"
 #include "platform/shell/Shell.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/ToolWindows.h"
 #include "tests/support/X11Peers.h"
 
 #include <QAction>
@@ -466,9 +467,6 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
-    delete Form2;
-    Form2 = nullptr;
-    delete Form1;
-    Form1 = nullptr;
+    grabwelltest::deleteToolWindows();
     return status;
 }
