@@ -71,6 +71,16 @@ std::vector<std::uint8_t> Series::rgb(std::size_t i) const
     return out;
 }
 
+std::vector<std::uint8_t> framesRgb(const Series& s, const std::vector<std::size_t>& order)
+{
+    std::vector<std::uint8_t> all;
+    for (std::size_t i : order) {
+        const auto f = s.rgb(i);
+        all.insert(all.end(), f.begin(), f.end());
+    }
+    return all;
+}
+
 std::vector<std::uint8_t> bitmapFile(const Series& s, std::size_t i)
 {
     const auto& bits = s.frames.at(i);

@@ -28,6 +28,9 @@ struct Series {
 // `count` frames of pseudo-random pixels (every frame different) at 24 or 8 bits per pixel.
 Series makeSeries(int width, int height, int bitsPerPixel, int count, std::uint32_t seed);
 
+// The frames of `s` in `order` as a decoder must give them one after another (see Series::rgb).
+std::vector<std::uint8_t> framesRgb(const Series& s, const std::vector<std::size_t>& order);
+
 // Frame `i` of `s` as a bitmap file as every save writes it: file header, the series' format block,
 // the frame.
 std::vector<std::uint8_t> bitmapFile(const Series& s, std::size_t i);

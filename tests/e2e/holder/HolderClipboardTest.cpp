@@ -28,6 +28,7 @@
 using grabwell::Form1;
 using grabwell::Form2;
 using holdertest::BmpShape;
+using holdertest::solid;
 
 namespace {
 
@@ -107,15 +108,6 @@ QString fileImage(const QString& path, int x = 0, int y = 0)
                run(QStringLiteral("identify"),
                    {QStringLiteral("-format"), QStringLiteral("%wx%h %[pixel:p{%1,%2}]").arg(x).arg(y), path}))
         .trimmed();
-}
-
-std::vector<std::uint8_t> solid(int width, int height, std::uint32_t colour)
-{
-    BmpShape shape;
-    shape.width = width;
-    shape.height = height;
-    shape.pixel = [colour](int, int) { return colour; };
-    return holdertest::makeBmp(shape);
 }
 
 class HolderClipboard : public grabwelltest::ToolWindowsTest {

@@ -40,6 +40,7 @@ namespace {
 
 using grabwell::Form1;
 using grabwell::Form2;
+using samples::framesRgb;
 using samples::Series;
 
 QString g_work;       // scratch files of this run
@@ -115,16 +116,6 @@ QStringList fillHolder(const Series& s)
     Form2->ImageIndex = 0;
     Form2->ShowImage();
     return Form2->ImageFiles;
-}
-
-std::vector<std::uint8_t> framesRgb(const Series& s, const std::vector<std::size_t>& order)
-{
-    std::vector<std::uint8_t> all;
-    for (std::size_t i : order) {
-        const auto f = s.rgb(i);
-        all.insert(all.end(), f.begin(), f.end());
-    }
-    return all;
 }
 
 QWidget* buildWindow()

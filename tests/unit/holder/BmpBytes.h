@@ -88,6 +88,16 @@ inline std::vector<std::uint8_t> makeBmp(const BmpShape& s)
     return b;
 }
 
+// A solid image of `colour` (0xRRGGBB), `width` × `height`, 24 bits.
+inline std::vector<std::uint8_t> solid(int width, int height, std::uint32_t colour)
+{
+    BmpShape shape;
+    shape.width = width;
+    shape.height = height;
+    shape.pixel = [colour](int, int) { return colour; };
+    return makeBmp(shape);
+}
+
 inline void writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);

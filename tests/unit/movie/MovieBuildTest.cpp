@@ -11,6 +11,7 @@ using faults::FileSizeLimit;
 using grabwell::MovieBuild;
 using grabwell::MovieOrder;
 using samples::bitmapFile;
+using samples::framesRgb;
 using samples::Series;
 using samples::writeBytes;
 
@@ -80,16 +81,6 @@ protected:
     std::filesystem::path moviePath() const { return folder / "movie.avi"; }
     samples::ScratchFolder folder;
 };
-
-std::vector<std::uint8_t> framesRgb(const Series& s, const std::vector<std::size_t>& order)
-{
-    std::vector<std::uint8_t> all;
-    for (std::size_t i : order) {
-        const auto f = s.rgb(i);
-        all.insert(all.end(), f.begin(), f.end());
-    }
-    return all;
-}
 
 struct OrderCase {
     const char* name;

@@ -38,18 +38,9 @@
 
 using grabwell::TForm2;
 using holdertest::BmpShape;
+using holdertest::solid;
 
 namespace {
-
-// A solid image of `colour` (0xRRGGBB), `width` × `height`, 24 bits.
-std::vector<std::uint8_t> solid(int width, int height, std::uint32_t colour)
-{
-    BmpShape shape;
-    shape.width = width;
-    shape.height = height;
-    shape.pixel = [colour](int, int) { return colour; };
-    return holdertest::makeBmp(shape);
-}
 
 // Adds an image to the series as the capture path does.
 void capture(TForm2& form, const std::vector<std::uint8_t>& bytes)
