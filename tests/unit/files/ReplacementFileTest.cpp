@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/app/Error.h"
 #include "platform/files/ReplacementFile.h"
+#include "tests/support/FreshFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -11,14 +12,8 @@ using platform::ReplacementFile;
 
 namespace {
 
-struct Folder {
-    Folder()
-    {
-        char name[] = "/tmp/gw-replace-XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~Folder() { fs::remove_all(path); }
-    fs::path path;
+struct Folder : testsupport::FreshFolder {
+    Folder() : FreshFolder("gw-replace") {}
 };
 
 std::string contents(const fs::path& p)

@@ -6,6 +6,7 @@
 #include "platform/app/Error.h"
 #include "platform/files/ReplacementFile.h"
 #include "platform/files/Temporaries.h"
+#include "tests/support/FreshFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Folder {
-    Folder()
-    {
-        char name[] = "/tmp/gw-ends-XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~Folder() { fs::remove_all(path); }
-    fs::path path;
+struct Folder : testsupport::FreshFolder {
+    Folder() : FreshFolder("gw-ends") {}
 };
 
 std::string contents(const fs::path& p)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/shell/TempFolder.h"
+#include "tests/support/FreshFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,14 +71,8 @@ private:
     std::optional<std::string> m_was;
 };
 
-struct Scratch {
-    Scratch()
-    {
-        char name[] = "/tmp/gw-base-XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~Scratch() { fs::remove_all(path); }
-    fs::path path;
+struct Scratch : testsupport::FreshFolder {
+    Scratch() : FreshFolder("gw-base") {}
 };
 
 // The start time /proc gives a process (the 22nd field of its stat line).
