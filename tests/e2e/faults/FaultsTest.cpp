@@ -10,6 +10,7 @@
 #include "platform/app/Application.h"
 #include "platform/files/Temporaries.h"
 #include "tests/support/FaultyDisks.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/GrabwellWindows.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ToolWindows.h"
@@ -72,13 +73,7 @@ public:
     bool linked = false;
 };
 
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testsupport::readFile;
 
 QStringList filesIn(const QString& folder)
 {
@@ -116,7 +111,7 @@ TEST_F(Faults, AQuickSaveOntoAFullDiskSaysWhyAndLeavesNoFileAndTheEarlierSave)
     EXPECT_TRUE(messages.texts.front().contains("No space left on device")) << messages.texts.front().toStdString();
     EXPECT_FALSE(Form1->windowTitle().startsWith("File Saved As")) << Form1->windowTitle().toStdString();
     EXPECT_EQ(filesIn(QString::fromStdString(disk.path())), QStringList{"0.BMP"});
-    EXPECT_EQ(contents(disk / "0.BMP"), "earlier");
+    EXPECT_EQ(readFile(disk / "0.BMP"), "earlier");
 
     // With room again the next quick save takes the next number.
     disk.empty();
@@ -142,7 +137,7 @@ TEST_F(Faults, AQuickSaveIntoAReadOnlyFolderSaysWhyAndLeavesTheEarlierSave)
     EXPECT_TRUE(messages.texts.front().contains(why)) << messages.texts.front().toStdString();
     EXPECT_FALSE(Form1->windowTitle().startsWith("File Saved As")) << Form1->windowTitle().toStdString();
     EXPECT_EQ(filesIn(QString::fromStdString(folder.path())), QStringList{"0.BMP"});
-    EXPECT_EQ(contents(folder / "0.BMP"), "earlier");
+    EXPECT_EQ(readFile(folder / "0.BMP"), "earlier");
 }
 
 TEST_F(Faults, AQuickSavePastTheFileSizeLimitSaysWhyAndLeavesNoNumberedOrHiddenFile)
@@ -178,7 +173,7 @@ TEST_F(Faults, AHolderCaptureOntoAFullDiskSaysWhyAndTheSeriesStaysAsItWas)
     const QStringList before = Form2->ImageFiles;
     ASSERT_FALSE(before.isEmpty());
     const QString caption = Form1->bitBtn4->Caption();
-    const std::string first = contents(before.front().toStdString());
+    const std::string first = readFile(before.front().toStdString());
 
     g_tempDisk->fill();
     // The room comes back however this test ends, for the tests after it.
@@ -191,7 +186,7 @@ TEST_F(Faults, AHolderCaptureOntoAFullDiskSaysWhyAndTheSeriesStaysAsItWas)
     EXPECT_TRUE(messages.texts.front().contains("No space left on device")) << messages.texts.front().toStdString();
     EXPECT_EQ(Form2->ImageFiles, before);
     EXPECT_EQ(Form1->bitBtn4->Caption(), caption);
-    EXPECT_EQ(contents(before.front().toStdString()), first);
+    EXPECT_EQ(readFile(before.front().toStdString()), first);
     EXPECT_EQ(filesIn(QString::fromStdString(Form2->folder().string())).size(), before.size()) << "no partial file";
 
     clickOn(Form1->BitBtn1);

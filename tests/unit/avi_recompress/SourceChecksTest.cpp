@@ -3,6 +3,7 @@
 // all: what is opened, what is refused with which message, and what a copy of a damaged source
 // holds. Sources are made by the ffmpeg command line and results checked with ffprobe/ffmpeg.
 #include "tests/unit/avi_recompress/SaveFixtures.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/MovieTools.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // A 31-instrument tracker module: a title, empty instruments, a one-entry song and one empty
 // pattern. Players turn such a file into minutes of sound.
@@ -74,11 +65,11 @@ TEST(SourceChecks, OnlyRegularFilesInMovieContainersAreOpenedAndTheRestIsRefused
     const std::string other = folder / "other.avi";
     ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(1, 5, "64x48") + " -c:v mjpeg", other));
     const std::string playlist = folder / "movie.avi";
-    writeAll(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nother.avi\n#EXT-X-ENDLIST\n");
+    writeFile(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nother.avi\n#EXT-X-ENDLIST\n");
     const std::string concat = folder / "list.avi";
-    writeAll(concat, "ffconcat version 1.0\nfile other.avi\n");
+    writeFile(concat, "ffconcat version 1.0\nfile other.avi\n");
     const std::string module = folder / "tune.mod";
-    writeAll(module, trackerModule());
+    writeFile(module, trackerModule());
     // FFmpeg itself reads all three, and so would a reader that takes whatever it can probe.
     for (const std::string& path : {playlist, concat, module})
         ASSERT_EQ(movietools::run("ffprobe -v error " + movietools::quoted(path)).status, 0) << path;
@@ -172,7 +163,7 @@ TEST(SourceChecks, ASourceChangedSinceItWasOpenedIsRefusedBySaveAndPreviewAndThe
         {"other codec", "", movietools::videoInput(1) + " " + movietools::audioInput(1) + " -c:v rawvideo -c:a pcm_u8"},
     };
     const std::string target = folder / "old.avi";
-    writeAll(target, "old");
+    writeFile(target, "old");
     for (const Replacement& r : replacements) {
         SCOPED_TRACE(r.name);
         ASSERT_TRUE(movietools::ffmpeg(r.opened.empty() ? opened : r.opened, path));
@@ -192,7 +183,7 @@ TEST(SourceChecks, ASourceChangedSinceItWasOpenedIsRefusedBySaveAndPreviewAndThe
         } catch (const platform::Error& e) {
             EXPECT_EQ(std::string(e.what()), path + " has changed since it was opened; open it again.");
         }
-        EXPECT_EQ(readAll(target), "old");
+        EXPECT_EQ(readFile(target), "old");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2)
         << "the source and the old target, no temporary";
@@ -216,9 +207,9 @@ TEST(SourceChecks, PacketsThatDoNotDecodeAreLeftOutCountedAndTheRestIsWritten)
         SCOPED_TRACE(c.name);
         const std::string whole = folder / "whole.avi";
         ASSERT_TRUE(movietools::ffmpeg(c.args, whole));
-        std::string bytes = readAll(whole);
+        std::string bytes = readFile(whole);
         const std::string cut = folder / "cut.avi";
-        writeAll(cut, bytes.substr(0, static_cast<size_t>(static_cast<double>(bytes.size()) * c.keep)));
+        writeFile(cut, bytes.substr(0, static_cast<size_t>(static_cast<double>(bytes.size()) * c.keep)));
 
         // The command line writes every whole frame of the cut file.
         const std::string reference = folder / "reference.avi";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Movies written by our AVI writer, read back by ffprobe/ffmpeg and walked chunk by chunk.
 #include "tests/support/FaultyDisks.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/MovieSamples.h"
 #include "tests/support/RiffWalker.h"
 #include "platform/app/Error.h"
@@ -375,25 +376,15 @@ TEST_F(AviLibrary, TargetThatCannotBeCreatedIsNamedWithTheReason)
 
 namespace {
 
-void writeText(const std::filesystem::path& p, const std::string& text)
-{
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string readText(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 }  // namespace
 
 TEST_F(AviLibrary, FailedWriteLeavesTheOldFileAsItWasAndNoPartialFile)
 {
     const auto path = folder / "movie.avi";
-    writeText(path, "an older movie");
+    writeFile(path, "an older movie");
     const Series s = samples::makeSeries(128, 64, 24, 12, 5);  // 24 KiB per frame
     Written r;
     {
@@ -403,7 +394,7 @@ TEST_F(AviLibrary, FailedWriteLeavesTheOldFileAsItWasAndNoPartialFile)
     EXPECT_EQ(r.failure, platform::ErrorKind::File);
     EXPECT_NE(r.text.find(path.string()), std::string::npos) << r.text;
     EXPECT_NE(r.text.find("File too large"), std::string::npos) << r.text;
-    EXPECT_EQ(readText(path), "an older movie");
+    EXPECT_EQ(readFile(path), "an older movie");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"movie.avi"});
 
     // Failing while finishing (the index behind the last frame) is reported the same way.
@@ -418,14 +409,14 @@ TEST_F(AviLibrary, FailedWriteLeavesTheOldFileAsItWasAndNoPartialFile)
     }
     EXPECT_EQ(r.failure, platform::ErrorKind::File);
     EXPECT_NE(r.text.find("File too large"), std::string::npos) << r.text;
-    EXPECT_EQ(readText(path), "an older movie");
+    EXPECT_EQ(readFile(path), "an older movie");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"movie.avi"});
 }
 
 TEST_F(AviLibrary, CompletedMovieReplacesTheFileKeepingItsPermissions)
 {
     const auto path = folder / "movie.avi";
-    writeText(path, "an older movie");
+    writeFile(path, "an older movie");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     const Series s = samples::makeSeries(4, 4, 24, 2, 9);
     ASSERT_TRUE(writeSeries(path, s, 15).ok());
@@ -437,7 +428,7 @@ TEST_F(AviLibrary, CompletedMovieReplacesTheFileKeepingItsPermissions)
     // A symbolic link is followed: the file it names gets the movie.
     const auto link = folder / "link.avi";
     std::filesystem::create_symlink(path, link);
-    writeText(path, "an older movie");
+    writeFile(path, "an older movie");
     ASSERT_TRUE(writeSeries(link, s, 15).ok());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(samples::probe(path).at("nb_frames"), "2");
@@ -446,7 +437,7 @@ TEST_F(AviLibrary, CompletedMovieReplacesTheFileKeepingItsPermissions)
 TEST_F(AviLibrary, AbandonedOrDestroyedMovieLeavesTheTargetAlone)
 {
     const auto path = folder / "movie.avi";
-    writeText(path, "an older movie");
+    writeFile(path, "an older movie");
     const Series s = samples::makeSeries(4, 4, 24, 3, 1);
     {
         avi::AviFile file(path);
@@ -460,7 +451,7 @@ TEST_F(AviLibrary, AbandonedOrDestroyedMovieLeavesTheTargetAlone)
         file.discard();
         file.discard();  // once more is harmless
     }
-    EXPECT_EQ(readText(path), "an older movie");
+    EXPECT_EQ(readFile(path), "an older movie");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"movie.avi"});
 }
 

@@ -9,6 +9,7 @@
 #include "capture/Unit2.h"
 #include "recompressor/Unit1.h"
 #include "tests/support/FaultyDisks.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/MovieTools.h"
 #include "tests/support/OpenedFiles.h"
 
@@ -82,13 +83,7 @@ private:
     QTimer m_timer;
 };
 
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testsupport::readFile;
 
 std::vector<std::string> names(const std::string& folder)
 {
@@ -205,7 +200,7 @@ TEST_P(Faults, TheHoldersMovieFailsWithItsReasonAndLeavesTheOlderMovie)
         ASSERT_FALSE(dialogs.messages.isEmpty()) << "the failure is reported";
         EXPECT_TRUE(dialogs.messages.join('\n').contains(reasonOf(GetParam())))
             << dialogs.messages.join('\n').toStdString();
-        EXPECT_EQ(contents(folder + "/movie.avi"), "older");
+        EXPECT_EQ(readFile(folder + "/movie.avi"), "older");
         EXPECT_EQ(names(folder), std::vector<std::string>{"movie.avi"}) << "no partial movie left";
     });
     if (!ran)
@@ -237,7 +232,7 @@ TEST_P(Faults, SqueezelsCopyFailsWithItsReasonAndLeavesTheOlderFile)
         form.SaveCompressed();
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages.front().contains(reasonOf(GetParam()))) << dialogs.messages.front().toStdString();
-        EXPECT_EQ(contents(folder + "/copy.avi"), "older");
+        EXPECT_EQ(readFile(folder + "/copy.avi"), "older");
         EXPECT_EQ(names(folder), std::vector<std::string>{"copy.avi"}) << "no partial copy left";
     });
     if (!ran)
@@ -341,7 +336,7 @@ TEST(BrokenSources, SqueezelSaysWhyItCannotOpenABrokenFileOrCopiesWhatItOpened)
     ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(1, 10, "160x120") + " " + movietools::audioInput(1, 8000, 1) +
                                        " -c:v mjpeg -c:a pcm_s16le -shortest",
                                    good));
-    const std::string bytes = contents(good);
+    const std::string bytes = readFile(good);
     std::string scrambled = bytes;
     for (std::size_t at = 12; at < std::min<std::size_t>(scrambled.size(), 600); at += 11)
         scrambled[at] = static_cast<char>(scrambled[at] ^ 0x5A);
