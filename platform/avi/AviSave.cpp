@@ -484,8 +484,9 @@ private:
     std::chrono::steady_clock::time_point m_lastReport;
     bool m_stopped = false;
     bool m_abandoned = false;
-    std::atomic<int64_t> m_skipped{0};  // source packets that did not decode
-    Pipe* m_pipe = nullptr;             // while the copy runs on stage threads
+    std::atomic<int64_t> m_skipped{0};       // source packets that did not decode
+    std::atomic<bool> m_stopReading{false};  // the callback stopped the copy between two questions
+    Pipe* m_pipe = nullptr;                  // while the copy runs on stage threads
     // Timing one part alone: what the part after it would take is dropped or kept here.
     enum class Alone { No, Decoding, Collecting, Encoding } m_alone = Alone::No;
     std::vector<ff::Frame> m_collected;
@@ -720,7 +721,7 @@ void Saver::runStages(const std::string& source)
 void Saver::readStage(Pipe& pipe, const std::string& source)
 {
     bool stop = false;
-    while (!stop) {
+    while (!stop && !m_stopReading) {
         ff::Packet packet = ff::makePacket();
         if (!packet)
             fail("Out of memory");
@@ -767,7 +768,7 @@ int16_t Saver::answerOf(int16_t callbackAnswer)
     if (callbackAnswer < 0)
         m_stopped = m_abandoned = true;
     else if (callbackAnswer > 0)
-        m_stopped = true;
+        m_stopped = m_stopReading = true;
     return callbackAnswer;
 }
 
