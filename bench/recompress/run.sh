@@ -11,7 +11,8 @@
 # long ffmpeg takes to decode its pictures alone on one thread. Variants: MJPEG q5 + IMA ADPCM,
 # MPEG-4 q5 (sound copied), x264 crf 23 + MP3 128k, and stream copy. A variant whose encoder this
 # FFmpeg lacks is skipped. Usage: run.sh BUILD_DIR  (GW_RECOMPRESS_SECONDS sets the 720p
-# source's length; the 1080p sources are a third of it)
+# source's length; the 1080p sources are a third of it; GW_RECOMPRESS_CPUS=0,1 runs every copy,
+# ours and ffmpeg's, on those cores alone, as on a smaller machine)
 set -euo pipefail
 build=${1:?build folder}
 tool="$build/bench/recompress-tools/recompress_tool"
@@ -19,6 +20,11 @@ seconds=${GW_RECOMPRESS_SECONDS:-20}
 short=$(( (seconds + 2) / 3 ))
 work=$(mktemp -d "${GW_BENCH_DIR:-/var/tmp}/recompress-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+pin=()
+if [ -n "${GW_RECOMPRESS_CPUS:-}" ]; then
+  pin=(taskset -c "$GW_RECOMPRESS_CPUS")
+  echo "every copy on cores $GW_RECOMPRESS_CPUS only"
+fi
 echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 best() {  # best wall time of three runs of COMMAND...: "wall cpu peak-KiB"; status 2 passes through (skip)
@@ -26,7 +32,7 @@ best() {  # best wall time of three runs of COMMAND...: "wall cpu peak-KiB"; sta
   for round in 1 2 3; do
     rm -f "$work/out.avi"
     local status=0
-    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>"$work/err" || status=$?
+    /usr/bin/time -f "%e %U %S %M" -o "$work/time" "${pin[@]}" "$@" >/dev/null 2>"$work/err" || status=$?
     [ $status -eq 2 ] && return 2
     [ $status -eq 0 ] || { cat "$work/err" >&2; return 1; }
     local t
@@ -43,7 +49,7 @@ encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null)
 part() {  # SOURCE VARIANT decode|encode: best of three of the part's own seconds
   local fastest= t
   for round in 1 2 3; do
-    t=$("$tool" "$1" "$work/out.avi" "$2" "$3") || return 1
+    t=$("${pin[@]}" "$tool" "$1" "$work/out.avi" "$2" "$3") || return 1
     if [ -z "$fastest" ] || awk "BEGIN{exit !($t < $fastest)}"; then fastest=$t; fi
   done
   echo "$fastest"
