@@ -169,15 +169,22 @@ private:
     x::WindowId m_client = 0;
 };
 
-// The screen as ImageMagick reads it from the root window.
-inline QImage screenshot()
+// The picture an ImageMagick command writes as PNG to its standard output (its last argument
+// "png:-"); null when it wrote none.
+inline QImage pngFrom(const QString& program, const QStringList& args)
 {
     QProcess p;
-    p.start("import", {"-window", "root", "png:-"});
+    p.start(program, args);
     p.waitForFinished(20000);
     QImage image;
     image.loadFromData(p.readAllStandardOutput(), "PNG");
-    return image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
+// The screen as ImageMagick reads it from the root window.
+inline QImage screenshot()
+{
+    return pngFrom("import", {"-window", "root", "png:-"}).convertToFormat(QImage::Format_RGB32);
 }
 
 // Waits until two screenshots in a row are the same and returns the last.

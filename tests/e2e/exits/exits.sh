@@ -7,19 +7,9 @@
 # message instead of killing the program, a TMPDIR that does not exist is said and /tmp used
 # instead, and with /tmp unusable too the program says so and ends.
 set -euo pipefail
-build=${GW_BUILD_DIR:?}
-work=$(mktemp -d "${TMPDIR:-/tmp}/gw-exits.XXXXXX")
+. "$(dirname "${BASH_SOURCE[0]}")/../script.sh" gw-exits
 export HOME="$work/home" TMPDIR="$work/tmp"
 mkdir -p "$HOME" "$TMPDIR"
-cleanup() {
-  xdotool mouseup 1 2>/dev/null || true
-  for p in ${pids:-}; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 own_folder() { find "$TMPDIR" -maxdepth 1 -name "grabwell-holder-$1.*"; }
 has_own_folder() { [ -n "$(own_folder "$1")" ]; }
 visible_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
@@ -41,7 +31,7 @@ left_folder() {
 # ---- a left series: a signal during the question keeps it, Yes restores it ----
 left=$(left_folder)
 cp "$left/BMP1.TMP" "$work/first.bmp"; cp "$left/BMP2.TMP" "$work/second.bmp"
-"$build/capture/grabwell" & pid=$!; pids="$pid"
+"$build/capture/grabwell" & pid=$!
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "no question at start"
 kill -TERM "$pid"
 status=0; wait "$pid" || status=$?
@@ -51,7 +41,7 @@ has_own_folder "$pid" && fail "the series folder of the ended Grabwell was left 
 
 # Two signals at once (Ctrl+C pressed twice): the second ends the program at once, wherever the
 # first left it; either way nothing of it stays and nothing left is lost.
-"$build/capture/grabwell" & pid=$!; pids="$pid"
+"$build/capture/grabwell" & pid=$!
 timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' >/dev/null || fail "no question at the second start"
 kill -INT "$pid"; kill -INT "$pid" 2>/dev/null || true
 status=0; wait "$pid" || status=$?
@@ -59,7 +49,7 @@ status=0; wait "$pid" || status=$?
 has_own_folder "$pid" && fail "the series folder was left after two signals"
 [ -f "$left/BMP1.TMP" ] && [ -f "$left/BMP2.TMP" ] || fail "two signals lost the left images"
 
-"$build/capture/grabwell" & pid=$!; pids="$pid"
+"$build/capture/grabwell" & pid=$!
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "no question at the third start"
 xdotool windowactivate --sync "$box" key Return
 wait_for 60 test ! -e "$left" || fail "the left folder stays after Yes"
@@ -72,9 +62,9 @@ kill -TERM "$pid"; wait "$pid" || fail "Grabwell did not end cleanly after the r
 has_own_folder "$pid" && fail "the series folder was left after the restore"
 
 # ---- a file-size limit: the capture fails with a message, the program goes on ----
-xterm -geometry 40x10+30+30 -title exits-target & pids="$!"
+xterm -geometry 40x10+30+30 -title exits-target &
 target=$(timeout 20 xdotool search --sync --onlyvisible --name '^exits-target$' | head -1) || fail "no xterm"
-(ulimit -f 16; exec "$build/capture/grabwell") & pid=$!; pids="$pids $pid"
+(ulimit -f 16; exec "$build/capture/grabwell") & pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' | head -1) || fail "no tool window"
 wait_for 60 has_own_folder "$pid" || fail "no series folder"
 folder=$(own_folder "$pid")
@@ -97,7 +87,7 @@ status=0; wait "$pid" || status=$?
 has_own_folder "$pid" && fail "the series folder was left after the file-size limit"
 
 # ---- a TMPDIR that does not exist: said, and /tmp used ----
-TMPDIR="$work/missing" "$build/capture/grabwell" & pid=$!; pids="$pids $pid"
+TMPDIR="$work/missing" "$build/capture/grabwell" & pid=$!
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "nothing shown for a missing TMPDIR"
 xdotool windowactivate --sync "$box" key Return
 folder_in_tmp() { [ -n "$(find /tmp -maxdepth 1 -name "grabwell-holder-$pid.*")" ]; }
@@ -119,7 +109,6 @@ if unshare -m true 2>/dev/null; then
   cp "$build/capture/grabwell" "$shm/grabwell"
   XAUTHORITY="$shm/xauth" HOME="$shm" TMPDIR="$work/missing" \
     unshare -m sh -c 'mount -t tmpfs -o ro,size=1m none /tmp && exec "$0"' "$shm/grabwell" & pid=$!
-  pids="$pids $pid"
   box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "nothing shown without a temporary folder"
   xdotool windowactivate --sync "$box" key Return
   status=0; wait "$pid" || status=$?
@@ -134,11 +123,11 @@ auth="$work/xauth-lost"
 xauth -q -f "$auth" add :0 . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" 2>/dev/null
 : > "$work/displayfd"
 Xvfb -displayfd 3 -auth "$auth" -noreset -nolisten tcp -screen 0 640x480x24 >"$work/xvfb-lost.log" 2>&1 3>"$work/displayfd" &
-xpid=$!; pids="$pids $xpid"
+xpid=$!
 wait_for 60 test -s "$work/displayfd" || fail "no second X server"
 num=$(tr -dc '0-9' <"$work/displayfd")
 xauth -q -f "$auth" add ":$num" . "$(xauth -f "$auth" list | awk 'NR==1 {print $3}')" 2>/dev/null
-DISPLAY=":$num" XAUTHORITY="$auth" "$build/capture/grabwell" 2>"$work/lost.log" & pid=$!; pids="$pids $pid"
+DISPLAY=":$num" XAUTHORITY="$auth" "$build/capture/grabwell" 2>"$work/lost.log" & pid=$!
 wait_for 60 has_own_folder "$pid" || fail "no series folder on the second server"
 folder=$(own_folder "$pid")
 # The series' images as captures leave them.

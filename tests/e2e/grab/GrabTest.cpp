@@ -21,13 +21,9 @@ using namespace x11test;
 // The root's pixels at `r` as ImageMagick's import reads them.
 QImage importCrop(const x::Rect& r)
 {
-    QProcess p;
-    p.start("import", {"-window", "root", "-crop",
-                       QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.left).arg(r.top), "png:-"});
-    p.waitForFinished(20000);
-    QImage image;
-    image.loadFromData(p.readAllStandardOutput(), "PNG");
-    return image.convertToFormat(QImage::Format_RGB32);
+    return pngFrom("import", {"-window", "root", "-crop",
+                              QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.left).arg(r.top), "png:-"})
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // Whether two images have the same size and the same RGB values (alpha, format and colour space
@@ -102,12 +98,7 @@ TEST_F(Grab, WholeWindowAndInsideEqualRootCropsOfFrameAndClient)
     bitmap::TBitmap b;
     ASSERT_TRUE(bitmap::GrabWindow(client, b, false));
     b.SaveToFile(dir.filePath("grab.bmp"));
-    QProcess convert;
-    convert.start("convert", {dir.filePath("grab.bmp"), "png:-"});
-    convert.waitForFinished(20000);
-    QImage back;
-    back.loadFromData(convert.readAllStandardOutput(), "PNG");
-    EXPECT_TRUE(samePixels(back, b.Image()));
+    EXPECT_TRUE(samePixels(pngFrom("convert", {dir.filePath("grab.bmp"), "png:-"}), b.Image()));
 }
 
 TEST_F(Grab, WindowRunningOffTheScreenKeepsItsSizeAndIsBlackOutside)
@@ -191,12 +182,7 @@ TEST_F(Grab, ScreenPaletteGoesWithTheGrabAndIntoTheFile)
     QFile saved(dir.filePath("grab.bmp"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(static_cast<int>(saved.readAll().at(28)), pseudoColor() ? 8 : 24);
-    QProcess convert;
-    convert.start("convert", {dir.filePath("grab.bmp"), "png:-"});
-    convert.waitForFinished(20000);
-    QImage back;
-    back.loadFromData(convert.readAllStandardOutput(), "PNG");
-    EXPECT_TRUE(samePixels(back, crop));
+    EXPECT_TRUE(samePixels(pngFrom("convert", {dir.filePath("grab.bmp"), "png:-"}), crop));
 }
 
 TEST_F(Grab, WholeScreenEqualsImportAndUsesSharedMemory)

@@ -4,23 +4,11 @@
 # an xterm's title bar and release. The caption names the xterm's window, and Show Holder shows
 # the Holder with the one captured image, as large as the xterm's frame.
 set -euo pipefail
-build=${GW_BUILD_DIR:?}
-work=$(mktemp -d "${TMPDIR:-/tmp}/gw-pick.XXXXXX")
+. "$(dirname "${BASH_SOURCE[0]}")/../script.sh" gw-pick
 export HOME="$work/home" TMPDIR="$work"
 mkdir -p "$HOME"
-cleanup() {
-  xdotool mouseup 1 2>/dev/null || true
-  [ -n "${xterm_pid:-}" ] && kill "$xterm_pid" 2>/dev/null || true
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
 
 xterm -geometry 40x10+30+30 -title pick-target &
-xterm_pid=$!
 target=$(timeout 20 xdotool search --sync --onlyvisible --name '^pick-target$' | head -1) || fail "no xterm"
 "$build/capture/grabwell" &
 pid=$!

@@ -4,17 +4,7 @@
 # clipboard with Ctrl+V as another program (xclip) left it, stepped through with the keyboard,
 # copied from with Ctrl+C, and its series files all gone after the program's normal end.
 set -euo pipefail
-build=${GW_BUILD_DIR:?}
-work=$(mktemp -d "${TMPDIR:-/tmp}/gw-holder.XXXXXX")
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Retries a condition for up to ten seconds.
-. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../script.sh" gw-holder
 caption_is() { [ "$(xdotool getwindowname "$holder" 2>/dev/null)" = "$1" ]; }
 series_files() { find "$work/tmp" -name 'BMP*.TMP' 2>/dev/null | sort; }
 count_is() { [ "$(series_files | wc -l)" -eq "$1" ]; }

@@ -3,10 +3,7 @@
 # A logout's SIGTERM ends both programs as their own close command does: status 0, and
 # Grabwell's private folder for the Holder's series is gone.
 set -euo pipefail
-build=${GW_BUILD_DIR:?}
-work=$(mktemp -d "${TMPDIR:-/tmp}/gw-signal.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/../script.sh" gw-signal
 
 TMPDIR="$work" "$build/capture/grabwell" &
 pid=$!

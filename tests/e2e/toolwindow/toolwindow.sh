@@ -4,17 +4,7 @@
 # staying above another program's window, maximising refused, the button panel's sizing edge, and "close" in the
 # popup menu ending the program with status 0.
 set -euo pipefail
-build=${GW_BUILD_DIR:?}
-work=$(mktemp -d "${TMPDIR:-/tmp}/gw-toolwindow.XXXXXX")
-cleanup() {
-  [ -n "${xterm_pid:-}" ] && kill "$xterm_pid" 2>/dev/null || true
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../script.sh" gw-toolwindow
 
 # The colour of one pixel of the tool window's client area, as #RRGGBB.
 pixel() {
@@ -60,7 +50,6 @@ done
 
 # Another program's window over the same place, active: the tool window stays above it.
 xterm -geometry 100x10+300+400 -title other-window &
-xterm_pid=$!
 other=$(timeout 20 xdotool search --sync --onlyvisible --name '^other-window$' | head -1) ||
   fail "xterm did not appear"
 xdotool windowactivate --sync "$other" 2>/dev/null || true
