@@ -6,7 +6,6 @@
 # Squeezel's own menu entry, made the AVI handler in a private XDG_DATA_HOME, is what the real
 # xdg-open starts for a movie.
 set -euo pipefail
-build=${GW_BUILD_DIR:?}
 source_dir=${GW_SOURCE_DIR:?}
 . "$(dirname "${BASH_SOURCE[0]}")/../squeezel/private-desktop.sh" squeezel-named
 # The window whose caption is exactly $1 (dots taken literally).

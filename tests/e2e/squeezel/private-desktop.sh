@@ -1,26 +1,26 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that drive Squeezel under tests/e2e/with-x.sh, as
-# `. private-desktop.sh PREFIX`. It gives them
-#   work              a fresh folder ($TMPDIR/PREFIX.XXXXXX), removed at the end
+# `. private-desktop.sh PREFIX`. It gives them what tests/e2e/script.sh gives (build, work, fail,
+# wait_for) and
 #   HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR
-#                     a private desktop inside it
-#   app_pid           the running Squeezel, set by the script; ended at the end with the signal
-#                     app_stop_signal (TERM unless the script sets another)
-#   fail MESSAGE      says so and exits 1
-#   wait_for          from tests/e2e/wait.sh
+#                     a private desktop inside the work folder
+#   app_pid           the running Squeezel, set by the script (it may be one the desktop started);
+#                     ended first at the end, with the signal app_stop_signal (TERM unless the
+#                     script sets another)
 #   windows_shown, menu_opened SHOWN
 #                     the program's windows on the screen, and whether a menu has opened since
 #                     SHOWN of them
 #   record_opened_movies
 #                     makes the desktop's handler of AVI files one that appends each file it is
 #                     given to the file $record
-work=$(mktemp -d "${TMPDIR:-/tmp}/${1:?}.XXXXXX")
+. "$(dirname "${BASH_SOURCE[0]}")/../script.sh" "${1:?}"
 app_pid=
 app_stop_signal=TERM
-cleanup() { [ -n "$app_pid" ] && kill "-$app_stop_signal" "$app_pid" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$(dirname "${BASH_SOURCE[0]}")/../wait.sh"
+stop_app_then_clean_up() {
+  [ -z "$app_pid" ] || kill "-$app_stop_signal" "$app_pid" 2>/dev/null || true
+  cleanup
+}
+trap stop_app_then_clean_up EXIT
 
 windows_shown() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
 menu_opened() { [ "$(windows_shown)" -gt "$1" ]; }
