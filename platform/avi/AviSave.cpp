@@ -436,12 +436,15 @@ public:
 
 private:
     void makeTemporary();
+    void openFiles(const PSourceStream* streams, int count);
     void addLane(const SourceStream& source, const CompressOptions& record);
     void setUpVideo(Lane& lane, const CompressOptions& record);
     void setUpAudio(Lane& lane, const CompressOptions& record, const SourceStream& source);
     void setUpCopy(Lane& lane);
     int16_t report(const AVPacket* packet);
     int progressPercent(const AVPacket* packet) const;
+    static constexpr int noMorePackets = -2;
+    int readPacket(AVPacket* packet, const std::string& source);
     void readSerially(const std::string& source);
     void runStages(const std::string& source);
     void readStage(Pipe& pipe, const std::string& source);
@@ -510,15 +513,11 @@ void Saver::makeTemporary()
     m_temporary = m_file->temporaryPath().string();
 }
 
-SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions* const* options)
+// Opens the source again and the target's temporary, whose kind the target's name picks.
+void Saver::openFiles(const PSourceStream* streams, int count)
 {
-    const std::string source = streams[0]->path();
-    for (int i = 1; i < count; ++i)
-        if (streams[i]->path() != source)
-            fail("The streams to save come from different files.");
     m_input = ff::reopenInput(streams, count);
     m_fromAvi = std::strcmp(m_input->iformat->name, "avi") == 0;
-
     m_format = av_guess_format(nullptr, m_target.c_str(), nullptr);
     if (!m_format || (m_format->flags & AVFMT_NOFILE))
         m_format = av_guess_format("avi", nullptr, nullptr);
@@ -526,8 +525,16 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
     AVFormatContext* raw = nullptr;
     check(avformat_alloc_output_context2(&raw, m_format, nullptr, m_temporary.c_str()), "Cannot write " + m_target);
     m_output.reset(raw);
-
     m_laneOf.assign(m_input->nb_streams, -1);
+}
+
+SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions* const* options)
+{
+    const std::string source = streams[0]->path();
+    for (int i = 1; i < count; ++i)
+        if (streams[i]->path() != source)
+            fail("The streams to save come from different files.");
+    openFiles(streams, count);
     m_lanes.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         addLane(*streams[i], *options[i]);
@@ -570,14 +577,7 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
 
 double Saver::timePart(SavePart part, const PSourceStream& video, const CompressOptions& options)
 {
-    m_input = ff::reopenInput(&video, 1);
-    m_fromAvi = std::strcmp(m_input->iformat->name, "avi") == 0;
-    m_format = av_guess_format("avi", nullptr, nullptr);
-    makeTemporary();
-    AVFormatContext* raw = nullptr;
-    check(avformat_alloc_output_context2(&raw, m_format, nullptr, m_temporary.c_str()), "Cannot write " + m_target);
-    m_output.reset(raw);
-    m_laneOf.assign(m_input->nb_streams, -1);
+    openFiles(&video, 1);
     addLane(*video, options);
     Lane& lane = m_lanes.front();
     if (!lane.video || lane.copy)
@@ -608,24 +608,29 @@ double Saver::timePart(SavePart part, const PSourceStream& video, const Compress
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Reads the next packet into `packet`: the lane it belongs to, -1 for a stream not copied, or
+// noMorePackets at the end of the source (a damaged end counts as one: what was read is kept).
+int Saver::readPacket(AVPacket* packet, const std::string& source)
+{
+    const int got = av_read_frame(m_input.get(), packet);
+    if (got == AVERROR_EOF || got == AVERROR(EIO) || got == AVERROR_INVALIDDATA)
+        return noMorePackets;
+    check(got, "Cannot read " + source);
+    const int laneIndex = m_laneOf[static_cast<size_t>(packet->stream_index)];
+    if (laneIndex >= 0 && laneIndex == m_progressLane)
+        ++m_framesSeen;
+    return laneIndex;
+}
+
 void Saver::readSerially(const std::string& source)
 {
     ff::Packet packet = ff::makePacket();
     while (!m_stopped) {
-        const int got = av_read_frame(m_input.get(), packet.get());
-        if (got == AVERROR_EOF)
+        const int laneIndex = readPacket(packet.get(), source);
+        if (laneIndex == noMorePackets)
             break;
-        if (got < 0) {
-            // A damaged end of the source: keep what was read.
-            if (got == AVERROR(EIO) || got == AVERROR_INVALIDDATA)
-                break;
-            check(got, "Cannot read " + source);
-        }
-        const int laneIndex = m_laneOf[static_cast<size_t>(packet->stream_index)];
         if (laneIndex >= 0) {
             Lane& lane = m_lanes[static_cast<size_t>(laneIndex)];
-            if (laneIndex == m_progressLane)
-                ++m_framesSeen;
             const int16_t answer = report(packet.get());
             if (answer < 0) {
                 m_stopped = m_abandoned = true;
@@ -725,19 +730,11 @@ void Saver::readStage(Pipe& pipe, const std::string& source)
         ff::Packet packet = ff::makePacket();
         if (!packet)
             fail("Out of memory");
-        const int got = av_read_frame(m_input.get(), packet.get());
-        if (got == AVERROR_EOF)
+        const int laneIndex = readPacket(packet.get(), source);
+        if (laneIndex == noMorePackets)
             break;
-        if (got < 0) {
-            if (got == AVERROR(EIO) || got == AVERROR_INVALIDDATA)
-                break;
-            check(got, "Cannot read " + source);
-        }
-        const int laneIndex = m_laneOf[static_cast<size_t>(packet->stream_index)];
         if (laneIndex < 0)
             continue;
-        if (laneIndex == m_progressLane)
-            ++m_framesSeen;
         const int percent = progressPercent(packet.get());
         if (percent != m_lastPercent) {
             m_lastPercent = percent;

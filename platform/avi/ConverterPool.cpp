@@ -3,8 +3,6 @@
 
 #include "platform/app/Error.h"
 
-#include <pthread.h>
-
 extern "C" {
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -75,119 +73,36 @@ void PictureConverter::convert(AVFrame* out, const AVFrame* in, const PictureTar
 ConverterPool::ConverterPool(int workers, const PictureTarget& target) : m_target(target)
 {
     const int count = workers < 1 ? 1 : workers;
-    m_window = static_cast<size_t>(count) * 2;
-    try {
-        for (int i = 0; i < count; ++i) {
-            auto worker = std::make_unique<Worker>();
-            Worker* w = worker.get();
-            m_workers.push_back(std::move(worker));
-            w->thread = std::thread([this, w] {
-                pthread_setname_np(pthread_self(), "save-converter");
-                work(*w);
-            });
-        }
-    } catch (...) {
-        close();
-        throw;
-    }
-}
-
-ConverterPool::~ConverterPool()
-{
-    close();
-}
-
-void ConverterPool::close()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_closing = true;
-    }
-    for (auto& w : m_workers)
-        w->work.notify_one();
-    for (auto& w : m_workers)
-        if (w->thread.joinable())
-            w->thread.join();
-}
-
-void ConverterPool::work(Worker& worker)
-{
-    while (true) {
-        Job* job = nullptr;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            worker.work.wait(lock, [&] { return m_closing || !worker.queue.empty(); });
-            if (m_closing)
-                return;
-            job = worker.queue.front();
-            worker.queue.pop_front();
-        }
-        try {
-            worker.converter.convert(job->result.picture.get(), job->in.get(), m_target);
-        } catch (...) {
-            job->error = std::current_exception();
-        }
-        job->in.reset();
-        bool oldest = false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            job->done = true;
-            oldest = !m_jobs.empty() && m_jobs.front().get() == job;
-        }
-        if (oldest)
-            m_done.notify_one();
-    }
+    std::vector<std::unique_ptr<PictureConverter>> converters;
+    converters.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        converters.push_back(std::make_unique<PictureConverter>());
+    m_pool = std::make_unique<OrderedPool<PictureConverter, Job>>(
+        std::move(converters), "save-converter", [this](PictureConverter& converter, Job& job) {
+            try {
+                converter.convert(job.result.picture.get(), job.in.get(), m_target);
+            } catch (...) {
+                job.error = std::current_exception();
+            }
+            job.in.reset();
+        });
 }
 
 void ConverterPool::send(const AVFrame* in, const AVFrame* out, int64_t pts)
 {
     auto job = std::make_unique<Job>();
     job->result.pts = pts;
-    job->convert = out != nullptr;
     job->in = ff::makeFrame();
     job->result.picture = ff::makeFrame();
-    if (!job->in || !job->result.picture ||
-        av_frame_ref(job->convert ? job->in.get() : job->result.picture.get(), in) < 0 ||
-        (job->convert && av_frame_ref(job->result.picture.get(), out) < 0))
+    if (!job->in || !job->result.picture || av_frame_ref(out ? job->in.get() : job->result.picture.get(), in) < 0 ||
+        (out && av_frame_ref(job->result.picture.get(), out) < 0))
         throw std::bad_alloc();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!job->convert) {
-        job->done = true;
-        m_jobs.push_back(std::move(job));
-        return;
-    }
-    Worker& worker = *m_workers[m_next];
-    m_next = (m_next + 1) % m_workers.size();
-    worker.queue.push_back(job.get());
-    m_jobs.push_back(std::move(job));
-    worker.work.notify_one();
-}
-
-bool ConverterPool::empty() const
-{
-    return m_jobs.empty();
-}
-
-bool ConverterPool::full() const
-{
-    return m_jobs.size() >= m_window;
-}
-
-bool ConverterPool::ready() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_jobs.empty() && m_jobs.front()->done;
+    m_pool->send(std::move(job), !out);
 }
 
 ConverterPool::Converted ConverterPool::take()
 {
-    std::unique_ptr<Job> job;
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [&] { return m_jobs.front()->done; });
-        job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-    }
+    std::unique_ptr<Job> job = m_pool->take();
     if (job->error)
         std::rethrow_exception(job->error);
     return std::move(job->result);

@@ -5,15 +5,11 @@
 // in their order, each whole picture converted by one of them (which scales with the cores far
 // better than slicing one picture at a time).
 #include "platform/avi/FfmpegHandles.h"
+#include "platform/avi/OrderedPool.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace platform::avi {
 
@@ -54,16 +50,13 @@ public:
     };
 
     ConverterPool(int workers, const PictureTarget& target);
-    ~ConverterPool();
-    ConverterPool(const ConverterPool&) = delete;
-    ConverterPool& operator=(const ConverterPool&) = delete;
 
     // Converts `in` into `out` on the next converter in turn; with no `out`, `in` passes as it is
     // (in its turn). Both are referenced until taken.
     void send(const AVFrame* in, const AVFrame* out, int64_t pts);
-    bool empty() const;
-    bool full() const;   // a whole window of pictures is given out and not taken back
-    bool ready() const;  // the oldest picture given out is converted
+    bool empty() const { return m_pool->empty(); }
+    bool full() const { return m_pool->full(); }    // a whole window of pictures is given out and not taken back
+    bool ready() const { return m_pool->ready(); }  // the oldest picture given out is converted
     // The oldest picture, waiting for it; not when empty(). Throws what its conversion threw.
     Converted take();
 
@@ -71,27 +64,11 @@ private:
     struct Job {
         ff::Frame in;
         Converted result;
-        bool convert = false;
-        bool done = false;
         std::exception_ptr error;
     };
-    struct Worker {
-        PictureConverter converter;
-        std::deque<Job*> queue;
-        std::condition_variable work;
-        std::thread thread;
-    };
-    void work(Worker& worker);
-    void close();
 
     PictureTarget m_target;
-    std::vector<std::unique_ptr<Worker>> m_workers;
-    std::deque<std::unique_ptr<Job>> m_jobs;  // given out, oldest first
-    size_t m_next = 0;
-    size_t m_window = 0;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_closing = false;
+    std::unique_ptr<OrderedPool<PictureConverter, Job>> m_pool;
 };
 
 }  // namespace platform::avi

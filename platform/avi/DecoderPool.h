@@ -4,13 +4,10 @@
 // in turn and their pictures taken back in the packets' order, with at most a window of packets
 // in flight. For decoders that have no threads of their own (MJPEG in this FFmpeg).
 #include "platform/avi/FfmpegHandles.h"
+#include "platform/avi/OrderedPool.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace platform::avi {
@@ -31,16 +28,13 @@ public:
 
     // `open` makes one decoder; it is called `workers` times here. Throws what `open` throws.
     DecoderPool(int workers, const std::function<ff::Codec()>& open);
-    ~DecoderPool();
-    DecoderPool(const DecoderPool&) = delete;
-    DecoderPool& operator=(const DecoderPool&) = delete;
 
     // Hands a reference to `packet` to the next decoder in turn.
     void send(const AVPacket* packet);
-    bool empty() const;
-    bool full() const;   // a whole window of packets is given out and not taken back
-    bool ready() const;  // the oldest packet given out is decoded
-    Decoded take();      // the oldest packet's result, waiting for it; not when empty()
+    bool empty() const { return m_pool->empty(); }
+    bool full() const { return m_pool->full(); }    // a whole window of packets is given out and not taken back
+    bool ready() const { return m_pool->ready(); }  // the oldest packet given out is decoded
+    Decoded take();                                 // the oldest packet's result, waiting for it; not when empty()
     // The decoders, for their last pictures once every packet has been taken back (they are idle).
     std::vector<AVCodecContext*> decoders();
 
@@ -48,25 +42,10 @@ private:
     struct Job {
         ff::Packet packet;
         Decoded result;
-        bool done = false;
     };
-    struct Worker {
-        ff::Codec decoder;
-        std::deque<Job*> queue;
-        std::condition_variable work;  // a packet for this decoder, or closing
-        std::thread thread;
-    };
-    void work(Worker& worker);
-    void close();
+    static void decode(ff::Codec& decoder, Job& job);
 
-    std::vector<std::unique_ptr<Worker>> m_workers;
-    std::deque<std::unique_ptr<Job>> m_jobs;  // given out, oldest first
-    size_t m_next = 0;                        // the worker the next packet goes to
-    size_t m_window = 0;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_closing = false;
-    bool m_waiting = false;  // take() waits for the oldest result
+    std::unique_ptr<OrderedPool<ff::Codec, Job>> m_pool;
 };
 
 }  // namespace platform::avi
