@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Waiting on a condition in a test that runs Qt's event loop on its own thread: the events are
-// processed meanwhile, so what the condition waits for can happen. Header-only.
+// Waiting on a condition in a test: on the thread that runs Qt's event loop, with the events
+// processed meanwhile so that what the condition waits for can happen; or from a thread without
+// an event loop of its own, looking again every 20 ms. Header-only.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <functional>
 
@@ -18,6 +20,20 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 1000
         if (clock.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Waits until `condition` holds, looking again every 20 ms without processing events; false after
+// `timeoutMs`.
+inline bool pollFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(20);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // Helpers of the X11 tests: running peer programs, asking xwininfo, reading the screen with
 // ImageMagick's import, waiting on conditions.
 #include "platform/x11/Windows.h"
+#include "tests/support/EventWait.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -58,13 +59,7 @@ inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000)
 // deadline.
 inline bool pollFor(const std::function<bool()>& done, int timeoutMs = 15000)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
+    return testsupport::pollFor(done, timeoutMs);
 }
 
 struct Info {

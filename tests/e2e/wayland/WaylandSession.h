@@ -3,14 +3,14 @@
 // What the end-to-end tests need of the headless Wayland session tests/e2e/with-wayland.sh runs
 // them in: the region the stand-in chooser answers with, native Wayland windows of known content
 // (foot with a solid background, floated to a known place by sway), and grim as the reference.
-#include <QElapsedTimer>
+#include "tests/support/EventWait.h"
+
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -33,16 +33,11 @@ inline QString run(const QString& program, const QStringList& arguments, int tim
     return out.isNull() ? QStringLiteral("") : out;
 }
 
+// Waits until `condition` holds (the session's programs answer on their own); false after
+// `timeoutMs`.
 inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
+    return testsupport::pollFor(condition, timeoutMs);
 }
 
 // The stand-in region chooser's next answer: `region` in "X,Y WxH", or a cancel when null.
