@@ -10,9 +10,10 @@
 # (the movie Grabwell writes) and 1920 x 1080 MJPEG, each with 44.1 kHz stereo PCM; for each, how
 # long ffmpeg takes to decode its pictures alone on one thread. Variants: MJPEG q5 + IMA ADPCM,
 # MPEG-4 q5 (sound copied), x264 crf 23 + MP3 128k, and stream copy. A variant whose encoder this
-# FFmpeg lacks is skipped. Usage: run.sh BUILD_DIR  (GW_RECOMPRESS_SECONDS sets the 720p
-# source's length; the 1080p sources are a third of it; GW_RECOMPRESS_CPUS=0,1 runs every copy,
-# ours and ffmpeg's, on those cores alone, as on a smaller machine)
+# FFmpeg lacks is skipped. Usage: run.sh BUILD_DIR  (GW_RECOMPRESS_SECONDS sets the length of
+# the 720p and the 1080p MJPEG sources; the uncompressed one, a gigabyte every 7 s, is a third of
+# it; GW_RECOMPRESS_CPUS=0,1 runs every copy, ours and ffmpeg's, on those cores alone, as on a
+# smaller machine)
 set -euo pipefail
 build=${1:?build folder}
 tool="$build/bench/recompress-tools/recompress_tool"
@@ -110,8 +111,8 @@ ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=25:duratio
   -c:v rawvideo -pix_fmt bgr24 -c:a pcm_s16le "$work/bgr1080.avi"
 variants "$work/bgr1080.avi" "1920x1080 uncompressed BGR at 25 fps + PCM, $short s" mjpeg-ima x264-mp3
 # shellcheck disable=SC2046
-ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=$short" $(tone "$short") \
+ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=$seconds" $(tone "$seconds") \
   -c:v mjpeg -q:v 3 -c:a pcm_s16le "$work/mjpeg1080.avi"
-variants "$work/mjpeg1080.avi" "1920x1080 MJPEG at 25 fps + PCM, $short s" mjpeg-ima x264-mp3
+variants "$work/mjpeg1080.avi" "1920x1080 MJPEG at 25 fps + PCM, $seconds s" mjpeg-ima x264-mp3
 echo
 echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
