@@ -332,8 +332,7 @@ struct Lane {
     PictureTarget target;                       // video: what the compressor takes
     PictureConverter converter;                 // video: on the copy's thread
     std::unique_ptr<ConverterPool> converters;  // video: on threads of their own, if any
-    bool anyPicture = false;                    // video: a picture was given its slot
-    int64_t lastSlot = -1;                      // video: the last slot given to a picture
+    int64_t lastSlot = -1;                      // video: the last slot given to a picture, -1 before any
     ff::Swr swr;
     ff::Fifo fifo;
     ff::Frame encFrame;
@@ -344,7 +343,7 @@ struct Lane {
     bool padded = false;   // video: pictures padded to the compressor's even size
     int frameSize = 0;     // sound: samples per encoded frame, 0 when any count goes
     int64_t nextPts = 0;   // sound: the next sample's position
-    int64_t lastPts = -1;  // video: the last frame's position
+    int64_t lastPts = -1;  // video: the last slot compressed (behind lastSlot while converters work)
     bool started = false;
     // Sound in chunks of several video frames (Interleave every N frames).
     int interleaveEvery = 0;  // N, 0: chunks as they come
@@ -389,13 +388,14 @@ struct Pipe {
     void abortAll()
     {
         mux->abort();
-        for (LaneQueues& q : lanes)
-            for (auto* c : {q.decoded.get(), q.toEncode.get()})
-                if (c)
-                    c->abort();
-        for (LaneQueues& q : lanes)
+        for (LaneQueues& q : lanes) {
             if (q.packets)
                 q.packets->abort();
+            if (q.decoded)
+                q.decoded->abort();
+            if (q.toEncode)
+                q.toEncode->abort();
+        }
         std::lock_guard<std::mutex> lock(askMutex);
         aborted = true;
         answered.notify_all();
@@ -646,7 +646,8 @@ void Saver::readSerially(const std::string& source)
     }
 }
 
-// The bounds of the queues: together with the decoders' own window, about two pictures per core.
+// The copy on stage threads. The bounds of the queues, with the pools' own windows, keep about two
+// pictures per core in memory.
 void Saver::runStages(const std::string& source)
 {
     const size_t cores = static_cast<size_t>(dealtDecoders());
@@ -1250,14 +1251,14 @@ void Saver::videoFrame(Lane& lane, AVFrame* frame)
     // that falls in a slot already written is dropped, and slots left empty by a variable-rate
     // source repeat the picture before them.
     int64_t pts = frame->best_effort_timestamp;
-    pts = pts == AV_NOPTS_VALUE ? lane.lastPts + 1
+    pts = pts == AV_NOPTS_VALUE ? lane.lastSlot + 1
                                 : av_rescale_q_rnd(pts - lane.base, lane.in->time_base, enc->time_base,
                                                    static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     if (pts <= lane.lastSlot)
         return;
-    if (lane.anyPicture && pts - lane.lastSlot - 1 > int64_t{enc->time_base.den} * 60 / std::max(enc->time_base.num, 1))
+    if (lane.lastSlot >= 0 &&
+        pts - lane.lastSlot - 1 > int64_t{enc->time_base.den} * 60 / std::max(enc->time_base.num, 1))
         fail("The source's pictures jump ahead by more than a minute; it cannot be written at a constant rate.");
-    lane.anyPicture = true;
     lane.lastSlot = pts;
     const auto sourceFormat = static_cast<AVPixelFormat>(frame->format);
     AVFrame* out = nullptr;
