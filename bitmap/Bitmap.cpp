@@ -3,7 +3,7 @@
 
 #include "bitmap/FileBytes.h"
 #include "platform/app/Application.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 #include "platform/files/ReplacementFile.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmap/Bitmap.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

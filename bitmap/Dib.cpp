@@ -2,7 +2,7 @@
 #include "bitmap/Dib.h"
 
 #include "bitmap/FileBytes.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 
 #include <algorithm>
 #include <cstring>

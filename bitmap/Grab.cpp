@@ -2,21 +2,10 @@
 #include "bitmap/Grab.h"
 
 #include "platform/app/Application.h"
-#include "platform/capture/X11CaptureSource.h"
 
 #include <QElapsedTimer>
 
 namespace bitmap {
-
-namespace {
-
-CaptureSource& x11Screen()
-{
-    static platform::capture::X11CaptureSource source;
-    return source;
-}
-
-}  // namespace
 
 LogPalette CopySystemPalette(CaptureSource& source)
 {
@@ -25,11 +14,6 @@ LogPalette CopySystemPalette(CaptureSource& source)
         palette.palPalEntry.push_back({e.red, e.green, e.blue, e.flags});
     }
     return palette;
-}
-
-LogPalette CopySystemPalette()
-{
-    return CopySystemPalette(x11Screen());
 }
 
 bool GrabScreenRect(CaptureSource& source, const QRect& rect, TBitmap& bitmap)
@@ -48,11 +32,6 @@ bool GrabScreenRect(CaptureSource& source, const QRect& rect, TBitmap& bitmap)
     return true;
 }
 
-bool GrabScreenRect(const QRect& rect, TBitmap& bitmap)
-{
-    return GrabScreenRect(x11Screen(), rect, bitmap);
-}
-
 bool GrabWindow(CaptureSource& source, WindowId wnd, TBitmap& bitmap, bool wholeWindow)
 {
     if (wnd == 0) {
@@ -63,11 +42,6 @@ bool GrabWindow(CaptureSource& source, WindowId wnd, TBitmap& bitmap, bool whole
         return false;
     }
     return GrabScreenRect(source, *rect, bitmap);
-}
-
-bool GrabWindow(WindowId wnd, TBitmap& bitmap, bool wholeWindow)
-{
-    return GrabWindow(x11Screen(), wnd, bitmap, wholeWindow);
 }
 
 void Delay(std::int16_t milliseconds)

@@ -2,7 +2,7 @@
 #pragma once
 // Grabbing what the screen shows of a window into a TBitmap, with the screen's palette, and the
 // short wait with message handling that precedes a grab. Each grab reads through a capture
-// source; the forms without a source argument read the X server's screen.
+// source.
 #include "bitmap/Bitmap.h"
 #include "bitmap/Palette.h"
 #include "platform/capture/CaptureSource.h"
@@ -17,7 +17,6 @@ using platform::capture::WindowId;
 
 // The screen's palette: on a PseudoColor display the default colormap's entries (at most 256),
 // on a true-colour display a palette of 0 entries.
-LogPalette CopySystemPalette();
 LogPalette CopySystemPalette(CaptureSource& source);
 
 // Fills `bitmap` with the pixels the screen shows of window `wnd`: with `wholeWindow` its window
@@ -25,11 +24,9 @@ LogPalette CopySystemPalette(CaptureSource& source);
 // rectangle's size even where it runs off the screen; only the read is clipped, the rest is black.
 // Returns false, leaving the bitmap untouched, when the window does not exist (any more) or its
 // rectangle is empty.
-bool GrabWindow(WindowId wnd, TBitmap& bitmap, bool wholeWindow);
 bool GrabWindow(CaptureSource& source, WindowId wnd, TBitmap& bitmap, bool wholeWindow);
 
 // The same for a rectangle of the screen in root coordinates.
-bool GrabScreenRect(const QRect& rect, TBitmap& bitmap);
 bool GrabScreenRect(CaptureSource& source, const QRect& rect, TBitmap& bitmap);
 
 // Handles pending messages at least once, then again and again until `milliseconds` have passed

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bitmap/Print.h"
 
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -8,4 +8,4 @@ case "$program" in grabwell|squeezel) ;; *) echo "usage: $0 [grabwell|squeezel]"
 scripts/install-deps.sh run
 cmake --preset default >/dev/null
 cmake --build --preset default --target "$program"
-case "$program" in grabwell) exec build/capture/grabwell ;; squeezel) exec build/recompressor/squeezel ;; esac
+case "$program" in grabwell) exec build/grabwell/grabwell ;; squeezel) exec build/squeezel/squeezel ;; esac

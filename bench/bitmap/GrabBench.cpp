@@ -5,6 +5,7 @@
 #include "bench/bitmap/PeerProcess.h"
 #include "bench/bitmap/RatioReporter.h"
 #include "bitmap/Grab.h"
+#include "tests/support/X11Screen.h"
 #include "platform/x11/Grab.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ void GrabToBmp(benchmark::State& state)
     const QString file = g_dir + "/ours.bmp";
     for (auto _ : state) {
         bitmap::TBitmap b;
-        if (!bitmap::GrabScreenRect(screen(), b)) {
+        if (!bitmap::GrabScreenRect(testsupport::x11Screen(), screen(), b)) {
             state.SkipWithError("grab failed");
             return;
         }
@@ -39,7 +40,7 @@ void GrabOnly(benchmark::State& state)
 {
     for (auto _ : state) {
         bitmap::TBitmap b;
-        benchmark::DoNotOptimize(bitmap::GrabScreenRect(screen(), b));
+        benchmark::DoNotOptimize(bitmap::GrabScreenRect(testsupport::x11Screen(), screen(), b));
     }
 }
 

@@ -3,10 +3,11 @@
 // delivery that follows the 250 ms wait: grab, free-name search, save), against
 // `import -window ID file.bmp` and `xwd -id ID` of the same window in the same run. Prints the
 // ratios at the end. Runs under an X server of its own (scripts/bench.sh, tests/e2e/with-x.sh).
-#include "capture/Radunit1.h"
-#include "capture/Unit2.h"
+#include "grabwell/Radunit1.h"
+#include "grabwell/Unit2.h"
 #include "bitmap/Bitmap.h"
 #include "bitmap/Grab.h"
+#include "tests/support/X11Screen.h"
 #include "platform/app/Application.h"
 #include "platform/x11/Windows.h"
 
@@ -66,7 +67,7 @@ void GrabOnly(benchmark::State& state)
 {
     for (auto _ : state) {
         bitmap::TBitmap bitmap;
-        bitmap::GrabWindow(g_window, bitmap, true);
+        bitmap::GrabWindow(testsupport::x11Screen(), g_window, bitmap, true);
         benchmark::DoNotOptimize(bitmap.Image().constBits());
     }
 }
@@ -75,7 +76,7 @@ BENCHMARK(GrabOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 void SaveOnly(benchmark::State& state)
 {
     bitmap::TBitmap bitmap;
-    bitmap::GrabWindow(g_window, bitmap, true);
+    bitmap::GrabWindow(testsupport::x11Screen(), g_window, bitmap, true);
     const QString out = g_work + "/save.bmp";
     for (auto _ : state) {
         bitmap.SaveToFile(out);

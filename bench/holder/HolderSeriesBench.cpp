@@ -3,7 +3,7 @@
 // how often the display was erased as a whole between them (the goal is never: a same-sized
 // image is drawn straight over the last), and what the series costs in memory per image (it
 // holds names, not images).
-#include "capture/Unit2.h"
+#include "grabwell/Unit2.h"
 #include "controls/Mrpanel.h"
 
 #include <QApplication>

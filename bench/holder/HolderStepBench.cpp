@@ -4,7 +4,7 @@
 // reader does the same work as the peer; the ratio of the two is printed at the end.
 #include "tests/unit/holder/BmpBytes.h"
 #include "bench/bitmap/RatioReporter.h"
-#include "capture/core/HolderSeries.h"
+#include "grabwell/core/HolderSeries.h"
 
 #include <QImage>
 #include <QTemporaryDir>

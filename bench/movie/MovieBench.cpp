@@ -3,7 +3,7 @@
 //   movie_bench make DIR COUNT WIDTH HEIGHT   writes DIR/1.bmp .. DIR/COUNT.bmp, 24-bit, each different
 //   movie_bench build DIR COUNT MOVIE        builds MOVIE from them as the Holder's Make Movie does
 //   movie_bench riffs MOVIE                  lists the file's RIFF chunks (type and size)
-#include "capture/core/MovieBuild.h"
+#include "grabwell/core/MovieBuild.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,9 +5,9 @@
 // does, or compressing them from memory) and prints its seconds.
 // GW_SAVE_THREADS sets the copy's thread count (1: everything on one thread; unset: every core).
 // Exit status 0 when the copy was written, 2 when this FFmpeg lacks an encoder, 1 otherwise.
-#include "platform/avi/AviOptions.h"
-#include "platform/avi/AviSave.h"
-#include "platform/avi/AviSource.h"
+#include "platform/media/AviOptions.h"
+#include "platform/media/AviSave.h"
+#include "platform/media/AviSource.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,10 +4,10 @@
 // and formats. When a stream was found,
 // its copy is written with "No Recompression" into a private folder: the write either succeeds
 // or fails with a reason, and a failed write leaves no file behind.
-#include "platform/avi/AviOptions.h"
-#include "platform/avi/AviSave.h"
-#include "platform/avi/AviSource.h"
-#include "platform/app/Error.h"
+#include "platform/media/AviOptions.h"
+#include "platform/media/AviSave.h"
+#include "platform/media/AviSource.h"
+#include "platform/error/Error.h"
 
 #include <cstdint>
 #include <cstdlib>

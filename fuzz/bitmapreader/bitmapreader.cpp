@@ -6,7 +6,7 @@
 // either block.
 #include "bitmap/Bitmap.h"
 #include "bitmap/BmpFormat.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // crash, no read outside the data, no block larger than the file.
 #include "bitmap/BmpFormat.h"
 #include "bitmap/Dib.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 
 #include <cstdlib>
 #include <string>

@@ -6,8 +6,8 @@
 // valid picture.
 #include "bitmap/BmpFormat.h"
 #include "bitmap/Dib.h"
-#include "capture/core/MovieFrames.h"
-#include "platform/app/Error.h"
+#include "grabwell/core/MovieFrames.h"
+#include "platform/error/Error.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Holder's loader and rendering over arbitrary file contents: a file is either refused or
 // loaded and drawn, never read or drawn beyond its data.
-#include "capture/core/HolderSeries.h"
+#include "grabwell/core/HolderSeries.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/ReplacementFile.h"
 
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 
 #include <cerrno>
 #include <csignal>

@@ -3,8 +3,8 @@
 // Grabwell's two windows inside a test program, as the program's main block makes them: the
 // title, the tool window shown and the Holder hidden; and clicks on them with the real pointer
 // through xdotool. Header-only, for the end-to-end tier; call it once the QApplication exists.
-#include "capture/Radunit1.h"
-#include "capture/Unit2.h"
+#include "grabwell/Radunit1.h"
+#include "grabwell/Unit2.h"
 #include "platform/app/Application.h"
 #include "tests/support/X11Peers.h"
 

@@ -2,8 +2,8 @@
 #pragma once
 // A compressed copy tried from a test: what it came to, or the reason it failed, so that a
 // failure can be checked like an outcome. Header-only.
-#include "platform/app/Error.h"
-#include "platform/avi/AviSave.h"
+#include "platform/error/Error.h"
+#include "platform/media/AviSave.h"
 
 #include <cstdint>
 #include <optional>

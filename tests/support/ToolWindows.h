@@ -3,8 +3,8 @@
 // A fixture for tests of Grabwell's two windows in process: Form1 and Form2 made as the program
 // makes them, the tool window shown and exposed, both deleted after each test; and their deletion
 // for test programs that keep them for the whole run. Header-only.
-#include "capture/Radunit1.h"
-#include "capture/Unit2.h"
+#include "grabwell/Radunit1.h"
+#include "grabwell/Unit2.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

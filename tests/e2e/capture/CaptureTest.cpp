@@ -3,10 +3,10 @@
 // a picker, moves over a real xterm and releases; the buttons are clicked the same way. What
 // was captured is checked with ImageMagick against a crop of the screen at the rectangle
 // xwininfo reports, and the clipboard with xclip.
-#include "capture/Radunit1.h"
-#include "capture/Unit2.h"
+#include "grabwell/Radunit1.h"
+#include "grabwell/Unit2.h"
 #include "platform/app/Application.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 #include "platform/x11/Outline.h"
 #include "platform/x11/Repaint.h"
 #include "tests/support/FaultyDisks.h"

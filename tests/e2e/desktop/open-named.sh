@@ -27,7 +27,7 @@ ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=1 
 
 # An absolute name; then Compress, the settings accepted as they start, a new name typed into
 # the real save dialog.
-"$build/recompressor/squeezel" "$source" &
+"$build/squeezel/squeezel" "$source" &
 app_pid=$!
 wait_for 30 window_named "$source" || fail "squeezel FILE did not show the file's name as caption"
 win=$(window_named "$source")
@@ -49,7 +49,7 @@ b=$(ffmpeg -nostdin -v error -i "$target" -map 0 -c copy -f framemd5 - | grep -v
 close_app
 
 # A relative name is the file in the current folder.
-(cd "$work/movies" && exec "$build/recompressor/squeezel" source.avi) &
+(cd "$work/movies" && exec "$build/squeezel/squeezel" source.avi) &
 app_pid=$!
 wait_for 30 window_named "$source" || fail "squeezel with a relative name did not open $source"
 close_app
@@ -60,7 +60,7 @@ printf '[Default Applications]\nvideo/x-msvideo=io.github.grabwell.Squeezel.desk
   > "$XDG_CONFIG_HOME/mimeapps.list"
 [ "$(xdg-mime query default video/x-msvideo)" = io.github.grabwell.Squeezel.desktop ] \
   || fail "xdg-mime does not see Squeezel as the AVI handler"
-PATH="$build/recompressor:$PATH" xdg-open "$source" &
+PATH="$build/squeezel:$PATH" xdg-open "$source" &
 opener=$!
 wait_for 30 window_named "$source" || fail "xdg-open did not open the movie in Squeezel"
 app_pid=$(xdotool getwindowpid "$(window_named "$source")")

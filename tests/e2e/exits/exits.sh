@@ -31,7 +31,7 @@ left_folder() {
 # ---- a left series: a signal during the question keeps it, Yes restores it ----
 left=$(left_folder)
 cp "$left/BMP1.TMP" "$work/first.bmp"; cp "$left/BMP2.TMP" "$work/second.bmp"
-"$build/capture/grabwell" & pid=$!
+"$build/grabwell/grabwell" & pid=$!
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "no question at start"
 kill -TERM "$pid"
 status=0; wait "$pid" || status=$?
@@ -41,7 +41,7 @@ has_own_folder "$pid" && fail "the series folder of the ended Grabwell was left 
 
 # Two signals at once (Ctrl+C pressed twice): the second ends the program at once, wherever the
 # first left it; either way nothing of it stays and nothing left is lost.
-"$build/capture/grabwell" & pid=$!
+"$build/grabwell/grabwell" & pid=$!
 timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' >/dev/null || fail "no question at the second start"
 kill -INT "$pid"; kill -INT "$pid" 2>/dev/null || true
 status=0; wait "$pid" || status=$?
@@ -49,7 +49,7 @@ status=0; wait "$pid" || status=$?
 has_own_folder "$pid" && fail "the series folder was left after two signals"
 [ -f "$left/BMP1.TMP" ] && [ -f "$left/BMP2.TMP" ] || fail "two signals lost the left images"
 
-"$build/capture/grabwell" & pid=$!
+"$build/grabwell/grabwell" & pid=$!
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "no question at the third start"
 xdotool windowactivate --sync "$box" key Return
 wait_for 60 test ! -e "$left" || fail "the left folder stays after Yes"
@@ -64,7 +64,7 @@ has_own_folder "$pid" && fail "the series folder was left after the restore"
 # ---- a file-size limit: the capture fails with a message, the program goes on ----
 xterm -geometry 40x10+30+30 -title exits-target &
 target=$(timeout 20 xdotool search --sync --onlyvisible --name '^exits-target$' | head -1) || fail "no xterm"
-(ulimit -f 16; exec "$build/capture/grabwell") & pid=$!
+(ulimit -f 16; exec "$build/grabwell/grabwell") & pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' | head -1) || fail "no tool window"
 wait_for 60 has_own_folder "$pid" || fail "no series folder"
 folder=$(own_folder "$pid")
@@ -87,7 +87,7 @@ status=0; wait "$pid" || status=$?
 has_own_folder "$pid" && fail "the series folder was left after the file-size limit"
 
 # ---- a TMPDIR that does not exist: said, and /tmp used ----
-TMPDIR="$work/missing" "$build/capture/grabwell" & pid=$!
+TMPDIR="$work/missing" "$build/grabwell/grabwell" & pid=$!
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "nothing shown for a missing TMPDIR"
 xdotool windowactivate --sync "$box" key Return
 folder_in_tmp() { [ -n "$(find /tmp -maxdepth 1 -name "grabwell-holder-$pid.*")" ]; }
@@ -106,7 +106,7 @@ folder_in_tmp && fail "the series folder was left in /tmp"
 if unshare -m true 2>/dev/null; then
   shm=$(mktemp -d /dev/shm/gw-exits.XXXXXX)
   cp "$XAUTHORITY" "$shm/xauth"
-  cp "$build/capture/grabwell" "$shm/grabwell"
+  cp "$build/grabwell/grabwell" "$shm/grabwell"
   XAUTHORITY="$shm/xauth" HOME="$shm" TMPDIR="$work/missing" \
     unshare -m sh -c 'mount -t tmpfs -o ro,size=1m none /tmp && exec "$0"' "$shm/grabwell" & pid=$!
   box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) || fail "nothing shown without a temporary folder"
@@ -127,7 +127,7 @@ xpid=$!
 wait_for 60 test -s "$work/displayfd" || fail "no second X server"
 num=$(tr -dc '0-9' <"$work/displayfd")
 xauth -q -f "$auth" add ":$num" . "$(xauth -f "$auth" list | awk 'NR==1 {print $3}')" 2>/dev/null
-DISPLAY=":$num" XAUTHORITY="$auth" "$build/capture/grabwell" 2>"$work/lost.log" & pid=$!
+DISPLAY=":$num" XAUTHORITY="$auth" "$build/grabwell/grabwell" 2>"$work/lost.log" & pid=$!
 wait_for 60 has_own_folder "$pid" || fail "no series folder on the second server"
 folder=$(own_folder "$pid")
 # The series' images as captures leave them.

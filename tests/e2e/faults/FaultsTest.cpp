@@ -5,8 +5,8 @@
 // picked killed while the button is held, the clipboard's owner gone or serving no picture.
 // Each ends with a message that says why (or, where nothing was asked for, quietly), no success
 // claimed, and what was saved before as it was.
-#include "capture/Radunit1.h"
-#include "capture/Unit2.h"
+#include "grabwell/Radunit1.h"
+#include "grabwell/Unit2.h"
 #include "platform/app/Application.h"
 #include "platform/files/Temporaries.h"
 #include "tests/support/FaultyDisks.h"

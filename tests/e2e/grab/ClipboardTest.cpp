@@ -3,7 +3,7 @@
 // another program reads, and what another program puts we read.
 #include "tests/support/X11Peers.h"
 #include "bitmap/Bitmap.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -4,6 +4,7 @@
 // screen keeps its size with black outside; a vanished window is a plain failure.
 #include "tests/support/X11Peers.h"
 #include "bitmap/Grab.h"
+#include "tests/support/X11Screen.h"
 #include "platform/x11/Grab.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ bool grabEqualsCrop(x::WindowId w, bool whole, const x::Rect& rect, QImage* grab
 {
     return waitFor([&] {
         bitmap::TBitmap b;
-        if (!bitmap::GrabWindow(w, b, whole)) {
+        if (!bitmap::GrabWindow(testsupport::x11Screen(), w, b, whole)) {
             return false;
         }
         const QImage crop = importCrop(rect);
@@ -96,7 +97,7 @@ TEST_F(Grab, WholeWindowAndInsideEqualRootCropsOfFrameAndClient)
     // Saved and read back by ImageMagick: the same pixels.
     QTemporaryDir dir;
     bitmap::TBitmap b;
-    ASSERT_TRUE(bitmap::GrabWindow(client, b, false));
+    ASSERT_TRUE(bitmap::GrabWindow(testsupport::x11Screen(), client, b, false));
     b.SaveToFile(dir.filePath("grab.bmp"));
     EXPECT_TRUE(samePixels(pngFrom("convert", {dir.filePath("grab.bmp"), "png:-"}), b.Image()));
 }
@@ -113,7 +114,7 @@ TEST_F(Grab, WindowRunningOffTheScreenKeepsItsSizeAndIsBlackOutside)
     const x::Rect r = xwininfo(frame).rect;
     bitmap::TBitmap b;
     ASSERT_TRUE(waitFor([&] {
-        if (!bitmap::GrabWindow(client, b, true)) {
+        if (!bitmap::GrabWindow(testsupport::x11Screen(), client, b, true)) {
             return false;
         }
         const QRect visible = QRect(r.left, r.top, r.width(), r.height()).intersected(screen);
@@ -142,13 +143,13 @@ TEST_F(Grab, VanishedWindowGivesFalseAndLeavesTheBitmap)
     bitmap::TBitmap b;
     b.SetSize(7, 5);
     for (bool whole : {true, false}) {
-        EXPECT_FALSE(bitmap::GrabWindow(client, b, whole));
-        EXPECT_FALSE(bitmap::GrabWindow(0x7FFFFFF0u, b, whole));
-        EXPECT_FALSE(bitmap::GrabWindow(0, b, whole));
+        EXPECT_FALSE(bitmap::GrabWindow(testsupport::x11Screen(), client, b, whole));
+        EXPECT_FALSE(bitmap::GrabWindow(testsupport::x11Screen(), 0x7FFFFFF0u, b, whole));
+        EXPECT_FALSE(bitmap::GrabWindow(testsupport::x11Screen(), 0, b, whole));
     }
     EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(7, 5));
     bitmap::TBitmap fresh;
-    EXPECT_FALSE(bitmap::GrabWindow(client, fresh, false));
+    EXPECT_FALSE(bitmap::GrabWindow(testsupport::x11Screen(), client, fresh, false));
     EXPECT_TRUE(fresh.Empty());
     EXPECT_FALSE(fresh.HasPalette());
 }
@@ -161,10 +162,10 @@ TEST_F(Grab, ScreenPaletteGoesWithTheGrabAndIntoTheFile)
     QImage crop;
     ASSERT_TRUE(waitFor([&] {
         crop = importCrop({rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
-        return bitmap::GrabScreenRect(rect, b) && samePixels(b.Image(), crop);
+        return bitmap::GrabScreenRect(testsupport::x11Screen(), rect, b) && samePixels(b.Image(), crop);
     }));
     ASSERT_TRUE(b.HasPalette());
-    const bitmap::LogPalette system = bitmap::CopySystemPalette();
+    const bitmap::LogPalette system = bitmap::CopySystemPalette(testsupport::x11Screen());
     EXPECT_EQ(*b.Palette(), system);
     EXPECT_EQ(system.palVersion, 0x0300);
     if (pseudoColor()) {
@@ -192,7 +193,7 @@ TEST_F(Grab, WholeScreenEqualsImportAndUsesSharedMemory)
     const x::Rect s = x::screenRect();
     bitmap::TBitmap b;
     EXPECT_TRUE(waitFor([&] {
-        return bitmap::GrabScreenRect(QRect(0, 0, s.width(), s.height()), b) && samePixels(b.Image(), importCrop(s));
+        return bitmap::GrabScreenRect(testsupport::x11Screen(), QRect(0, 0, s.width(), s.height()), b) && samePixels(b.Image(), importCrop(s));
     }));
     EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(s.width(), s.height()));
 }

@@ -10,7 +10,7 @@ mkdir -p "$HOME"
 
 xterm -geometry 40x10+30+30 -title pick-target &
 target=$(timeout 20 xdotool search --sync --onlyvisible --name '^pick-target$' | head -1) || fail "no xterm"
-"$build/capture/grabwell" &
+"$build/grabwell/grabwell" &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' | head -1) ||
   fail "no window named Grabwell"

@@ -2,8 +2,8 @@
 // The Holder's Edit menu on the real X11 CLIPBOARD, with xclip as the other program that reads
 // and writes it, ImageMagick to look at the images, and the real tool window beside the Holder.
 #include "tests/unit/holder/BmpBytes.h"
-#include "capture/Radunit1.h"
-#include "capture/Unit2.h"
+#include "grabwell/Radunit1.h"
+#include "grabwell/Unit2.h"
 #include "tests/support/FaultyDisks.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/ModalDialogs.h"

@@ -14,7 +14,7 @@ offer() {
 }
 
 mkdir -m 0700 "$work/tmp"
-TMPDIR="$work/tmp" "$build/capture/grabwell" &
+TMPDIR="$work/tmp" "$build/grabwell/grabwell" &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||
   fail "no window named Grabwell"

@@ -6,9 +6,9 @@
 // is recorded by a handler of the test's own behind xdg-open.
 #include "tests/support/MovieSamples.h"
 #include "bitmap/Bitmap.h"
-#include "capture/Fbwnd.h"
-#include "capture/Radunit1.h"
-#include "capture/Unit2.h"
+#include "grabwell/Fbwnd.h"
+#include "grabwell/Radunit1.h"
+#include "grabwell/Unit2.h"
 #include "controls/Aspedit.h"
 #include "platform/app/Application.h"
 #include "platform/shell/Shell.h"

@@ -5,7 +5,7 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../script.sh" gw-signal
 
-TMPDIR="$work" "$build/capture/grabwell" &
+TMPDIR="$work" "$build/grabwell/grabwell" &
 pid=$!
 timeout 20 xdotool search --sync --maxdepth 2 --name '^Grabwell$' >/dev/null || fail "Grabwell did not appear"
 [ -n "$(find "$work" -maxdepth 1 -name 'grabwell-holder-*')" ] || fail "no private folder for the series"
@@ -14,7 +14,7 @@ status=0; wait "$pid" || status=$?
 [ "$status" = 0 ] || fail "Grabwell ended with status $status"
 [ -z "$(find "$work" -maxdepth 1 -name 'grabwell-holder-*')" ] || fail "the series folder was left behind"
 
-"$build/recompressor/squeezel" &
+"$build/squeezel/squeezel" &
 pid=$!
 timeout 20 xdotool search --sync --maxdepth 2 --name '^Squeezel$' >/dev/null || fail "Squeezel did not appear"
 kill -TERM "$pid"

@@ -14,7 +14,7 @@ target="$work/copy.avi"
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=2 \
   -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -c:v mjpeg -c:a pcm_s16le "$source"
 
-"$GW_BUILD_DIR/recompressor/squeezel" &
+"$GW_BUILD_DIR/squeezel/squeezel" &
 app_pid=$!
 wait_for 20 xdotool search --onlyvisible --name '^Squeezel$' || fail "the window did not appear"
 win=$(xdotool search --onlyvisible --name '^Squeezel$' | head -1)

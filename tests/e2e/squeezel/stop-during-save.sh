@@ -22,7 +22,7 @@ ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=640x480:rate=25:duration=12
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x48:rate=5:duration=1 -c:v mjpeg "$target"
 before=$(md5sum < "$target")
 
-"$GW_BUILD_DIR/recompressor/squeezel" &
+"$GW_BUILD_DIR/squeezel/squeezel" &
 app_pid=$!
 wait_for 20 sh -c "{ xdotool search --onlyvisible --name '^Squeezel\$'; } >/dev/null 2>&1" || fail "the window did not appear"
 win=$(xdotool search --onlyvisible --name '^Squeezel$' | head -1)

@@ -13,7 +13,7 @@ pixel() {
 }
 pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 
-"$build/capture/grabwell" &
+"$build/grabwell/grabwell" &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' | head -1) ||
   fail "no window named Grabwell"
@@ -181,7 +181,7 @@ expect_exit_zero() {
 expect_exit_zero '"close"'
 
 # The window manager's close command ends the program as well, also with the Holder shown.
-"$build/capture/grabwell" &
+"$build/grabwell/grabwell" &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' | head -1) ||
   fail "no window named Grabwell on the second start"

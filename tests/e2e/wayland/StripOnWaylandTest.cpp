@@ -3,8 +3,8 @@
 // (QT_QPA_PLATFORM=wayland natively, or xcb under Xwayland): the session alone chooses the portal,
 // the strip fits it, and a press and release on the capture picker puts the region the user
 // chooses into the Holder equal to what grim reads; a cancelled choice adds nothing.
-#include "capture/Radunit1.h"
-#include "capture/Unit2.h"
+#include "grabwell/Radunit1.h"
+#include "grabwell/Unit2.h"
 #include "bitmap/Bitmap.h"
 #include "tests/e2e/wayland/WaylandSession.h"
 #include "tests/support/ToolWindows.h"

@@ -34,7 +34,7 @@ fail() {
 }
 
 start_grabwell() {
-  env "$@" QT_QPA_PLATFORM=xcb "$build/capture/grabwell" >"$work/grabwell.log" 2>&1 &
+  env "$@" QT_QPA_PLATFORM=xcb "$build/grabwell/grabwell" >"$work/grabwell.log" 2>&1 &
   pid=$!
   started+=("$pid")
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Grabwell$' | head -1) ||

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening sources made by the ffmpeg command line: stream counts, the first stream of each
 // kind, and the formats as BITMAPINFOHEADER and WAVEFORMATEX.
-#include "platform/app/Error.h"
-#include "platform/avi/AviSource.h"
+#include "platform/error/Error.h"
+#include "platform/media/AviSource.h"
 #include "tests/support/MovieTools.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // Writing compressed copies: stream copy, re-compression with real encoders, stopping, failures
 // that must leave the target alone, the container chosen from the name. Every result is checked
 // with ffprobe/ffmpeg.
-#include "platform/avi/AviOptions.h"
-#include "platform/avi/AviSave.h"
-#include "platform/avi/AviSource.h"
+#include "platform/media/AviOptions.h"
+#include "platform/media/AviSave.h"
+#include "platform/media/AviSource.h"
 #include "tests/support/MovieTools.h"
 #include "tests/support/SaveAttempt.h"
 #include "tests/unit/avi_recompress/SaveFixtures.h"

@@ -4,9 +4,9 @@
 // their blocks, a save of any of the streams or a copy of all, the IMA ADPCM sound format, the
 // sound stream header of an AVI file as the tests' own RIFF reader finds it, and the checks of a
 // copy's timing.
-#include "platform/avi/AviOptions.h"
-#include "platform/avi/AviSave.h"
-#include "platform/avi/AviSource.h"
+#include "platform/media/AviOptions.h"
+#include "platform/media/AviSave.h"
+#include "platform/media/AviSource.h"
 #include "tests/support/RiffWalker.h"
 #include "tests/support/MovieTools.h"
 #include "tests/support/SaveAttempt.h"

@@ -4,7 +4,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/MovieSamples.h"
 #include "tests/support/RiffWalker.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 #include "platform/avi/AviFile.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "tests/unit/bitmap/BmpBuilder.h"
 #include "bitmap/BmpFormat.h"
 #include "bitmap/Dib.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The reader's accept and refuse rules and the decoding of the file forms people have.
 #include "tests/unit/bitmap/BmpBuilder.h"
 #include "bitmap/BmpFormat.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 #include "tests/support/FaultyDisks.h"
 
 #include <filesystem>

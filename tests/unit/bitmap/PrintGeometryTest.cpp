@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where a print puts the image: both scalings and the centring arithmetic.
 #include "bitmap/PrintGeometry.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The pick's state table against a scripted screen: what each pass of the tracking loop sees
 // (the pointer over some window, a release, a second press, a close) is a step of the script,
 // run where the loop processes its messages.
-#include "capture/core/PickState.h"
+#include "grabwell/core/PickState.h"
 
 #include <gtest/gtest.h>
 

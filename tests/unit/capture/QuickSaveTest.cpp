@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Quick-save names in a real folder: the lowest free number, given to the written file in one
 // exclusive step, the bound.
-#include "capture/core/QuickSave.h"
+#include "grabwell/core/QuickSave.h"
 
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 
 #include <QDir>
 #include <QFile>

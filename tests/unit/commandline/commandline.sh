@@ -6,8 +6,8 @@
 # other stream must stay empty), the pattern, then the arguments.
 set -uo pipefail
 build=${GW_BUILD_DIR:?}
-grabwell="$build/capture/grabwell"
-squeezel="$build/recompressor/squeezel"
+grabwell="$build/grabwell/grabwell"
+squeezel="$build/squeezel/squeezel"
 work=$(mktemp -d "${TMPDIR:-/tmp}/gw-cmdline.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0

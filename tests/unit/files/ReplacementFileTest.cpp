@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 #include "platform/files/ReplacementFile.h"
 #include "tests/support/FreshFolder.h"
 

@@ -3,7 +3,7 @@
 // targets stay as they were. Each end is the real one, in a child process: exit() as a library
 // calls it, abort(), a real invalid memory access, a real file-size limit.
 #include "bitmap/BmpFormat.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 #include "platform/files/ReplacementFile.h"
 #include "platform/files/Temporaries.h"
 #include "tests/support/FreshFolder.h"

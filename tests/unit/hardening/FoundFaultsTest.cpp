@@ -3,10 +3,10 @@
 // showed it. The sanitizer build runs these too, where a read outside a buffer or an overflow
 // ends the test.
 #include "bitmap/BmpFormat.h"
-#include "capture/core/HolderSeries.h"
+#include "grabwell/core/HolderSeries.h"
 #include "platform/avi/AviFile.h"
-#include "platform/avi/AviSource.h"
-#include "platform/avi/AviTypes.h"
+#include "platform/media/AviSource.h"
+#include "platform/media/AviTypes.h"
 #include "tests/support/RiffWalker.h"
 
 #include <QTemporaryDir>

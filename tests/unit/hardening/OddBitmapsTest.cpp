@@ -7,9 +7,9 @@
 #include "bitmap/Bitmap.h"
 #include "bitmap/BmpFormat.h"
 #include "bitmap/Dib.h"
-#include "capture/core/HolderSeries.h"
-#include "capture/core/MovieFrames.h"
-#include "platform/app/Error.h"
+#include "grabwell/core/HolderSeries.h"
+#include "grabwell/core/MovieFrames.h"
+#include "platform/error/Error.h"
 #include "tests/support/MovieTools.h"
 #include "tests/support/OddBitmaps.h"
 

@@ -5,9 +5,9 @@
 // opens is copied and re-compressed. Every copy either is written and readable by ffprobe, or
 // fails with a reason and leaves the existing target as it was and no temporary file behind.
 #include "platform/avi/AviFile.h"
-#include "platform/avi/AviOptions.h"
-#include "platform/avi/AviSave.h"
-#include "platform/avi/AviSource.h"
+#include "platform/media/AviOptions.h"
+#include "platform/media/AviSave.h"
+#include "platform/media/AviSource.h"
 #include "tests/support/MovieTools.h"
 #include "tests/support/RiffWalker.h"
 #include "tests/support/SaveAttempt.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/unit/holder/BmpBytes.h"
-#include "capture/core/HolderSeries.h"
-#include "platform/app/Error.h"
+#include "grabwell/core/HolderSeries.h"
+#include "platform/error/Error.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // Movies built from series of real bitmap files, checked with ffprobe and ffmpeg.
 #include "tests/support/FaultyDisks.h"
 #include "tests/support/MovieSamples.h"
-#include "capture/core/MovieBuild.h"
+#include "grabwell/core/MovieBuild.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stream format rules of the movie frames, and conversion into packed pixel formats.
 #include "tests/support/MovieSamples.h"
-#include "capture/core/MovieFrames.h"
+#include "grabwell/core/MovieFrames.h"
 
 #include <gtest/gtest.h>
 

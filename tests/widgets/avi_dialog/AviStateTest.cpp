@@ -2,8 +2,8 @@
 // The re-compression state: which streams a source hands over, the starting settings, and the
 // messages for files that cannot be used.
 #include "tests/widgets/avi_dialog/Modal.h"
-#include "platform/app/Error.h"
-#include "recompressor/AviState.h"
+#include "platform/error/Error.h"
+#include "squeezel/AviState.h"
 #include "tests/support/MovieTools.h"
 
 #include <QCoreApplication>

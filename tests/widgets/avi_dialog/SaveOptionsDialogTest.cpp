@@ -2,9 +2,9 @@
 // The compression settings dialog, driven as a user would: it offers real compressors, starts
 // from the records, writes the choices back only on OK, and what it writes is what the copy gets.
 #include "tests/widgets/avi_dialog/Modal.h"
-#include "platform/avi/AviOptions.h"
-#include "platform/avi/dialog/AviSaveOptions.h"
-#include "recompressor/AviState.h"
+#include "platform/media/AviOptions.h"
+#include "platform/media/dialog/AviSaveOptions.h"
+#include "squeezel/AviState.h"
 #include "tests/support/MovieTools.h"
 
 #include <QCheckBox>

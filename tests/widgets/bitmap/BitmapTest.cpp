@@ -3,7 +3,7 @@
 // ImageMagick), reading with its accept and refuse rules, and the device-independent form.
 #include "tests/unit/bitmap/BmpBuilder.h"
 #include "bitmap/Bitmap.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 
 #include <QImageReader>
 #include <QPainter>

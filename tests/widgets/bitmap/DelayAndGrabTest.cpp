@@ -2,6 +2,7 @@
 // Delay: handles pending events at least once, and keeps handling them until the time is up;
 // grabs where there are no pixels to take.
 #include "bitmap/Grab.h"
+#include "tests/support/X11Screen.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,12 +40,12 @@ TEST(GrabWithoutPixels, FailsAndLeavesTheBitmap)
     bitmap::TBitmap b;
     b.SetSize(3, 2);
     for (const QRect& r : {QRect(0, 0, 10, 0), QRect(0, 0, 0, 10), QRect(5, 5, 100, 80)}) {
-        EXPECT_FALSE(bitmap::GrabScreenRect(r, b));
+        EXPECT_FALSE(bitmap::GrabScreenRect(testsupport::x11Screen(), r, b));
         EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(3, 2));
     }
-    EXPECT_FALSE(bitmap::GrabWindow(12345, b, true));
+    EXPECT_FALSE(bitmap::GrabWindow(testsupport::x11Screen(), 12345, b, true));
     bitmap::TBitmap fresh;
-    EXPECT_FALSE(bitmap::GrabScreenRect(QRect(0, 0, 4, 0), fresh));
+    EXPECT_FALSE(bitmap::GrabScreenRect(testsupport::x11Screen(), QRect(0, 0, 4, 0), fresh));
     EXPECT_TRUE(fresh.Empty());
-    EXPECT_EQ(bitmap::CopySystemPalette().palNumEntries(), 0);
+    EXPECT_EQ(bitmap::CopySystemPalette(testsupport::x11Screen()).palNumEntries(), 0);
 }

@@ -3,7 +3,7 @@
 // the computed place, portrait and landscape, with its colours exact (embedded losslessly).
 #include "tests/unit/bitmap/BmpBuilder.h"
 #include "bitmap/Print.h"
-#include "platform/app/Error.h"
+#include "platform/error/Error.h"
 #include "tests/support/ModalDialogs.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // The movie's progress window offscreen: its look, what it shows while a build runs, the real
 // message boxes of a build, and that it does not close in the middle of one.
 #include "tests/support/MovieSamples.h"
-#include "capture/Fbwnd.h"
+#include "grabwell/Fbwnd.h"
 #include "controls/Mrpanel.h"
 #include "tests/support/ModalDialogs.h"
 

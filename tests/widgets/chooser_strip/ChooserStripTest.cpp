@@ -4,8 +4,8 @@
 // and says why, and a press and release on either picker, or a capture button, gives the missing
 // portal's message once and goes on, with nothing delivered. The null source keeps the strip as
 // it is.
-#include "capture/Radunit1.h"
-#include "capture/Unit2.h"
+#include "grabwell/Radunit1.h"
+#include "grabwell/Unit2.h"
 #include "platform/app/Application.h"
 #include "platform/forms/HitTest.h"
 #include "platform/portal/ScreenshotPortal.h"

@@ -6,8 +6,8 @@
 // ends with a message that says why, no success claimed (nothing opened afterwards), and an
 // existing file of the target's name as it was.
 #include "bitmap/BmpFormat.h"
-#include "capture/Unit2.h"
-#include "recompressor/Unit1.h"
+#include "grabwell/Unit2.h"
+#include "squeezel/Unit1.h"
 #include "tests/support/FaultyDisks.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/MovieTools.h"

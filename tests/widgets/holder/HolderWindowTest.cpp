@@ -2,9 +2,9 @@
 // The Holder window on the offscreen platform: its layout, the display of the series, stepping,
 // the File menu with its real dialogs, and the Edit captions.
 #include "tests/unit/holder/BmpBytes.h"
-#include "capture/Radunit1.h"
-#include "capture/SpinButton.h"
-#include "capture/Unit2.h"
+#include "grabwell/Radunit1.h"
+#include "grabwell/SpinButton.h"
+#include "grabwell/Unit2.h"
 #include "controls/Aspedit.h"
 #include "controls/Mrpanel.h"
 #include "tests/support/EventWait.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Grabwell's tool window offscreen: the layout, the panels' sizing edges and the button widths
 // that follow, the popup menu, hints, showing the Holder and closing.
-#include "capture/Radunit1.h"
-#include "capture/Unit2.h"
+#include "grabwell/Radunit1.h"
+#include "grabwell/Unit2.h"
 #include "platform/app/Application.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ToolWindows.h"

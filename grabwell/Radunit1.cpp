@@ -1,0 +1,345 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "grabwell/Radunit1.h"
+
+#include "grabwell/Glyphs.h"
+#include "grabwell/Unit2.h"
+#include "grabwell/SaveFormat.h"
+#include "platform/app/Application.h"
+#include "platform/forms/Fonts.h"
+#include "platform/forms/FileDialogs.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMetaObject>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QWindow>
+
+namespace grabwell {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+using controls::TMRPanel;
+using platform::alClient;
+using platform::alLeft;
+
+// The settings every panel of the tool window shares: border width 2, no border sides, not
+// movable, no frame of its own.
+TMRPanel* makePanel(QWidget* parent, const char* name, const QRect& bounds)
+{
+    auto* panel = new TMRPanel(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setGeometry(bounds);
+    panel->setBorderWidth(2);
+    return panel;
+}
+
+platform::SpeedButton* makeButton(QWidget* parent, const char* name, const QString& hint, const QRect& bounds)
+{
+    auto* button = new platform::SpeedButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(bounds);
+    platform::setHint(button, hint, true);
+    return button;
+}
+
+platform::Image* makePicker(TMRPanel* panel, const char* name, const QImage& picture, const QString& hint)
+{
+    auto* image = new platform::Image(panel);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setCenter(true);
+    image->setPicture(picture);
+    image->setAlign(alClient);
+    platform::setHint(image, hint, true);
+    return image;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Grabwell"));
+    // The old outer size of 452 x 69 less a 4-pixel sizeable border on each side and a
+    // 20-pixel caption; the window manager adds its own frame.
+    resize(444, 42);
+    setFont(platform::makeFont(QStringLiteral("System"), -14));
+    platform::installMouseRouting();
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Hints1 = PopupMenu1->addAction(QStringLiteral("Hints"));
+    Hints1->setObjectName(QStringLiteral("Hints1"));
+    Hints1->setCheckable(true);
+    Hints1->setChecked(true);
+    About1 = PopupMenu1->addAction(QStringLiteral("About"));
+    About1->setObjectName(QStringLiteral("About1"));
+    close1 = PopupMenu1->addAction(QStringLiteral("close"));
+    close1->setObjectName(QStringLiteral("close1"));
+
+    const QString panelHint = QStringLiteral("Press the right button to turn off hints");
+
+    MRPanel1 = makePanel(this, "MRPanel1", QRect(0, 0, 49, 42));
+    MRPanel1->setBevelInner(controls::bvRaised);
+    MRPanel1->setBevelOuter(controls::bvNone);
+    MRPanel1->setBevelWidth(4);
+    platform::setHint(MRPanel1, panelHint, true);
+    Image1 = makePicker(MRPanel1, "Image1", glyphs::arrowPointer(),
+                        QStringLiteral("Sets the Window to be Capture: Press the Left Mouse, hold It, Move the "
+                                       "Cursor, and release"));
+
+    MRPanel4 = makePanel(this, "MRPanel4", QRect(49, 0, 49, 42));
+    MRPanel4->setBevelInner(controls::bvRaised);
+    MRPanel4->setBevelOuter(controls::bvNone);
+    MRPanel4->setBevelWidth(4);
+    platform::setHint(MRPanel4, panelHint, true);
+    Image2 = makePicker(MRPanel4, "Image2", glyphs::cameraWithPointer(),
+                        QStringLiteral("Captures a window: Press the Left Mouse, hold It, Move the Cursor, and "
+                                       "release"));
+    // The pickers are windows of their own on the X server.
+    MRPanel1->setAttribute(Qt::WA_NativeWindow);
+    MRPanel4->setAttribute(Qt::WA_NativeWindow);
+
+    MRPanel3 = makePanel(this, "MRPanel3", QRect(98, 0, 144, 42));
+    MRPanel3->setBevelInner(controls::bvRaised);
+    MRPanel3->setBevelOuter(controls::bvNone);
+    platform::setPopupMenu(MRPanel3, PopupMenu1);
+    BitBtn1 = makeButton(MRPanel3, "BitBtn1", QStringLiteral("Capture "), QRect(3, 3, 33, 36));
+    BitBtn1->setGlyph(glyphs::cameraButton());
+    BitBtn1->setNumGlyphs(2);
+    BitBtn3 = makeButton(MRPanel3, "BitBtn3", QStringLiteral("Repaint Selected"), QRect(69, 3, 33, 36));
+    BitBtn3->setGlyph(glyphs::repaintButton());
+    bitBtn4 = makeButton(MRPanel3, "bitBtn4", QStringLiteral("Show Holder"), QRect(102, 3, 33, 36));
+    bitBtn4->setCaption(QStringLiteral("0"));
+    bitbtn2 = makeButton(MRPanel3, "bitbtn2", QStringLiteral("Capture ( Inside frame)"), QRect(36, 3, 33, 36));
+    bitbtn2->setGlyph(glyphs::insideFrameButton());
+
+    MRPanel2 = makePanel(this, "MRPanel2", QRect(242, 0, 202, 42));
+    platform::setPopupMenu(MRPanel2, PopupMenu1);
+    Roll1 = new controls::TRoll(MRPanel2);
+    Roll1->setObjectName(QStringLiteral("Roll1"));
+    Roll1->setColor(platform::clBlack);
+    Roll1->setFont({platform::makeFont(QStringLiteral("System"), -11, platform::FontWeight::Bold), platform::clWhite});
+    Roll1->setItems({QStringLiteral("Clipboard"), QStringLiteral("Save"), QStringLiteral("Quick Save"),
+                     QStringLiteral("Print"), QStringLiteral("Print To Fit"), QStringLiteral("Holder")});
+    Roll1->setItemIndex(5);
+    Roll1->setText3d(true);
+    Roll1->setText3dColor(platform::clBlue);
+    // Its hint setting comes from the form, whose own is off: the text is never shown.
+    platform::setHint(Roll1, QStringLiteral("The Capture Destination (Rolling List : Click to roll.)"), false);
+    Roll1->setAlign(alClient);
+
+    SaveDialog1 = platform::makeFileDialog(this, platform::FileDialogMode::Save,
+                                           QString::fromLatin1(kDestinationSaveFilter));
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setDefaultExtensions(saveExtensions());
+    SaveDialog1->rememberFolder(QStringLiteral("SaveDialog1"));
+    m_printer = std::make_unique<QPrinter>();
+    PrintDialog1 = new QPrintDialog(m_printer.get(), this);
+    PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
+
+    MRPanel1->setAlign(alLeft);
+    MRPanel4->setAlign(alLeft);
+    MRPanel3->setAlign(alLeft);
+    MRPanel2->setAlign(alClient);
+
+    MRPanel1->OnResize = [this](QObject* sender) { MRPanel1Resize(sender); };
+    MRPanel4->OnResize = [this](QObject* sender) { MRPanel4Resize(sender); };
+    MRPanel3->OnResize = [this](QObject* sender) { MRPanel3Resize(sender); };
+    MRPanel1->OnNCHitTest = [this](QObject* sender, platform::TWMNCHitTest& m) { return MRPanel1NCHitTest(sender, m); };
+    MRPanel3->OnNCHitTest = [this](QObject* sender, platform::TWMNCHitTest& m) { return MRPanel3NCHitTest(sender, m); };
+    MRPanel4->OnNCHitTest = [this](QObject* sender, platform::TWMNCHitTest& m) { return MRPanel4NCHitTest(sender, m); };
+    Image1->OnMouseDown = [this](QObject* s, platform::TMouseButton b, platform::TShiftState sh, int x, int y) {
+        ABitbtn1MouseDown(s, b, sh, x, y);
+    };
+    Image1->OnMouseUp = [this](QObject* s, platform::TMouseButton b, platform::TShiftState sh, int x, int y) {
+        ABitbtn1MouseUp(s, b, sh, x, y);
+    };
+    Image2->OnMouseDown = [this](QObject* s, platform::TMouseButton b, platform::TShiftState sh, int x, int y) {
+        Image2MouseDown(s, b, sh, x, y);
+    };
+    Image2->OnMouseUp = [this](QObject* s, platform::TMouseButton b, platform::TShiftState sh, int x, int y) {
+        Image2MouseUp(s, b, sh, x, y);
+    };
+    BitBtn1->OnClick = [this](QObject* sender) { MinBtnClick(sender); };
+    bitbtn2->OnClick = [this](QObject* sender) { bitbtn2Click(sender); };
+    BitBtn3->OnClick = [this](QObject* sender) { ABitbtn2Click(sender); };
+    bitBtn4->OnClick = [this](QObject* sender) { bitBtn4Click(sender); };
+    connect(Hints1, &QAction::triggered, this, [this] { platform::guarded([this] { Hints1Click(Hints1); }); });
+    connect(About1, &QAction::triggered, this, [this] { platform::guarded([this] { About1Click(About1); }); });
+    connect(close1, &QAction::triggered, this, [this] { platform::guarded([this] { Close1Click(close1); }); });
+
+    MRPanel3Resize(MRPanel3);
+    platform::guarded([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate(QObject*)
+{
+    PickFinished = true;
+    Busy = false;
+    openScreenDrawing();
+    adaptToCaptureSource();
+}
+
+void TForm1::FormShow(QObject*)
+{
+    // Lays the aligned panels out once more.
+    platform::realign(this);
+}
+
+void TForm1::FormClose(QObject*)
+{
+    if (Form2)
+        Form2->close();
+    releaseScreenDrawing();
+}
+
+void TForm1::MRPanel1Resize(QObject*)
+{
+    MRPanel2->setAlign(alClient);
+    MRPanel4->setAlign(alLeft);
+    MRPanel3->setAlign(alLeft);
+}
+
+void TForm1::MRPanel4Resize(QObject*)
+{
+    MRPanel2->setAlign(alClient);
+    MRPanel3->setAlign(alLeft);
+}
+
+void TForm1::MRPanel3Resize(QObject*)
+{
+    MRPanel2->setAlign(alClient);
+    // Four equal buttons in a quarter each of the panel less its border and an 8-pixel strip on
+    // the right, which stays free as the panel's sizing edge.
+    const auto w = static_cast<std::int16_t>(
+        static_cast<std::int16_t>(MRPanel3->width() - MRPanel3->BorderWidth() - 8) / 4);
+    BitBtn1->setWidth(w);
+    BitBtn1->setAlign(alLeft);
+    bitbtn2->setWidth(w);
+    bitbtn2->setLeft(BitBtn1->x() + BitBtn1->width());
+    bitbtn2->setAlign(alLeft);
+    BitBtn3->setWidth(w);
+    BitBtn3->setLeft(bitbtn2->x() + bitbtn2->width());
+    BitBtn3->setAlign(alLeft);
+    bitBtn4->setWidth(w);
+    bitBtn4->setLeft(BitBtn3->x() + BitBtn3->width());
+    bitBtn4->setAlign(alLeft);
+}
+
+namespace {
+
+// The rightmost 7 pixels of a panel are its right sizing edge.
+platform::TWMNCHitTest rightSizingEdge(QObject* sender, platform::TWMNCHitTest& m)
+{
+    if (auto* panel = qobject_cast<QWidget*>(sender); panel && m.XPos > panel->width() - 8)
+        m.Result = platform::HTRIGHT;
+    return m;
+}
+
+}  // namespace
+
+platform::TWMNCHitTest TForm1::MRPanel1NCHitTest(QObject* Sender, platform::TWMNCHitTest& M)
+{
+    return rightSizingEdge(Sender, M);
+}
+
+platform::TWMNCHitTest TForm1::MRPanel3NCHitTest(QObject* Sender, platform::TWMNCHitTest& M)
+{
+    return rightSizingEdge(Sender, M);
+}
+
+platform::TWMNCHitTest TForm1::MRPanel4NCHitTest(QObject* Sender, platform::TWMNCHitTest& M)
+{
+    return rightSizingEdge(Sender, M);
+}
+
+void TForm1::Hints1Click(QObject*)
+{
+    // The menu has already turned the check mark over; the switch follows it.
+    platform::setHintsEnabled(Hints1->isChecked());
+}
+
+void TForm1::About1Click(QObject*)
+{
+    platform::showMessage(QStringLiteral("Grabwell\nCaptures any window on the screen."), this);
+}
+
+void TForm1::Close1Click(QObject*)
+{
+    close();
+}
+
+void TForm1::bitBtn4Click(QObject*)
+{
+    if (!Form2)
+        return;
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
+}
+
+std::int32_t TForm1::hitTest(const QPoint&, const QPoint&)
+{
+    return platform::HTCAPTION;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!m_shownOnce && !event->spontaneous()) {
+        m_shownOnce = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        }
+        // The pickers' own X windows carry their names, not the program's caption, so that X
+        // tools tell them from the tool window.
+        for (QWidget* picker : {static_cast<QWidget*>(MRPanel1), static_cast<QWidget*>(MRPanel4)}) {
+            if (QWindow* window = picker->windowHandle())
+                window->setTitle(picker->objectName());
+        }
+    }
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        platform::guarded([this] { FormShow(this); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (deferCloseForRunningWork()) {
+        event->ignore();
+        return;
+    }
+    platform::guarded([this] { FormClose(this); });
+    event->accept();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        MRPanel1->repaint();
+        MRPanel2->repaint();
+    }
+    if (event->type() == QEvent::WindowStateChange) {
+        // The window offers no maximise, but some window managers maximise it anyway (or make it
+        // full screen), and a strip that stays on top would then cover the whole screen: the
+        // state is undone at once, and the window manager puts the strip back where it was.
+        constexpr Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (windowState() & refused) {
+            QMetaObject::invokeMethod(
+                this, [this, refused] { setWindowState(windowState() & ~refused); }, Qt::QueuedConnection);
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+}  // namespace grabwell

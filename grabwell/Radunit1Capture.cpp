@@ -1,0 +1,478 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Picking a window with the tool window's pickers, the capture buttons, and delivering a grab to
+// the destination the rolling list shows.
+#include "grabwell/Radunit1.h"
+
+#include "bitmap/Bitmap.h"
+#include "bitmap/Grab.h"
+#include "bitmap/Print.h"
+#include "grabwell/ToolWindowMinimised.h"
+#include "grabwell/Unit2.h"
+#include "grabwell/core/PickState.h"
+#include "grabwell/core/QuickSave.h"
+#include "grabwell/SaveFormat.h"
+#include "platform/app/Application.h"
+#include "platform/error/Error.h"
+#include "platform/capture/MakeCaptureSource.h"
+#include "platform/shell/Shell.h"
+
+#include <QFile>
+#include <QDialog>
+#include <QMetaObject>
+#include <QPrintDialog>
+
+#include <optional>
+
+namespace grabwell {
+
+// The whole display as a drawing target, made once when the window is created: the capture
+// source's outline.
+class DisplayContext {
+public:
+    explicit DisplayContext(platform::capture::CaptureSource& source) : outline(source.makeOutline()) {}
+    std::unique_ptr<platform::capture::ScreenOutline> outline;
+};
+
+// Draws outlines on the display while it is bound to its context (during a pick).
+class DisplayCanvas {
+public:
+    // Binds to `context` with the pick's pen (navy, 4 pixels, not-XOR), or unbinds for nullptr.
+    void bind(DisplayContext* context)
+    {
+        if (m_context != nullptr)
+            m_context->outline->end();
+        m_context = context;
+        if (m_context != nullptr)
+            m_context->outline->begin();
+    }
+    // The rectangle operation with a hollow brush: the outline of `r`.
+    void rectangle(const QRect& r)
+    {
+        if (m_context == nullptr)
+            return;
+        m_context->outline->draw(r);
+    }
+
+private:
+    DisplayContext* m_context = nullptr;
+};
+
+void DisplayCanvasDeleter::operator()(DisplayCanvas* canvas) const
+{
+    delete canvas;
+}
+
+void DisplayContextDeleter::operator()(DisplayContext* context) const
+{
+    delete context;
+}
+
+platform::capture::CaptureSource& TForm1::captureSource()
+{
+    if (!m_captureSource)
+        m_captureSource = platform::capture::makeCaptureSource();
+    return *m_captureSource;
+}
+
+void TForm1::openScreenDrawing()
+{
+    ScreenCanvas.reset(new DisplayCanvas);
+    ScreenDC.reset(new DisplayContext(captureSource()));
+}
+
+void TForm1::releaseScreenDrawing()
+{
+    ScreenCanvas.reset();
+    ScreenDC.reset();
+}
+
+// Work that processes messages while it runs (a pick, its wait, a quick-save search). Closing
+// the window meanwhile is put off: the work sees closeRequested() and ends, and the window
+// closes once the last such work has returned, so nothing uses the released drawing objects.
+class RunningWork {
+public:
+    explicit RunningWork(TForm1& form) : m_form(form) { ++m_form.m_runningWork; }
+    ~RunningWork()
+    {
+        if (--m_form.m_runningWork == 0 && m_form.m_closeRequested) {
+            QMetaObject::invokeMethod(
+                &m_form, [form = &m_form] { form->close(); }, Qt::QueuedConnection);
+        }
+    }
+    RunningWork(const RunningWork&) = delete;
+    RunningWork& operator=(const RunningWork&) = delete;
+
+private:
+    TForm1& m_form;
+};
+
+namespace {
+
+// What a pick needs of the display (the capture source) and of the tool window.
+class PickScreen {
+public:
+    explicit PickScreen(TForm1& form) : m_form(form), m_source(form.captureSource()) {}
+
+    QPoint cursorPos() { return m_source.pointerPosition(); }
+    WindowId windowFromPoint(QPoint p) { return m_source.windowFromPoint(p); }
+    std::optional<QRect> windowRect(WindowId w) { return m_source.windowRect(w); }
+    void beginOutline()
+    {
+        if (m_form.ScreenCanvas)
+            m_form.ScreenCanvas->bind(m_form.ScreenDC.get());
+    }
+    void drawOutline(const QRect& r)
+    {
+        if (m_form.ScreenCanvas)
+            m_form.ScreenCanvas->rectangle(r);
+    }
+    void endOutline()
+    {
+        if (m_form.ScreenCanvas)
+            m_form.ScreenCanvas->bind(nullptr);
+    }
+    void setCaption(const QString& caption) { m_form.setWindowTitle(caption); }
+    void processMessages() { platform::processMessages(); }
+    bool stopRequested() { return m_form.closeRequested(); }
+    void delay(int milliseconds) { bitmap::Delay(static_cast<std::int16_t>(milliseconds)); }
+    void sendToDestination(WindowId w) { m_form.SendToDestination(w); }
+    bool isWindow(WindowId w) { return m_source.isWindow(w); }
+    void beep() { platform::beep(); }
+    void repaint(WindowId w) { m_source.repaint(w); }
+    void repaintArea(const QRect& r) { m_source.repaintArea(r); }
+
+private:
+    TForm1& m_form;
+    platform::capture::CaptureSource& m_source;
+};
+
+MouseButton toButton(platform::TMouseButton button)
+{
+    switch (button) {
+    case platform::mbLeft:
+        return MouseButton::mbLeft;
+    case platform::mbRight:
+        return MouseButton::mbRight;
+    case platform::mbMiddle:
+        return MouseButton::mbMiddle;
+    }
+    return MouseButton::mbLeft;
+}
+
+// One delivery's own bitmap. `CaptureBitmap` names it while the delivery runs; a delivery started
+// meanwhile (a capture button pressed while a quick-save search processes messages) gets a
+// bitmap of its own and hands the field back when it ends, so neither disturbs the other.
+class Delivery {
+public:
+    explicit Delivery(TForm1& form) : m_form(form), m_previous(form.CaptureBitmap) { m_form.CaptureBitmap = &bitmap; }
+    ~Delivery() { m_form.CaptureBitmap = m_previous; }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+    bitmap::TBitmap bitmap;
+
+private:
+    TForm1& m_form;
+    bitmap::TBitmap* m_previous;
+};
+
+// Grabs `window` from `source` into `bitmap`, or throws when the window cannot be read (it
+// vanished between the pick and the grab, or the screen refused the read): a failed grab
+// delivers nothing.
+void grabForDelivery(platform::capture::CaptureSource& source, WindowId window, bitmap::TBitmap& bitmap,
+                     bool wholeWindow)
+{
+    if (!bitmap::GrabWindow(source, window, bitmap, wholeWindow))
+        throw platform::Error(platform::ErrorKind::Window, "The window could not be captured");
+}
+
+// Where the desktop shows a chooser of its own (a Wayland desktop's portal) the pickers and
+// the capture buttons ask it instead of tracking the pointer: there are no windows to follow.
+const QString kChooseCaption = QStringLiteral("Choose a window or area in the desktop's dialog");
+const QString kNothingToRemember = QStringLiteral(
+    "Nothing to remember on this desktop: the capture buttons ask each time");
+
+bool usesDesktopChooser(TForm1& form)
+{
+    return form.captureSource().capabilities().desktopChooser;
+}
+
+// Asks the desktop's chooser and delivers what it gives (with Capture) as a grab is
+// delivered; with Remember there is no window to remember, and the caption says so.
+void askDesktopChooser(TForm1& form, ReleaseAction action, bool wholeWindow)
+{
+    if (form.Busy)
+        return;
+    RunningWork work(form);
+    form.Busy = true;
+    ScopeExit notBusy([&form] { form.Busy = false; });
+    form.setWindowTitle(kChooseCaption);
+    const platform::capture::ChooserAnswer answer = form.captureSource().askDesktopChooser(
+        [&form] { return !form.closeRequested(); });
+    if (form.closeRequested())
+        return;
+    switch (answer.outcome) {
+    case platform::capture::ChooserOutcome::Cancelled:
+        form.setWindowTitle(QStringLiteral("Nothing captured: the choice was cancelled"));
+        return;
+    case platform::capture::ChooserOutcome::Failed:
+        form.setWindowTitle(QStringLiteral("Nothing captured"));
+        platform::showMessage(answer.message);
+        return;
+    case platform::capture::ChooserOutcome::Picture:
+        break;
+    }
+    if (action == ReleaseAction::Remember) {
+        form.setWindowTitle(kNothingToRemember);
+        return;
+    }
+    form.setWindowTitle(QStringLiteral("Captured through the desktop's dialog"));
+    form.WholeWindow = wholeWindow;
+    form.SendToDestination(answer.picture);
+}
+
+// A press on a picker is only noted; its release asks the chooser.
+void pressForChooser(TForm1& form, MouseButton button)
+{
+    if (button == MouseButton::mbRight || form.Busy || !form.PickFinished)
+        return;
+    form.PickFinished = false;
+}
+
+void releaseForChooser(TForm1& form, MouseButton button, ReleaseAction action)
+{
+    if (button == MouseButton::mbRight || form.Busy || form.PickFinished)
+        return;
+    form.PickFinished = true;
+    askDesktopChooser(form, action, true);
+}
+
+}  // namespace
+
+void TForm1::adaptToCaptureSource()
+{
+    if (!usesDesktopChooser(*this))
+        return;
+    platform::setHint(Image1,
+                      QStringLiteral("There is no window to remember on this desktop: the capture buttons ask the "
+                                     "desktop each time"),
+                      true);
+    platform::setHint(Image2,
+                      QStringLiteral("Captures a window or area: click, then choose it in the desktop's dialog"), true);
+    platform::setHint(BitBtn1, QStringLiteral("Capture: choose a window or area in the desktop's dialog"), true);
+    platform::setHint(bitbtn2,
+                      QStringLiteral("Capture ( Inside frame): choose a window or area in the desktop's dialog"), true);
+    BitBtn3->setEnabled(false);
+    platform::setHint(BitBtn3,
+                      QStringLiteral("Repaint Selected: not on this desktop, where no program may ask the windows "
+                                     "of others to repaint"),
+                      true);
+}
+
+bool TForm1::deferCloseForRunningWork()
+{
+    if (m_runningWork == 0)
+        return false;
+    m_closeRequested = true;
+    return true;
+}
+
+void TForm1::ABitbtn1MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
+{
+    if (usesDesktopChooser(*this))
+        return pressForChooser(*this, toButton(Button));
+    RunningWork work(*this);
+    PickScreen screen(*this);
+    trackPick(*this, screen, toButton(Button));
+}
+
+void TForm1::ABitbtn1MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
+{
+    if (usesDesktopChooser(*this))
+        return releaseForChooser(*this, toButton(Button), ReleaseAction::Remember);
+    RunningWork work(*this);
+    PickScreen screen(*this);
+    releasePick(*this, screen, toButton(Button), ReleaseAction::Remember);
+}
+
+void TForm1::Image2MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
+{
+    if (usesDesktopChooser(*this))
+        return pressForChooser(*this, toButton(Button));
+    RunningWork work(*this);
+    PickScreen screen(*this);
+    trackPick(*this, screen, toButton(Button));
+}
+
+void TForm1::Image2MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
+{
+    if (usesDesktopChooser(*this))
+        return releaseForChooser(*this, toButton(Button), ReleaseAction::Capture);
+    RunningWork work(*this);
+    PickScreen screen(*this);
+    releasePick(*this, screen, toButton(Button), ReleaseAction::Capture);
+}
+
+void TForm1::MinBtnClick(QObject*)
+{
+    if (usesDesktopChooser(*this))
+        return askDesktopChooser(*this, ReleaseAction::Capture, true);
+    PickScreen screen(*this);
+    captureSelected(*this, screen, true);
+}
+
+void TForm1::bitbtn2Click(QObject*)
+{
+    if (usesDesktopChooser(*this))
+        return askDesktopChooser(*this, ReleaseAction::Capture, false);
+    PickScreen screen(*this);
+    captureSelected(*this, screen, false);
+}
+
+void TForm1::ABitbtn2Click(QObject*)
+{
+    PickScreen screen(*this);
+    repaintSelected(*this, screen);
+}
+
+void TForm1::SendToDestination(WindowId window)
+{
+    switch (Roll1->ItemIndex()) {
+    case 0:
+        CaptureToClipboard(window);
+        break;
+    case 1:
+        CaptureToFile(window);
+        break;
+    case 2:
+        CaptureToQuickFile(window);
+        break;
+    case 3:
+        CaptureToPrinter(window);
+        break;
+    case 4:
+        CaptureToPrinterFit(window);
+        break;
+    case 5:
+        CaptureToHolder(window);
+        break;
+    default:
+        break;
+    }
+}
+
+// Each routine runs its delivery through the error box: whatever fails, the delivery's bitmap is
+// released and a minimised tool window restored before the error is shown, and the caller (the
+// release of a pick) goes on to end with Busy false. The grab comes first: when it fails, no
+// dialog opens and nothing reaches the destination.
+
+void TForm1::CaptureToClipboard(WindowId window)
+{
+    platform::guarded([&] {
+        Delivery delivery(*this);
+        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+        bitmap::PutToClipboard(delivery.bitmap);
+    });
+}
+
+void TForm1::CaptureToFile(WindowId window)
+{
+    platform::guarded([&] {
+        Delivery delivery(*this);
+        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+        ToolWindowMinimised minimised(this);
+        if (SaveDialog1->exec() != QDialog::Accepted)
+            return;
+        const QString name = SaveDialog1->selectedFiles().value(0);
+        if (name.isEmpty())
+            return;
+        if (saveFormatFor(name, SaveDialog1->selectedFilterIndex()) == SaveFormat::Png)
+            delivery.bitmap.SaveToPngFile(name);
+        else
+            delivery.bitmap.SaveToFile(name);
+    });
+}
+
+void TForm1::CaptureToQuickFile(WindowId window)
+{
+    platform::guarded([&] {
+        Delivery delivery(*this);
+        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+        // Written whole under a hidden name first; only a whole file gets a number.
+        const QString folder = withTrailingSeparator(platform::picturesFolder());
+        const std::unique_ptr<platform::ReplacementFile> file = newQuickSaveFile(folder);
+        delivery.bitmap.WriteTo(*file);
+        const QString name = FindFreeFileName(folder, *file);
+        if (name.isEmpty())
+            return;  // every name taken (said so) or the window closes
+        setWindowTitle(QStringLiteral("File Saved As ") + name);
+    });
+}
+
+QString TForm1::FindFreeFileName(const QString& folder, platform::ReplacementFile& file)
+{
+    RunningWork work(*this);
+    const QString searching = QStringLiteral("Locating Free FileName...");
+    const QString before = windowTitle();
+    setWindowTitle(searching);
+    // The name found is the written file's at once, so no other save can take it.
+    const PlacedName placed = placeQuickSaveFile(folder, file, [this] {
+        platform::processMessages();
+        return !closeRequested();
+    });
+    // The search is over, found or not: the caption it set goes (unless a capture made
+    // meanwhile has written its own), so it never claims a search that no longer runs.
+    if (windowTitle() == searching)
+        setWindowTitle(before);
+    switch (placed.outcome) {
+    case PlaceOutcome::Placed:
+        return placed.name;
+    case PlaceOutcome::AllTaken:
+        platform::showMessage(allQuickSaveNamesTakenMessage(folder), this);
+        break;
+    case PlaceOutcome::Stopped:
+        break;
+    }
+    return {};
+}
+
+void TForm1::CaptureToPrinter(WindowId window)
+{
+    platform::guarded([&] {
+        Delivery delivery(*this);
+        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+        ToolWindowMinimised minimised(this);
+        bitmap::PrintActualSize(*PrintDialog1, delivery.bitmap);
+    });
+}
+
+void TForm1::CaptureToPrinterFit(WindowId window)
+{
+    platform::guarded([&] {
+        Delivery delivery(*this);
+        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+        ToolWindowMinimised minimised(this);
+        bitmap::PrintFitToPage(*PrintDialog1, delivery.bitmap);
+    });
+}
+
+void TForm1::CaptureToHolder(WindowId window)
+{
+    if (Form2 == nullptr)
+        return;
+    platform::guarded([&] {
+        {
+            Delivery delivery(*this);
+            grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+            // The series never names a file that was not written.
+            Form2->appendImage([&](const QString& path) { delivery.bitmap.SaveToFile(path); });
+        }
+        if (Form2->isVisible()) {
+            Form2->ImageIndex = static_cast<int>(Form2->ImageFiles.size()) - 1;
+            Form2->ShowImage();
+        }
+        bitBtn4->setCaption(QString::number(Form2->ImageFiles.size()));
+    });
+}
+
+}  // namespace grabwell

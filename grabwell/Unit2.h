@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The Holder window: keeps the numbered series of captured images, shows one at a time centred
+// on its black display, steps through them, saves and prints the current image and edits the
+// series through the clipboard. Created hidden at start; closing it only hides it.
+#include "bitmap/Bitmap.h"
+#include "grabwell/core/HolderSeries.h"
+#include "platform/forms/Align.h"
+#include "platform/forms/FileDialogs.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QPrinter;
+class QMenu;
+class QPrintDialog;
+
+namespace controls {
+class TMRPanel;
+class TASpinEdit;
+}  // namespace controls
+
+namespace grabwell {
+
+class TSpinButton;
+
+// The client area below the menu bar, and the bottom bar's height.
+inline constexpr int kClientWidth = 264;
+inline constexpr int kClientHeight = 169;
+inline constexpr int kBarHeight = 41;
+
+class TForm2 : public QMainWindow, public HolderSeries {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    // The components, in declaration order; each object is named like its member.
+    controls::TMRPanel* DPanel = nullptr;
+    controls::TMRPanel* MRPanel1 = nullptr;
+    platform::Aligned<QLabel>* Label1 = nullptr;
+    controls::TASpinEdit* FPS = nullptr;
+    platform::Aligned<QLabel>* Label2 = nullptr;
+    TSpinButton* SpinButton1 = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* Print1 = nullptr;
+    QAction* PrinttoFit1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Close1 = nullptr;
+    QMenu* Clipboard1 = nullptr;
+    QAction* cut1 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* Paste1 = nullptr;
+    QAction* Replace1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Remove1 = nullptr;
+    QAction* RemoveAll1 = nullptr;
+    QMenu* MakeMovie1 = nullptr;
+    QAction* MakeMovie2 = nullptr;
+    QAction* MakeMovieBackwards1 = nullptr;
+    platform::FileDialog* SaveDialog = nullptr;
+    platform::FileDialog* SaveAVIDialog = nullptr;
+    QPrintDialog* PrintDialog1 = nullptr;
+
+    // The current image at its full size: what Save, Copy, Cut, Print and Print to Fit use.
+    // Empty while no image is shown (an empty series, a file gone or refused).
+    bitmap::TBitmap FullImage;
+    // What the display draws: the current image at natural size, cut to the screen's size.
+    bitmap::TBitmap Picture;
+    // The last loaded series file.
+    HolderImage Image;
+    // Set while the window is being destroyed: painting then does nothing.
+    bool Closing = false;
+
+    // Brings ImageIndex into the series, sets the caption "Image k of n", loads and draws the
+    // current image. Does nothing on an empty series.
+    void ShowImage();
+    // Whether the bitmap reader accepts the file. Other read errors are thrown.
+    bool IsValidBitmapFile(const QString& fileName);
+    // Loads the file into Image; a refused file is reported in the message box and false is
+    // returned, the previous image staying loaded.
+    bool LoadImageFile(const QString& fileName);
+    // Draws the loaded image into Picture.
+    void RenderImage();
+    // Draws Picture centred on the display, while the display paints.
+    void DPanelPaint(QObject* sender);
+    // A resize of or a click on the display redraws it.
+    void DPanelResize(QObject* sender);
+    void DPanelClick(QObject* sender);
+    // Where Picture stands on the display: centred, or from the edge where it is larger.
+    QRect pictureRect() const;
+    // The empty look: a 1 × 1 picture, caption "Holder", the Show Holder button at "0".
+    void ShowEmptyHolder();
+    // The tool window's Show Holder button shows the series' count.
+    void ShowCount();
+    // At start: offers back each series an earlier Grabwell left when it was killed ("Restore
+    // them?"): Yes appends its images to this series, No removes them.
+    void OfferLeftSeries();
+
+    // The palette the current image is drawn with: its colour table, none for true colour.
+    std::optional<bitmap::LogPalette> drawPalette() const;
+
+    // While a movie is being built from the series, the Edit commands and a second Make Movie
+    // are disabled, so the series never changes under the build.
+    void setMovieBuildRunning(bool running);
+    bool movieBuildRunning() const { return m_movieBuildRunning; }
+
+    // Handlers.
+    void FormShow(QObject* sender);
+    void SpinButton1UpClick(QObject* sender);
+    void SpinButton1DownClick(QObject* sender);
+    void Save1Click(QObject* sender);
+    void Print1Click(QObject* sender);
+    void PrinttoFit1Click(QObject* sender);
+    void Close1Click(QObject* sender);
+    void Clipboard1Click(QObject* sender);
+    void cut1Click(QObject* sender);
+    void Copy1Click(QObject* sender);
+    void Paste1Click(QObject* sender);
+    void Replace1Click(QObject* sender);
+    void Remove1Click(QObject* sender);
+    void RemoveAll1Click(QObject* sender);
+    // The movie commands (Unit2Movie.cpp).
+    void MakeMovie2Click(QObject* sender);
+    void MakeMovieBackwards1Click(QObject* sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Up and Page Up step as the spin button's up arrow does, Down and Page Down as its down
+    // arrow (in the FPS box, Up and Down step its value instead).
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildPanels();
+    void buildDialogs();
+    // Refuses Save, Copy, Cut, Print and Print to Fit while no image is shown.
+    bool pictureReady(const QString& what);
+    // No image shown: the display black, nothing to save, copy or print.
+    void showNoPicture();
+
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_movieBuildRunning = false;
+};
+
+// Runs a save dialog of this window and gives the chosen name, empty when it was cancelled. The
+// dialog keeps the name and offers it again the next time.
+QString runSaveDialog(platform::FileDialog& dialog);
+
+// The Holder, created at start after the tool window and living until the end.
+extern TForm2* Form2;
+
+}  // namespace grabwell

@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "grabwell/core/MovieBuild.h"
+
+#include "grabwell/core/MovieFrames.h"
+#include "platform/error/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <new>
+#include <span>
+
+namespace grabwell {
+
+namespace avi = platform::avi;
+
+namespace {
+
+constexpr char kNotAdded[] = "\nThis image will not be added to the AVI.";
+constexpr char kNoFirstImage[] = "\nThe movie cannot be made without its first image.";
+
+std::string localPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+std::int32_t clampFramesPerSecond(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 1, 30000));
+}
+
+MovieBuild::MovieBuild(const QStringList& imageFiles, avi::Limits limits)
+    : MovieDib([this](const std::string& text) { m_refusal = QString::fromStdString(text); }), m_imageFiles(imageFiles),
+      m_limits(limits)
+{
+}
+
+MovieBuild::~MovieBuild()
+{
+    abandon();
+}
+
+void MovieBuild::abandon()
+{
+    VideoStream = nullptr;
+    AviFile.reset();  // a file not committed is thrown away, the target left as it was
+}
+
+bool MovieBuild::start()
+{
+    abandon();
+    if (m_imageFiles.isEmpty())
+        return false;
+
+    // The stream's format comes from the first image, so without it there is no movie.
+    const QString first = m_imageFiles.at(0);
+    if (!QFileInfo::exists(first)) {
+        showMessage(first + " does not exists" + kNoFirstImage);
+        return false;
+    }
+    bool loaded = false;
+    try {
+        m_refusal.clear();
+        loaded = MovieDib.LoadFromFile(localPath(first));
+    } catch (const std::bad_alloc&) {
+        showMessage(QStringLiteral("Out of memory") + kNoFirstImage);
+        return false;
+    } catch (const std::exception& e) {
+        showMessage(QString::fromStdString(e.what()) + kNoFirstImage);
+        return false;
+    }
+    const bool usable = loaded && MovieDib.Width > 0 && MovieDib.Height != 0 && MovieDib.BitsSize > 0 &&
+                        MovieDib.Bits &&
+                        (MovieDib.InfoHeader.biCompression != bitmap::BI_RGB ||
+                         MovieDib.BitsSize >= bitmap::rowBytes(MovieDib.Width, MovieDib.InfoHeader.biBitCount) *
+                                                  std::abs(MovieDib.Height));
+    if (!usable) {
+        showMessage(first + " is an Invalid Windows Bitmap" + kNoFirstImage);
+        MovieDib.Clear();
+        return false;
+    }
+    m_streamInfo.assign(MovieDib.BitmapInfo.get(), MovieDib.BitmapInfo.get() + MovieDib.bitmapInfoBytes());
+    m_streamBitsSize = static_cast<std::size_t>(MovieDib.BitsSize);
+    m_convertible = isConvertibleStreamFormat({m_streamInfo, m_streamBitsSize});
+    // The format is kept; the pixels are not needed any more. Width and Height stay for the
+    // frame rectangle.
+    MovieDib.Clear();
+    return true;
+}
+
+bool MovieBuild::writeMovie(MovieOrder order)
+{
+    if (m_streamInfo.empty())
+        return false;
+
+    // The stream as the first image describes it; MovieDib holds that image now.
+    StreamInfo = {};
+    StreamInfo.fccType = avi::streamtypeVIDEO;
+    StreamInfo.fccHandler = 0;
+    StreamInfo.dwFlags = 0x22710;
+    StreamInfo.dwScale = 1;
+    StreamInfo.dwRate = static_cast<std::uint32_t>(clampFramesPerSecond(FramesPerSecond));
+    StreamInfo.dwSuggestedBufferSize = 0;
+    StreamInfo.rcFrame = {0, 0, MovieDib.Width, MovieDib.Height};
+
+    // The file, its stream and the stream's format, in that order; a failed step is shown with
+    // the step's name and ends the build.
+    QString step;
+    try {
+        AviFile = std::make_unique<avi::AviFile>(localPath(MovieFile), m_limits);
+        step = QStringLiteral("AVIFileCreateStream\n");
+        VideoStream = &AviFile->createStream(StreamInfo);
+        step = QStringLiteral("AVIFileSetFormat\n");
+        VideoStream->setFormat(0, std::as_bytes(std::span(m_streamInfo)));
+    } catch (const std::bad_alloc&) {
+        m_failed = true;
+        showMessage(step + QStringLiteral("Out of memory"));
+        return false;
+    } catch (const std::exception& e) {
+        m_failed = true;
+        showMessage(step + QString::fromStdString(e.what()));
+        return false;
+    }
+
+    FrameIndex = 0;
+    const int n = static_cast<int>(m_imageFiles.size());  // fixed when the loop starts
+    for (int i = 0; i < n; ++i) {
+        const int position = order == MovieOrder::Forward ? i : n - 1 - i;
+        if (!writeFrame(position))
+            return false;
+    }
+    return true;
+}
+
+QString MovieBuild::progressText(int position) const
+{
+    return "Working On " + QString::number(position + 1) + " of " + QString::number(m_imageFiles.size());
+}
+
+bool MovieBuild::writeFrame(int position)
+{
+    const QString path = position < m_imageFiles.size() ? m_imageFiles.at(position) : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        warningBeep();
+        showMessage(path + " does not exists" + kNotAdded);
+        return true;  // the movie simply has one frame fewer
+    }
+    const StreamFormat stream{m_streamInfo, m_streamBitsSize};
+    const std::string file = localPath(path);
+
+    // A plain file in the stream's format (every series file the program wrote itself) goes in
+    // by its pixel block alone, read into one buffer that serves the whole movie; any other file
+    // is loaded into MovieDib and, where its format differs, converted.
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::vector<std::uint8_t> converted;
+    bool plain = false;
+    try {
+        plain = readMatchingFrame(file, stream, m_pixels);
+    } catch (const std::bad_alloc&) {
+        m_pixels = {};
+    }
+    if (plain) {
+        showProgress(progressText(position));
+        data = m_pixels.data();
+        size = m_pixels.size();
+    } else {
+        bool loaded = false;
+        try {
+            m_refusal.clear();
+            loaded = MovieDib.LoadFromFile(file);
+        } catch (const std::bad_alloc&) {
+            m_failed = true;
+            showMessage(QStringLiteral("Out of memory: the movie cannot be finished."));
+            return false;
+        } catch (const std::exception& e) {
+            showMessage(QString::fromStdString(e.what()) + kNotAdded);
+            return true;
+        }
+        if (!loaded) {
+            showMessage(m_refusal.isEmpty() ? QStringLiteral("Invalid Windows Bitmap") : m_refusal);
+            return true;  // a frame without pixels would only spoil the movie
+        }
+        showProgress(progressText(position));
+
+        const DibBlocks frame{{MovieDib.BitmapInfo.get(), MovieDib.bitmapInfoBytes()},
+                              {MovieDib.Bits.get(), static_cast<std::size_t>(std::max(MovieDib.BitsSize, 0))}};
+        data = frame.bits.data();
+        size = frame.bits.size();
+        if (!matchesStreamFormat(stream, frame)) {
+            if (!m_convertible) {
+                showMessage(path + " does not match the movie's format" + kNotAdded);
+                return true;
+            }
+            try {
+                converted = convertFrame(stream, frame);
+            } catch (const std::bad_alloc&) {
+                m_failed = true;
+                showMessage(QStringLiteral("Out of memory: the movie cannot be finished."));
+                return false;
+            } catch (const std::exception& e) {
+                showMessage(path + ": " + QString::fromStdString(e.what()) + kNotAdded);
+                return true;
+            }
+            data = converted.data();
+            size = converted.size();
+        }
+    }
+
+    try {
+        VideoStream->write(FrameIndex, {reinterpret_cast<const std::byte*>(data), size}, avi::AVIIF_KEYFRAME);
+    } catch (const std::bad_alloc&) {
+        m_failed = true;
+        showMessage(QStringLiteral("Error writing Image.\nOut of memory"));
+        return false;
+    } catch (const std::exception& e) {
+        m_failed = true;
+        showMessage("Error writing Image.\n" + QString::fromStdString(e.what()));
+        return false;
+    }
+    ++FrameIndex;
+    return true;
+}
+
+bool MovieBuild::finish()
+{
+    bool completed = false;
+    VideoStream = nullptr;
+    if (AviFile) {
+        if (m_failed) {
+            abandon();
+        } else if (FrameIndex == 0) {
+            showMessage(QStringLiteral("No image could be added to the AVI."));
+            abandon();
+        } else {
+            try {
+                AviFile->commit();
+                completed = true;
+            } catch (const std::bad_alloc&) {
+                showMessage(QStringLiteral("Out of memory"));
+            } catch (const std::exception& e) {
+                showMessage(QString::fromStdString(e.what()));
+            }
+            abandon();
+        }
+    }
+    MovieDib.Clear();
+    return completed;
+}
+
+bool WriteMovie(MovieBuild& BuildWnd)
+{
+    return BuildWnd.writeMovie(MovieOrder::Forward);
+}
+
+bool WriteMovieBackwards(MovieBuild& BuildWnd)
+{
+    return BuildWnd.writeMovie(MovieOrder::Backward);
+}
+
+}  // namespace grabwell

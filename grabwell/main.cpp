@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Grabwell's main block: the application, its title, the tool window (the main window) and the
+// Holder (hidden until asked for), and the message loop until the tool window closes. The
+// command line (--help, --version; no file) is read before the GUI exists, so it needs no display.
+#include "grabwell/Radunit1.h"
+#include "grabwell/Unit2.h"
+#include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
+#include "platform/files/Temporaries.h"
+#include "platform/shell/TempFolder.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    const platform::CommandLine args = platform::readCommandLine(
+        argc, argv, {QStringLiteral("grabwell"), QStringLiteral("Captures any window on the screen."), {}, {}});
+    if (!args.run)
+        return args.status;
+    // The pickers are X windows of their own; their siblings need not be.
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QApplication app(argc, argv);
+    platform::setTitle(QStringLiteral("Grabwell"));
+    QApplication::setApplicationVersion(platform::programVersion());
+    QApplication::setDesktopFileName(QStringLiteral("io.github.grabwell.Grabwell"));
+    QApplication::setWindowIcon(platform::programIcon(QStringLiteral("grabwell")));
+    // Set up before anything temporary is made, so every end of the process removes it.
+    platform::installExitCleanup();
+    int status = 1;
+    try {
+        const platform::TemporaryBase base = platform::temporaryBase();
+        if (!base.problem.empty())
+            platform::showErrorBox(QString::fromStdString(base.problem));
+        if (base.path.empty())
+            return 1;
+        grabwell::Form1 = new grabwell::TForm1;
+        grabwell::Form2 = new grabwell::TForm2;
+        // Only the tool window's closing ends the program.
+        grabwell::Form2->setAttribute(Qt::WA_QuitOnClose, false);
+        platform::closeOnTerminationSignals(grabwell::Form1);
+        grabwell::Form2->OfferLeftSeries();
+        // A termination signal during the question at start ends the program here.
+        if (platform::terminationRequested()) {
+            status = 0;
+        } else {
+            grabwell::Form1->show();
+            status = app.exec();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grabwell: %s\n", e.what());
+        platform::showErrorBox(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        std::fprintf(stderr, "grabwell: unexpected error\n");
+        platform::showErrorBox(QStringLiteral("Unexpected error"));
+    }
+    // The Holder goes first: it deletes its temporary files as it is destroyed.
+    delete grabwell::Form2;
+    grabwell::Form2 = nullptr;
+    delete grabwell::Form1;
+    grabwell::Form1 = nullptr;
+    return status;
+}

@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/media/AviOptions.h"
+
+#include "platform/media/EncoderChoice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace platform::avi {
+
+int qscaleForQuality(uint32_t quality)
+{
+    const double q = std::min<uint32_t>(quality, 10000);
+    return std::clamp(31 - static_cast<int>(std::lround(q * 30.0 / 10000.0)), 1, 31);
+}
+
+int crfForQuality(uint32_t quality)
+{
+    const double q = std::min<uint32_t>(quality, 10000);
+    return std::clamp(static_cast<int>(std::lround(51.0 - q * 51.0 / 10000.0)), 0, 51);
+}
+
+std::string fourCCText(uint32_t fcc)
+{
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>((fcc >> (8 * i)) & 0xFF);
+        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    return text;
+}
+
+namespace ff {
+
+// Sound formats whose packets an AVI file cannot time: their encoders write frames the AVI
+// muxer's header does not describe (the sound plays minutes late or not at all). Checked by
+// writing a beep every second through each format and measuring it.
+const char* untimedInAvi(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_VORBIS:
+    case AV_CODEC_ID_SPEEX:
+    case AV_CODEC_ID_DFPWM:
+    case AV_CODEC_ID_ADPCM_G722:
+    case AV_CODEC_ID_ADPCM_G726:
+    case AV_CODEC_ID_FLAC:
+        return "An AVI file cannot keep its sound in time.";
+    default:
+        return nullptr;
+    }
+}
+
+bool framedSound(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_MP1:
+    case AV_CODEC_ID_MP2:
+    case AV_CODEC_ID_MP3:
+    case AV_CODEC_ID_AC3:
+    case AV_CODEC_ID_EAC3:
+    case AV_CODEC_ID_AAC:
+    case AV_CODEC_ID_G723_1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool usableEncoder(const AVCodec* codec)
+{
+    return codec && av_codec_is_encoder(codec) &&
+           !(codec->capabilities & (AV_CODEC_CAP_HARDWARE | AV_CODEC_CAP_HYBRID | AV_CODEC_CAP_EXPERIMENTAL));
+}
+
+const AVCodec* videoEncoderFor(uint32_t fccHandler)
+{
+    if (fccHandler == fccFullFrames)
+        return avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO);
+    const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
+    const AVCodecID id = av_codec_get_id(tables, fccHandler);
+    if (id == AV_CODEC_ID_NONE)
+        return nullptr;
+    const AVCodec* codec = avcodec_find_encoder(id);
+    return usableEncoder(codec) ? codec : nullptr;
+}
+
+QualityScale qualityScaleOf(const AVCodec* encoder)
+{
+    if (!encoder)
+        return QualityScale::None;
+    if (std::strcmp(encoder->name, "libx264") == 0 || std::strcmp(encoder->name, "libx264rgb") == 0 ||
+        std::strcmp(encoder->name, "libx265") == 0)
+        return QualityScale::Crf;
+    switch (encoder->id) {
+    case AV_CODEC_ID_MJPEG:
+    case AV_CODEC_ID_MPEG4:
+    case AV_CODEC_ID_MSMPEG4V2:
+    case AV_CODEC_ID_MSMPEG4V3:
+    case AV_CODEC_ID_MPEG1VIDEO:
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_H263:
+    case AV_CODEC_ID_H263P:
+    case AV_CODEC_ID_FLV1:
+    case AV_CODEC_ID_WMV1:
+    case AV_CODEC_ID_WMV2:
+        return QualityScale::QScale;
+    default:
+        return QualityScale::None;
+    }
+}
+
+AVCodecID audioCodecFor(uint16_t formatTag, uint16_t bitsPerSample)
+{
+    if (formatTag == WAVE_FORMAT_PCM) {
+        switch (bitsPerSample) {
+        case 8:
+            return AV_CODEC_ID_PCM_U8;
+        case 16:
+            return AV_CODEC_ID_PCM_S16LE;
+        case 24:
+            return AV_CODEC_ID_PCM_S24LE;
+        case 32:
+            return AV_CODEC_ID_PCM_S32LE;
+        default:
+            return AV_CODEC_ID_NONE;
+        }
+    }
+    if (formatTag == WAVE_FORMAT_IEEE_FLOAT)
+        return bitsPerSample == 64 ? AV_CODEC_ID_PCM_F64LE : AV_CODEC_ID_PCM_F32LE;
+    const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
+    return av_codec_get_id(tables, formatTag);
+}
+
+}  // namespace ff
+
+namespace {
+
+const AVOutputFormat* containerFormat(const std::string& container)
+{
+    const AVOutputFormat* format = av_guess_format(container.c_str(), nullptr, nullptr);
+    return format ? format : av_guess_format("avi", nullptr, nullptr);
+}
+
+bool holds(const AVOutputFormat* format, AVCodecID id)
+{
+    return avformat_query_codec(format, id, FF_COMPLIANCE_NORMAL) == 1;
+}
+
+std::string codecName(AVCodecID id)
+{
+    const AVCodecDescriptor* d = avcodec_descriptor_get(id);
+    return d ? (d->long_name ? d->long_name : d->name) : "?";
+}
+
+}  // namespace
+
+std::vector<VideoCompressor> videoCompressors(const std::string& container)
+{
+    const AVOutputFormat* format = containerFormat(container);
+    std::vector<VideoCompressor> found;
+    std::set<AVCodecID> seen;
+    const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
+    void* it = nullptr;
+    while (const AVCodec* codec = av_codec_iterate(&it)) {
+        if (codec->type != AVMEDIA_TYPE_VIDEO || !av_codec_is_encoder(codec) || codec->id == AV_CODEC_ID_RAWVIDEO)
+            continue;
+        if (!seen.insert(codec->id).second)
+            continue;
+        const AVCodec* encoder = avcodec_find_encoder(codec->id);
+        if (!ff::usableEncoder(encoder) || !holds(format, codec->id))
+            continue;
+        const uint32_t tag = av_codec_get_tag(tables, codec->id);
+        // A codec whose FourCC is another's first (H.263+ under H263) would be written by that one.
+        if (!tag || av_codec_get_id(tables, tag) != codec->id)
+            continue;
+        const AVCodecDescriptor* d = avcodec_descriptor_get(codec->id);
+        const bool intraOnly = d && (d->props & AV_CODEC_PROP_INTRA_ONLY);
+        const bool lossless = d && (d->props & AV_CODEC_PROP_LOSSLESS) && !(d->props & AV_CODEC_PROP_LOSSY);
+        const QualityScale scale = ff::qualityScaleOf(encoder);
+        VideoCompressor choice;
+        choice.fccHandler = tag;
+        choice.name = codecName(codec->id) + " (" + fourCCText(tag) + ")";
+        choice.quality = scale;
+        choice.keyFrames = !intraOnly;
+        choice.dataRate = !intraOnly && !lossless;
+        found.push_back(std::move(choice));
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    VideoCompressor copy, full;
+    copy.name = "No Recompression";
+    full.fccHandler = fccFullFrames;
+    full.name = "Full Frames (Uncompressed)";
+    found.insert(found.begin(), {copy, full});
+    return found;
+}
+
+namespace {
+
+// Whether `encoder` starts for `channels` channels at `rate` samples per second (and at `bitRate`
+// bits per second when given).
+bool startsAt(const AVCodec* encoder, int rate, int channels, int bitRate = 0)
+{
+    AVCodecContext* raw = avcodec_alloc_context3(encoder);
+    if (!raw)
+        return false;
+    raw->sample_rate = rate;
+    av_channel_layout_default(&raw->ch_layout, channels);
+    raw->sample_fmt = encoder->sample_fmts ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    raw->time_base = AVRational{1, rate};
+    if (bitRate)
+        raw->bit_rate = bitRate;
+    const int opened = avcodec_open2(raw, encoder, nullptr);
+    avcodec_free_context(&raw);
+    return opened >= 0;
+}
+
+struct SoundCatalogue {
+    std::vector<AudioCompressor> offered;
+    std::vector<NotOffered> notOffered;
+};
+
+SoundCatalogue soundCatalogue(const std::string& container)
+{
+    const AVOutputFormat* format = containerFormat(container);
+    const bool avi = std::strcmp(format->name, "avi") == 0;
+    SoundCatalogue out;
+    for (int bits : {8, 16, 24}) {
+        const AVCodecID id = ff::audioCodecFor(WAVE_FORMAT_PCM, static_cast<uint16_t>(bits));
+        if (avcodec_find_encoder(id) && holds(format, id))
+            out.offered.push_back(
+                {WAVE_FORMAT_PCM, static_cast<uint16_t>(bits), "PCM " + std::to_string(bits) + "-bit", {}, 8, false});
+    }
+    std::vector<AudioCompressor> others;
+    std::set<AVCodecID> seen;
+    const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
+    // Encoders that refuse a rate say so through FFmpeg's log: kept out of the programs' output.
+    const int level = av_log_get_level();
+    av_log_set_level(AV_LOG_QUIET);
+    void* it = nullptr;
+    while (const AVCodec* codec = av_codec_iterate(&it)) {
+        if (codec->type != AVMEDIA_TYPE_AUDIO || !av_codec_is_encoder(codec))
+            continue;
+        const AVCodecDescriptor* d = avcodec_descriptor_get(codec->id);
+        if (!d || std::strncmp(d->name, "pcm_", 4) == 0 || !seen.insert(codec->id).second)
+            continue;
+        const AVCodec* encoder = avcodec_find_encoder(codec->id);
+        if (!ff::usableEncoder(encoder) || !holds(format, codec->id))
+            continue;
+        const uint32_t tag = av_codec_get_tag(tables, codec->id);
+        if (!tag || tag > 0xFFFF || ff::audioCodecFor(static_cast<uint16_t>(tag), 0) != codec->id)
+            continue;
+        AudioCompressor choice;
+        choice.formatTag = static_cast<uint16_t>(tag);
+        choice.name = codecName(codec->id);
+        if (const char* why = avi ? ff::untimedInAvi(codec->id) : nullptr) {
+            out.notOffered.push_back({choice.name, why});
+            continue;
+        }
+        // The rates it takes: those it names, else those of the usual ones it starts at.
+        if (encoder->supported_samplerates) {
+            for (const int* r = encoder->supported_samplerates; *r; ++r)
+                choice.sampleRates.push_back(*r);
+        } else {
+            for (int r : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000})
+                if (startsAt(encoder, r, 1))
+                    choice.sampleRates.push_back(r);
+            if (choice.sampleRates.empty()) {
+                out.notOffered.push_back({choice.name, "It cannot be started at any usual sample rate."});
+                continue;
+            }
+        }
+        if (encoder->ch_layouts) {
+            choice.maxChannels = 0;
+            for (const AVChannelLayout* l = encoder->ch_layouts; l->nb_channels; ++l)
+                choice.maxChannels = std::max(choice.maxChannels, l->nb_channels);
+        } else if (!startsAt(encoder, choice.sampleRates.back(), 2)) {
+            choice.maxChannels = 1;
+        }
+        choice.takesBitRate = (d->props & AV_CODEC_PROP_LOSSY) && std::strncmp(d->name, "adpcm_", 6) != 0 &&
+                              codec->id != AV_CODEC_ID_PCM_ALAW && codec->id != AV_CODEC_ID_PCM_MULAW;
+        // A lossy format of one fixed rate (G.723.1, GSM) is written at that rate.
+        if (choice.takesBitRate) {
+            const int rate = choice.sampleRates.back();
+            choice.takesBitRate = startsAt(encoder, rate, 1, 64000) || startsAt(encoder, rate, 1, 128000);
+        }
+        others.push_back(std::move(choice));
+    }
+    av_log_set_level(level);
+    std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    out.offered.insert(out.offered.end(), others.begin(), others.end());
+    std::sort(out.notOffered.begin(), out.notOffered.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    return out;
+}
+
+}  // namespace
+
+std::vector<AudioCompressor> audioCompressors(const std::string& container)
+{
+    return soundCatalogue(container).offered;
+}
+
+std::vector<NotOffered> audioFormatsNotOffered(const std::string& container)
+{
+    return soundCatalogue(container).notOffered;
+}
+
+std::string soundCopyRefusal(uint16_t formatTag, uint16_t bitsPerSample)
+{
+    const AVCodecID id = ff::audioCodecFor(formatTag, bitsPerSample);
+    if (id == AV_CODEC_ID_NONE || !holds(containerFormat("avi"), id))
+        return "An AVI file cannot hold this sound as it is.";
+    if (const char* why = ff::untimedInAvi(id))
+        return why;
+    return {};
+}
+
+bool soundInChunks(uint16_t formatTag, uint16_t bitsPerSample)
+{
+    const AVCodecID id = ff::audioCodecFor(formatTag, bitsPerSample);
+    return id != AV_CODEC_ID_NONE && !ff::framedSound(id);
+}
+
+std::string waveFormatFor(const AudioCompressor& choice, int sampleRate, int channels, int bitRate)
+{
+    WaveFormatEx wfx;
+    wfx.wFormatTag = choice.formatTag;
+    wfx.nChannels = static_cast<uint16_t>(channels);
+    wfx.nSamplesPerSec = static_cast<uint32_t>(sampleRate);
+    if (choice.formatTag == WAVE_FORMAT_PCM) {
+        wfx.wBitsPerSample = choice.bitsPerSample;
+        wfx.nBlockAlign = static_cast<uint16_t>(channels * choice.bitsPerSample / 8);
+        wfx.nAvgBytesPerSec = static_cast<uint32_t>(sampleRate) * wfx.nBlockAlign;
+    } else if (choice.formatTag == WAVE_FORMAT_IMA_ADPCM) {
+        // FFmpeg's IMA ADPCM blocks: 1024 bytes, 4 bits per sample after a 4-byte header per channel.
+        wfx.wBitsPerSample = 4;
+        wfx.nBlockAlign = 1024;
+        const int samplesPerBlock = (1024 - 4 * channels) * 8 / (4 * channels) + 1;
+        wfx.nAvgBytesPerSec = static_cast<uint32_t>(int64_t{sampleRate} * 1024 / samplesPerBlock);
+        wfx.cbSize = 2;
+        std::string out(reinterpret_cast<const char*>(&wfx), sizeof wfx);
+        const uint16_t perBlock = static_cast<uint16_t>(samplesPerBlock);
+        out.append(reinterpret_cast<const char*>(&perBlock), sizeof perBlock);
+        return out;
+    } else if (choice.takesBitRate) {
+        wfx.nAvgBytesPerSec = static_cast<uint32_t>(std::max(bitRate, 0) / 8);
+        wfx.nBlockAlign = 1;
+    } else {
+        wfx.wBitsPerSample = 4;
+    }
+    return std::string(reinterpret_cast<const char*>(&wfx), sizeof wfx);
+}
+
+}  // namespace platform::avi

@@ -1,0 +1,485 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/media/dialog/AviSaveOptions.h"
+
+#include "platform/media/AviOptions.h"
+#include "platform/media/AviSave.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::avi {
+namespace {
+
+constexpr uint32_t defaultQuality = 0xFFFFFFFFu;
+constexpr int previewSide = 160;
+
+// The video section.
+class VideoSection {
+public:
+    VideoSection(QWidget* parent, uint32_t flags, PSourceStream stream, const CompressOptions& record)
+        : m_stream(std::move(stream)), m_flags(flags), m_original(record)
+    {
+        box = new QGroupBox(QStringLiteral("Video"), parent);
+        box->setObjectName(QStringLiteral("videoBox"));
+        auto* form = new QFormLayout(box);
+
+        compressor = new QComboBox(box);
+        compressor->setObjectName(QStringLiteral("compressor"));
+        // Every compressor is listed; those that cannot write this stream are greyed, with why.
+        m_choices = videoCompressorsFor(m_stream);
+        auto* items = qobject_cast<QStandardItemModel*>(compressor->model());
+        for (const VideoCompressor& c : m_choices) {
+            QString text = QString::fromStdString(c.name);
+            if (!c.note.empty())
+                text += QStringLiteral(" \u2014 ") + QString::fromStdString(c.note);
+            if (!c.notOffered.empty())
+                text += QStringLiteral(" \u2014 not offered");
+            compressor->addItem(text, QVariant::fromValue(c.fccHandler));
+            const int row = compressor->count() - 1;
+            if (!c.notOffered.empty()) {
+                compressor->setItemData(row, QString::fromStdString(c.notOffered), Qt::ToolTipRole);
+                if (items && items->item(row))
+                    items->item(row)->setEnabled(false);
+            }
+        }
+        form->addRow(QStringLiteral("&Compressor:"), compressor);
+        compressorNote = new QLabel(box);
+        compressorNote->setObjectName(QStringLiteral("compressorNote"));
+        compressorNote->setWordWrap(true);
+        form->addRow(QString(), compressorNote);
+
+        auto* qualityRow = new QHBoxLayout;
+        quality = new QDoubleSpinBox(box);
+        quality->setObjectName(QStringLiteral("quality"));
+        quality->setRange(0.0, 100.0);
+        quality->setDecimals(2);
+        quality->setSuffix(QStringLiteral(" %"));
+        defaultQualityBox = new QCheckBox(QStringLiteral("Compressor's &default"), box);
+        defaultQualityBox->setObjectName(QStringLiteral("defaultQuality"));
+        qualityRow->addWidget(quality);
+        qualityRow->addWidget(defaultQualityBox);
+        // A row of two controls gets no buddy from the form layout; the label's mnemonic goes
+        // to the quality box.
+        auto* qualityLabel = new QLabel(QStringLiteral("&Quality:"), box);
+        qualityLabel->setBuddy(quality);
+        form->addRow(qualityLabel, qualityRow);
+
+        keyFrames = new QCheckBox(QStringLiteral("&Key frame every"), box);
+        keyFrames->setObjectName(QStringLiteral("keyFrames"));
+        keyFrameEvery = new QSpinBox(box);
+        keyFrameEvery->setObjectName(QStringLiteral("keyFrameEvery"));
+        keyFrameEvery->setRange(1, 1000000);
+        keyFrameEvery->setSuffix(QStringLiteral(" frames"));
+        form->addRow(keyFrames, keyFrameEvery);
+
+        dataRate = new QCheckBox(QStringLiteral("Data &rate"), box);
+        dataRate->setObjectName(QStringLiteral("dataRate"));
+        dataRateKB = new QSpinBox(box);
+        dataRateKB->setObjectName(QStringLiteral("dataRateKB"));
+        dataRateKB->setRange(1, 4000000);
+        dataRateKB->setSuffix(QStringLiteral(" KB/sec"));
+        form->addRow(dataRate, dataRateKB);
+        keyFrames->setVisible(flags & ICMF_CHOOSE_KEYFRAME);
+        keyFrameEvery->setVisible(flags & ICMF_CHOOSE_KEYFRAME);
+        dataRate->setVisible(flags & ICMF_CHOOSE_DATARATE);
+        dataRateKB->setVisible(flags & ICMF_CHOOSE_DATARATE);
+
+        preview = new QLabel(box);
+        preview->setObjectName(QStringLiteral("preview"));
+        preview->setMinimumSize(previewSide, previewSide * 3 / 4);
+        preview->setAlignment(Qt::AlignCenter);
+        previewInfo = new QLabel(box);
+        previewInfo->setObjectName(QStringLiteral("previewInfo"));
+        if (flags & ICMF_CHOOSE_PREVIEW) {
+            form->addRow(QStringLiteral("Preview:"), preview);
+            form->addRow(QString(), previewInfo);
+        } else {
+            preview->hide();
+            previewInfo->hide();
+        }
+
+        load(record);
+        QObject::connect(compressor, &QComboBox::currentIndexChanged, box, [this] { refresh(); });
+        QObject::connect(defaultQualityBox, &QCheckBox::toggled, box, [this] { refresh(); });
+        QObject::connect(quality, &QDoubleSpinBox::editingFinished, box, [this] { refresh(); });
+        QObject::connect(keyFrames, &QCheckBox::toggled, box, [this] { enable(); });
+        QObject::connect(dataRate, &QCheckBox::toggled, box, [this] { enable(); });
+        QObject::connect(dataRateKB, &QSpinBox::valueChanged, box, [this] { m_rateTouched = true; });
+        refresh();
+    }
+
+    // The settings as the controls now show them, in a copy of the starting record.
+    CompressOptions current() const
+    {
+        CompressOptions r = m_original;
+        r.lpFormat.clear();  // the preview compresses by the chosen settings alone
+        r.lpParms.clear();
+        r.fccType = streamtypeVIDEO;
+        r.fccHandler = compressor->currentData().toUInt();
+        r.dwQuality = defaultQualityBox->isChecked() ? defaultQuality
+                                                     : static_cast<uint32_t>(std::lround(quality->value() * 100.0));
+        if (m_flags & ICMF_CHOOSE_KEYFRAME) {
+            r.dwKeyFrameEvery = static_cast<uint32_t>(keyFrameEvery->value());
+            r.dwFlags = keyFrames->isChecked() ? r.dwFlags | AVICOMPRESSF_KEYFRAMES
+                                               : r.dwFlags & ~AVICOMPRESSF_KEYFRAMES;
+        }
+        if (m_flags & ICMF_CHOOSE_DATARATE) {
+            if (m_rateTouched || !m_original.dwBytesPerSecond)
+                r.dwBytesPerSecond = static_cast<uint32_t>(dataRateKB->value()) * 1024u;
+            r.dwFlags = dataRate->isChecked() ? r.dwFlags | AVICOMPRESSF_DATARATE : r.dwFlags & ~AVICOMPRESSF_DATARATE;
+        }
+        r.dwFlags |= AVICOMPRESSF_VALID;
+        return r;
+    }
+
+    void store(CompressOptions& record) const
+    {
+        const CompressOptions chosen = current();
+        record.fccType = chosen.fccType;
+        record.fccHandler = chosen.fccHandler;
+        record.dwQuality = chosen.dwQuality;
+        record.dwKeyFrameEvery = chosen.dwKeyFrameEvery;
+        record.dwBytesPerSecond = chosen.dwBytesPerSecond;
+        record.dwFlags = chosen.dwFlags;
+    }
+
+    QGroupBox* box;
+    QComboBox* compressor;
+    QLabel* compressorNote;
+    QDoubleSpinBox* quality;
+    QCheckBox* defaultQualityBox;
+    QCheckBox* keyFrames;
+    QSpinBox* keyFrameEvery;
+    QCheckBox* dataRate;
+    QSpinBox* dataRateKB;
+    QLabel* preview;
+    QLabel* previewInfo;
+
+private:
+    void load(const CompressOptions& record)
+    {
+        const bool valid = record.dwFlags & AVICOMPRESSF_VALID;
+        const uint32_t fcc = valid ? record.fccHandler : 0;
+        int index = compressor->findData(QVariant::fromValue(fcc));
+        if (index < 0) {
+            compressor->addItem(QStringLiteral("Not available here (%1)").arg(QString::fromStdString(fourCCText(fcc))),
+                                QVariant::fromValue(fcc));
+            index = compressor->count() - 1;
+        }
+        compressor->setCurrentIndex(index);
+        const bool ownQuality = valid && record.dwQuality != defaultQuality;
+        defaultQualityBox->setChecked(!ownQuality);
+        quality->setValue(ownQuality ? std::min<uint32_t>(record.dwQuality, 10000) / 100.0 : 75.0);
+        keyFrames->setChecked(valid && (record.dwFlags & AVICOMPRESSF_KEYFRAMES));
+        keyFrameEvery->setValue(valid && record.dwKeyFrameEvery ? static_cast<int>(record.dwKeyFrameEvery) : 15);
+        dataRate->setChecked(valid && (record.dwFlags & AVICOMPRESSF_DATARATE));
+        dataRateKB->setValue(valid && record.dwBytesPerSecond ? static_cast<int>(record.dwBytesPerSecond / 1024) : 300);
+        m_rateTouched = false;
+    }
+
+    const VideoCompressor* choice() const
+    {
+        const int i = compressor->currentIndex();
+        return i >= 0 && static_cast<size_t>(i) < m_choices.size() ? &m_choices[static_cast<size_t>(i)] : nullptr;
+    }
+
+    QualityScale scale() const
+    {
+        const VideoCompressor* c = choice();
+        return c ? c->quality : QualityScale::None;
+    }
+
+    // Key frames and a data rate only for compressors they mean something to (not intra-only or
+    // lossless ones); what the list says of the choice under it.
+    void enable()
+    {
+        const VideoCompressor* c = choice();
+        const bool hasQuality = scale() != QualityScale::None;
+        quality->setEnabled(hasQuality && !defaultQualityBox->isChecked());
+        defaultQualityBox->setEnabled(hasQuality);
+        const bool keys = c && c->keyFrames;
+        const bool rate = c && c->dataRate;
+        keyFrames->setEnabled(keys);
+        keyFrameEvery->setEnabled(keys && keyFrames->isChecked());
+        dataRate->setEnabled(rate);
+        dataRateKB->setEnabled(rate && dataRate->isChecked());
+        QString note;
+        if (c && !c->notOffered.empty())
+            note = QStringLiteral("Not offered for this movie: ") + QString::fromStdString(c->notOffered);
+        else if (c && !c->note.empty())
+            note = QStringLiteral("The pictures are padded for this compressor: ") + QString::fromStdString(c->note) +
+                   QStringLiteral(".");
+        compressorNote->setText(note);
+        compressorNote->setVisible(!note.isEmpty());
+    }
+
+    void refresh()
+    {
+        enable();
+        if (!(m_flags & ICMF_CHOOSE_PREVIEW))
+            return;
+        PreviewFrame frame;
+        try {
+            frame = previewFirstFrame(m_stream, current());
+        } catch (const std::exception& e) {
+            preview->setPixmap(QPixmap());
+            preview->setText(QStringLiteral("No preview"));
+            previewInfo->setText(QString::fromStdString(e.what()));
+            return;
+        }
+        const QImage image(frame.rgb.data(), frame.width, frame.height, frame.width * 3, QImage::Format_RGB888);
+        preview->setPixmap(QPixmap::fromImage(
+            image.scaled(previewSide, previewSide * 3 / 4, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        previewInfo->setText(QStringLiteral("First frame: %1 x %2, %3 bytes")
+                                 .arg(frame.width)
+                                 .arg(frame.height)
+                                 .arg(static_cast<qulonglong>(frame.compressedBytes)));
+    }
+
+    PSourceStream m_stream;
+    uint32_t m_flags;
+    CompressOptions m_original;
+    std::vector<VideoCompressor> m_choices;
+    bool m_rateTouched = false;
+};
+
+// The sound section.
+class AudioSection {
+public:
+    AudioSection(QWidget* parent, PSourceStream stream, const CompressOptions& record) : m_stream(std::move(stream))
+    {
+        m_source = m_stream->format();
+        std::memcpy(&m_sourceFormat, m_source.data(), std::min(m_source.size(), sizeof m_sourceFormat));
+        box = new QGroupBox(QStringLiteral("Sound"), parent);
+        box->setObjectName(QStringLiteral("audioBox"));
+        auto* form = new QFormLayout(box);
+        format = new QComboBox(box);
+        format->setObjectName(QStringLiteral("format"));
+        format->addItem(QStringLiteral("No Recompression"), -1);
+        auto* items = qobject_cast<QStandardItemModel*>(format->model());
+        if (const std::string why = soundCopyRefusal(m_sourceFormat.wFormatTag, m_sourceFormat.wBitsPerSample);
+            !why.empty()) {
+            format->setItemText(0, QStringLiteral("No Recompression \u2014 not offered"));
+            format->setItemData(0, QString::fromStdString(why), Qt::ToolTipRole);
+        }
+        m_choices = audioCompressors();
+        for (size_t i = 0; i < m_choices.size(); ++i)
+            format->addItem(QString::fromStdString(m_choices[i].name), static_cast<int>(i));
+        // The formats left out are listed greyed at the end, with why.
+        for (const NotOffered& left : audioFormatsNotOffered()) {
+            format->addItem(QString::fromStdString(left.name) + QStringLiteral(" \u2014 not offered"), -2);
+            const int row = format->count() - 1;
+            format->setItemData(row, QString::fromStdString(left.why), Qt::ToolTipRole);
+            if (items && items->item(row))
+                items->item(row)->setEnabled(false);
+        }
+        form->addRow(QStringLiteral("&Format:"), format);
+        sampleRate = new QComboBox(box);
+        sampleRate->setObjectName(QStringLiteral("sampleRate"));
+        form->addRow(QStringLiteral("&Sample rate:"), sampleRate);
+        channels = new QComboBox(box);
+        channels->setObjectName(QStringLiteral("channels"));
+        form->addRow(QStringLiteral("C&hannels:"), channels);
+        bitRate = new QComboBox(box);
+        bitRate->setObjectName(QStringLiteral("bitRate"));
+        for (int kbps : {32, 48, 64, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448})
+            bitRate->addItem(QStringLiteral("%1 kbit/s").arg(kbps), kbps * 1000);
+        form->addRow(QStringLiteral("&Bit rate:"), bitRate);
+        interleave = new QCheckBox(QStringLiteral("&Interleave every"), box);
+        interleave->setObjectName(QStringLiteral("interleave"));
+        interleaveEvery = new QSpinBox(box);
+        interleaveEvery->setObjectName(QStringLiteral("interleaveEvery"));
+        interleaveEvery->setRange(1, 1000000);
+        interleaveEvery->setSuffix(QStringLiteral(" frames"));
+        form->addRow(interleave, interleaveEvery);
+
+        load(record);
+        QObject::connect(format, &QComboBox::currentIndexChanged, box, [this] { fillChoices(); });
+        QObject::connect(interleave, &QCheckBox::toggled, box, [this] { enableInterleave(); });
+    }
+
+    void store(CompressOptions& record) const
+    {
+        record.fccType = streamtypeAUDIO;
+        const AudioCompressor* choice = chosen();
+        if (!choice)
+            record.lpFormat = m_source;
+        else
+            record.lpFormat = waveFormatFor(*choice, sampleRate->currentData().toInt(), channels->currentData().toInt(),
+                                            bitRate->currentData().toInt());
+        record.dwInterleaveEvery = static_cast<uint32_t>(interleaveEvery->value());
+        record.dwFlags = (interleave->isChecked() ? record.dwFlags | AVICOMPRESSF_INTERLEAVE
+                                                  : record.dwFlags & ~AVICOMPRESSF_INTERLEAVE) |
+                         AVICOMPRESSF_VALID;
+    }
+
+    QGroupBox* box;
+    QComboBox* format;
+    QComboBox* sampleRate;
+    QComboBox* channels;
+    QComboBox* bitRate;
+    QCheckBox* interleave;
+    QSpinBox* interleaveEvery;
+
+private:
+    const AudioCompressor* chosen() const
+    {
+        const int i = format->currentData().toInt();
+        return i >= 0 ? &m_choices[static_cast<size_t>(i)] : nullptr;
+    }
+
+    void load(const CompressOptions& record)
+    {
+        const bool valid = record.dwFlags & AVICOMPRESSF_VALID;
+        WaveFormatEx wanted = m_sourceFormat;
+        int index = 0;
+        const bool own = record.lpFormat.size() < sizeof(WaveFormatEx) || record.lpFormat == m_source;
+        if (valid && !own) {
+            std::memcpy(&wanted, record.lpFormat.data(), sizeof wanted);
+            for (size_t i = 0; i < m_choices.size(); ++i) {
+                const AudioCompressor& c = m_choices[i];
+                if (c.formatTag == wanted.wFormatTag &&
+                    (c.formatTag != WAVE_FORMAT_PCM || c.bitsPerSample == wanted.wBitsPerSample))
+                    index = static_cast<int>(i) + 1;
+            }
+        }
+        format->setCurrentIndex(index);
+        fillChoices();
+        selectData(sampleRate, static_cast<int>(wanted.nSamplesPerSec));
+        selectData(channels, wanted.nChannels);
+        selectData(bitRate, static_cast<int>(wanted.nAvgBytesPerSec * 8));
+        if (bitRate->currentIndex() < 0 || !(valid && !own))
+            selectData(bitRate, 128000);
+        interleave->setChecked(valid && (record.dwFlags & AVICOMPRESSF_INTERLEAVE));
+        interleaveEvery->setValue(valid && record.dwInterleaveEvery ? static_cast<int>(record.dwInterleaveEvery) : 1);
+        enableInterleave();
+    }
+
+    // Interleaving gathers sound held in blocks or samples into chunks; sound in frames of its
+    // own (MP3, AC-3, AAC) is written a frame per chunk, so the setting means nothing to it.
+    void enableInterleave()
+    {
+        const AudioCompressor* choice = chosen();
+        const bool chunks = choice ? soundInChunks(choice->formatTag, choice->bitsPerSample)
+                                   : soundInChunks(m_sourceFormat.wFormatTag, m_sourceFormat.wBitsPerSample);
+        interleave->setEnabled(chunks);
+        interleaveEvery->setEnabled(chunks && interleave->isChecked());
+        interleave->setToolTip(chunks ? QString()
+                                      : QStringLiteral("This sound is written one frame per chunk, as it comes."));
+    }
+
+    static void selectData(QComboBox* combo, int value)
+    {
+        const int i = combo->findData(value);
+        if (i >= 0)
+            combo->setCurrentIndex(i);
+    }
+
+    // Fills the rate and channel lists for the chosen format, keeping the current choice.
+    void fillChoices()
+    {
+        const AudioCompressor* choice = chosen();
+        const int rate = sampleRate->currentIndex() >= 0 ? sampleRate->currentData().toInt()
+                                                         : static_cast<int>(m_sourceFormat.nSamplesPerSec);
+        const int count = channels->currentIndex() >= 0 ? channels->currentData().toInt() : m_sourceFormat.nChannels;
+        sampleRate->clear();
+        channels->clear();
+        if (!choice) {
+            sampleRate->addItem(QStringLiteral("%1 Hz").arg(m_sourceFormat.nSamplesPerSec),
+                                static_cast<int>(m_sourceFormat.nSamplesPerSec));
+            channels->addItem(QString::number(m_sourceFormat.nChannels), static_cast<int>(m_sourceFormat.nChannels));
+        } else {
+            std::vector<int> rates = choice->sampleRates;
+            if (rates.empty())
+                rates = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000};
+            for (int r : rates)
+                sampleRate->addItem(QStringLiteral("%1 Hz").arg(r), r);
+            for (int c = 1; c <= std::max(choice->maxChannels, 1); ++c)
+                channels->addItem(c == 1   ? QStringLiteral("1 (mono)")
+                                  : c == 2 ? QStringLiteral("2 (stereo)")
+                                           : QString::number(c),
+                                  c);
+        }
+        selectData(sampleRate, rate);
+        if (sampleRate->currentIndex() < 0)
+            sampleRate->setCurrentIndex(sampleRate->count() - 1);
+        selectData(channels, count);
+        if (channels->currentIndex() < 0)
+            channels->setCurrentIndex(channels->count() - 1);
+        sampleRate->setEnabled(choice != nullptr);
+        channels->setEnabled(choice != nullptr);
+        bitRate->setEnabled(choice && choice->takesBitRate);
+        enableInterleave();
+    }
+
+    PSourceStream m_stream;
+    std::string m_source;
+    WaveFormatEx m_sourceFormat;
+    std::vector<AudioCompressor> m_choices;
+};
+
+}  // namespace
+
+int AVISaveOptions(QWidget* window, uint32_t flags, int count, const PSourceStream* streams,
+                   CompressOptions* const* options)
+{
+    if (count <= 0 || !streams || !options)
+        return 0;
+    QDialog dialog(window);
+    dialog.setObjectName(QStringLiteral("compressionOptions"));
+    dialog.setWindowTitle(QStringLiteral("Compression Options"));
+    dialog.setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(&dialog);
+    std::vector<std::unique_ptr<VideoSection>> videos;
+    std::vector<std::unique_ptr<AudioSection>> audios;
+    std::vector<int> kind;  // per entry: index into videos (>= 0) or -(index into audios) - 1
+    for (int i = 0; i < count; ++i) {
+        if (!streams[i] || !options[i])
+            return 0;
+        if (streams[i]->type() == streamtypeVIDEO) {
+            videos.push_back(std::make_unique<VideoSection>(&dialog, flags, streams[i], *options[i]));
+            layout->addWidget(videos.back()->box);
+            kind.push_back(static_cast<int>(videos.size()) - 1);
+        } else {
+            audios.push_back(std::make_unique<AudioSection>(&dialog, streams[i], *options[i]));
+            layout->addWidget(audios.back()->box);
+            kind.push_back(-static_cast<int>(audios.size()));
+        }
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        if (kind[static_cast<size_t>(i)] >= 0)
+            videos[static_cast<size_t>(kind[static_cast<size_t>(i)])]->store(*options[i]);
+        else
+            audios[static_cast<size_t>(-kind[static_cast<size_t>(i)] - 1)]->store(*options[i]);
+    }
+    return 1;
+}
+
+}  // namespace platform::avi

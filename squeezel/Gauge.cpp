@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "squeezel/Gauge.h"
+
+#include <QPainter>
+
+namespace squeezel {
+
+TGauge::TGauge(QWidget* parent) : platform::Aligned<QWidget>(parent)
+{
+    resize(100, 100);
+}
+
+void TGauge::setProgress(int value)
+{
+    if (value < m_min || value > m_max || value == m_progress)
+        return;
+    m_progress = value;
+    update();
+}
+
+void TGauge::setRange(int minValue, int maxValue)
+{
+    if (maxValue <= minValue)
+        return;
+    m_min = minValue;
+    m_max = maxValue;
+    m_progress = std::clamp(m_progress, m_min, m_max);
+    update();
+}
+
+int TGauge::PercentDone() const
+{
+    return static_cast<int>((static_cast<long long>(m_progress - m_min) * 100) / (m_max - m_min));
+}
+
+void TGauge::setForeColor(platform::TColor color)
+{
+    m_foreColor = color;
+    update();
+}
+
+void TGauge::setBackColor(platform::TColor color)
+{
+    m_backColor = color;
+    update();
+}
+
+void TGauge::setFontColor(platform::TColor color)
+{
+    m_fontColor = color;
+    update();
+}
+
+void TGauge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect area = rect();
+    painter.fillRect(area, platform::toQColor(m_backColor));
+    QRect bar = area.adjusted(1, 1, -1, -1);
+    bar.setWidth(bar.width() * PercentDone() / 100);
+    painter.fillRect(bar, platform::toQColor(m_foreColor));
+    painter.setPen(platform::toQColor(platform::clBlack));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    painter.setFont(font());
+    painter.setPen(platform::toQColor(m_fontColor));
+    painter.drawText(area, Qt::AlignCenter, QStringLiteral("%1%").arg(PercentDone()));
+}
+
+}  // namespace squeezel

@@ -1,0 +1,386 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "squeezel/Unit1.h"
+
+#include "platform/app/Application.h"
+#include "platform/forms/FileDialogs.h"
+#include "platform/forms/Fonts.h"
+#include "platform/shell/Shell.h"
+
+#include <QAction>
+#include <QShortcut>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+namespace squeezel {
+
+TForm1* Form1 = nullptr;
+bool CancelRequested = false;
+
+namespace {
+
+const QString movieFilter = QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*");
+
+QString firstFile(const platform::FileDialog* dialog)
+{
+    const QStringList files = dialog->selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {
+    }, sb{};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Squeezel"));
+    setWindowIcon(platform::programIcon(QStringLiteral("squeezel")));
+    setFont(platform::makeFont(QStringLiteral("System"), -13));
+
+    OpenDialog = platform::makeFileDialog(this, platform::FileDialogMode::Open, movieFilter);
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save, movieFilter);
+    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    // A name typed without an extension gets the container's: AVI, the only one offered.
+    SaveDialog->setDefaultExtensions({QStringLiteral("avi")});
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);
+    setMenuBar(MainMenu1);
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Open1 = new QAction(QStringLiteral("&Open ..."), this);
+    Compress1 = MainMenu1->addMenu(QStringLiteral("&Compress "));
+    Compress1->setObjectName(QStringLiteral("Compress1"));
+    Compress2 = Compress1->addAction(QStringLiteral("Compress and Save ..."));
+    Compress2->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    N1 = new QAction(this);
+    N1->setSeparator(true);
+    Exit1 = new QAction(QStringLiteral("E&xit"), this);
+    OpenCompressSave1 = new QAction(QStringLiteral("Open, Compress, Save ..."), this);
+    File1->addAction(OpenCompressSave1);
+    File1->addAction(Open1);
+    File1->addAction(N1);
+    File1->addAction(Exit1);
+    About1 = nullptr;
+    Options1 = MainMenu1->addMenu(QStringLiteral("Options"));
+    Options1->setObjectName(QStringLiteral("Options1"));
+    Spawn = Options1->addAction(QStringLiteral("Spawn After Compressing"));
+    Spawn->setCheckable(true);
+    Spawn->setChecked(true);
+    About1 = MainMenu1->addMenu(QStringLiteral("About"));
+    About1->setObjectName(QStringLiteral("About1"));
+    AboutSqueezel1 = About1->addAction(QStringLiteral("About Squeezel"));
+    Open1->setObjectName(QStringLiteral("Open1"));
+    Compress2->setObjectName(QStringLiteral("Compress2"));
+    N1->setObjectName(QStringLiteral("N1"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    OpenCompressSave1->setObjectName(QStringLiteral("OpenCompressSave1"));
+    Spawn->setObjectName(QStringLiteral("Spawn"));
+    AboutSqueezel1->setObjectName(QStringLiteral("AboutSqueezel1"));
+
+    // The client area, white, 465 x 59 (the old outer size of 473 x 105 less the frame, the
+    // caption and the menu bar).
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setAutoFillBackground(true);
+    QPalette white = m_client->palette();
+    white.setColor(QPalette::Window, platform::toQColor(platform::clWhite));
+    m_client->setPalette(white);
+    m_client->setFixedSize(465, 59);
+    setCentralWidget(m_client);
+
+    MRPanel1 = new controls::TMRPanel(m_client);
+    MRPanel1->setObjectName(QStringLiteral("MRPanel1"));
+    MRPanel1->hide();
+    MRPanel1->setBevelInner(controls::bvLowered);
+    MRPanel1->setBorderWidth(4);
+    MRPanel1->setColor(platform::rgb(0, 0, 128));  // the classic active caption colour
+    MRPanel1->setFont(platform::makeFont(QStringLiteral("System"), -13, platform::FontWeight::Bold));
+    MRPanel1->setFontColor(platform::clRed);
+    MRPanel1->setBorderColor(platform::clNavy);
+    MRPanel1->setBorderSides({});
+    MRPanel1->setMoveable(false);
+    MRPanel1->setCBorderStyle(controls::cbsNone);
+    MRPanel1->setAlign(platform::alClient);
+
+    Gauge1 = new TGauge(MRPanel1);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    CancelBtn = new controls::TABitbtn(MRPanel1);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setCaption(QStringLiteral("Cancel"));
+    CancelBtn->setFont(platform::makeFont(QStringLiteral("Times New Roman"), -19, platform::FontWeight::Bold));
+    QPalette purple = CancelBtn->palette();
+    purple.setColor(QPalette::ButtonText, platform::toQColor(platform::rgb(128, 0, 128)));
+    CancelBtn->setPalette(purple);
+    CancelBtn->setBounds(6, 6, 89, 47);
+    CancelBtn->setAlign(platform::alLeft);
+    Gauge1->setForeColor(platform::clBlue);
+    Gauge1->setFont(platform::makeFont(QStringLiteral("Times New Roman"), -19, platform::FontWeight::Bold));
+    Gauge1->setFontColor(platform::clLime);
+    Gauge1->setBounds(95, 6, 364, 47);
+    Gauge1->setAlign(platform::alClient);
+    Gauge1->setProgress(0);
+
+    connect(Open1, &QAction::triggered, this, [this] { platform::guarded([this] { Open1Click(); }); });
+    connect(OpenCompressSave1, &QAction::triggered, this,
+            [this] { platform::guarded([this] { OpenCompressSave1Click(); }); });
+    connect(Compress2, &QAction::triggered, this, [this] { platform::guarded([this] { Compress2Click(); }); });
+    // Spawn is a check mark only: the menu inverts it, and a save that ends reads it.
+    connect(Exit1, &QAction::triggered, this, [this] { platform::guarded([this] { Exit1Click(); }); });
+    connect(AboutSqueezel1, &QAction::triggered, this,
+            [this] { platform::guarded([this] { AboutSqueezel1Click(); }); });
+    CancelBtn->OnClick = [this](QObject*) { CancelBtnClick(); };
+    // Wherever the focus is in the window, Escape during a save does what the Cancel button does.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, [this] { CancelBtnClick(); });
+
+    move(208, 204);
+    // The menu bar's height at the window's real width: sized from its hint alone, the menu
+    // would be laid out for a narrower window, wrap to two rows and leave a strip below the
+    // client area.
+    resize(m_client->width(), MainMenu1->heightForWidth(m_client->width()) + m_client->height());
+    Form1 = this;
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (!m_closed)
+        FormClose();
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormCreate()
+{
+    setAcceptDrops(true);
+}
+
+void TForm1::FormClose()
+{
+    m_closed = true;
+    setAcceptDrops(false);
+    CloseAviFile();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (m_saving) {
+        // The writer still reads the streams: it abandons the copy (the target stays as it was,
+        // nothing is started) and the window closes once it returned.
+        m_closeAfterSave = true;
+        event->ignore();
+        return;
+    }
+    if (!m_closed)
+        FormClose();
+    event->accept();
+}
+
+QString TForm1::sourceName() const
+{
+    return firstFile(OpenDialog);
+}
+
+void TForm1::Open1Click()
+{
+    if (OpenDialog->exec() != QDialog::Accepted)
+        return;
+    const QString name = firstFile(OpenDialog);
+    if (OpenAviFile(name))
+        setWindowTitle(name);
+}
+
+void TForm1::OpenNamedFile(const QString& name)
+{
+    if (m_saving)
+        return;
+    // The open dialog holds the source's name, as after File, Open: the save reads it back.
+    OpenDialog->selectFile(name);
+    if (OpenAviFile(name))
+        setWindowTitle(name);
+}
+
+void TForm1::OpenCompressSave1Click()
+{
+    if (OpenDialog->exec() != QDialog::Accepted)
+        return;
+    const QString name = firstFile(OpenDialog);
+    OpenAviFile(name);
+    setWindowTitle(name);
+    if ((HasVideo || HasAudio) && ChooseOptions(this))
+        SaveCompressed();
+}
+
+void TForm1::Compress2Click()
+{
+    if (ChooseOptions(this))
+        SaveCompressed();
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::CancelBtnClick()
+{
+    CancelRequested = true;
+}
+
+void TForm1::AboutSqueezel1Click()
+{
+    platform::showMessage(QStringLiteral("Squeezel\nVersion 1.0\n\nRe-compresses AVI movies."));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_saving && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    if (m_saving) {
+        event->ignore();
+        return;
+    }
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drop is finished for the file manager first; the settings dialog and the save follow.
+    QTimer::singleShot(0, this, [this, paths] { platform::guarded([this, paths] { FormDropFiles(paths); }); });
+}
+
+void TForm1::FormDropFiles(const QStringList& paths)
+{
+    if (paths.isEmpty() || m_saving)
+        return;
+    const QString& name = paths.first();
+    OpenAviFile(name);
+    setWindowTitle(name);
+    OpenDialog->selectFile(name);
+    if ((HasVideo || HasAudio) && ChooseOptions(this))
+        SaveCompressed();
+}
+
+void TForm1::setCommandsEnabled(bool enabled)
+{
+    Open1->setEnabled(enabled);
+    OpenCompressSave1->setEnabled(enabled);
+    Compress2->setEnabled(enabled);
+    m_escape->setEnabled(!enabled);  // the commands are off exactly while a save runs
+}
+
+bool TForm1::isTheSource(const QString& target) const
+{
+    if (target == sourceName())
+        return true;
+    for (const platform::avi::PSourceStream& stream : Streams)
+        if (stream && sameFile(target, QString::fromLocal8Bit(stream->path().c_str())))
+            return true;
+    return false;
+}
+
+void TForm1::SaveCompressed()
+{
+    if (!HasVideo && !HasAudio)
+        return;
+    // A copy of a new source is offered in the source's own folder; later copies of the same
+    // source start from the name chosen last.
+    const QString source = sourceName();
+    if (source != m_saveOfferedFor) {
+        SaveDialog->setDirectory(QFileInfo(source).absolutePath());
+        SaveDialog->selectFile(QString());
+        m_saveOfferedFor = source;
+    }
+    if (SaveDialog->exec() != QDialog::Accepted)
+        return;
+    const QString target = firstFile(SaveDialog);
+    if (target.isEmpty())
+        return;
+    if (isTheSource(target)) {
+        platform::showMessage(QStringLiteral("You must save to a new file."));
+        return;
+    }
+    m_saving = true;
+    setCommandsEnabled(false);
+    MRPanel1->show();
+    setWindowTitle(QStringLiteral("Saving ") + target + QStringLiteral(" ... "));
+    CancelRequested = false;
+    // A copy that cannot be written is shown once the window is back to its resting state.
+    bool written = false;
+    platform::avi::SaveSummary summary;
+    QString failure;
+    try {
+        summary = WriteCompressed(target, SaveProgress);
+        written = true;
+    } catch (const std::exception& e) {
+        failure = QString::fromStdString(e.what());
+    }
+    setWindowTitle(sourceName());
+    Gauge1->setProgress(0);
+    MRPanel1->hide();
+    setCommandsEnabled(true);
+    m_saving = false;
+    if (!written) {
+        platform::showMessage(failure);
+    } else if (summary.outcome != platform::avi::SaveOutcome::Abandoned) {
+        if (summary.skippedPackets == 1)
+            platform::showMessage(QStringLiteral("1 packet of the source could not be decoded and was left out of ") +
+                                  target + QStringLiteral("."));
+        else if (summary.skippedPackets > 1)
+            platform::showMessage(QString::number(summary.skippedPackets) +
+                                  QStringLiteral(" packets of the source could not be decoded and were left out of ") +
+                                  target + QStringLiteral("."));
+        if (QFileInfo::exists(target) && Spawn->isChecked() && !m_closeAfterSave)
+            platform::openWithAssociatedProgram(target);
+    }
+    if (m_closeAfterSave)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+int16_t SaveProgress(int16_t percent)
+{
+    if (Form1)
+        Form1->Gauge1->setProgress(percent);
+    platform::processMessages();
+    if (Form1 && Form1->closeRequested())
+        return platform::avi::saveAbandon;
+    if (CancelRequested) {
+        CancelRequested = false;
+        return platform::avi::saveStop;
+    }
+    return platform::avi::saveGoOn;
+}
+
+}  // namespace squeezel

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// TForm1: Squeezel's one window. The user opens a movie (File, Open, or by dropping it on the
+// window), chooses compression settings, names a new file and watches the gauge while the copy
+// is written; Cancel stops the copy, and the new file can be opened with its associated program
+// afterwards. The re-compression state (AviState) is the window's own.
+#include "squeezel/AviState.h"
+#include "squeezel/Gauge.h"
+#include "controls/Abbtn.h"
+#include "controls/Mrpanel.h"
+#include "platform/forms/FileDialogs.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QShortcut;
+
+namespace squeezel {
+
+class TForm1 : public QMainWindow, public AviState {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    platform::FileDialog* OpenDialog = nullptr;
+    platform::FileDialog* SaveDialog = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* Open1 = nullptr;
+    QMenu* Compress1 = nullptr;
+    QAction* Compress2 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit1 = nullptr;
+    controls::TMRPanel* MRPanel1 = nullptr;
+    TGauge* Gauge1 = nullptr;
+    controls::TABitbtn* CancelBtn = nullptr;
+    QAction* OpenCompressSave1 = nullptr;
+    QMenu* About1 = nullptr;
+    QAction* AboutSqueezel1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QAction* Spawn = nullptr;
+
+    void FormCreate();
+    void Open1Click();
+    void OpenCompressSave1Click();
+    void Compress2Click();
+    void Exit1Click();
+    void CancelBtnClick();
+    void AboutSqueezel1Click();
+    // A file named on the command line: opened as File, Open opens the file chosen in its
+    // dialog (the caption becomes its name on success; a refusal shows the same messages).
+    void OpenNamedFile(const QString& name);
+    // Files dropped from a file manager: only the first is used.
+    void FormDropFiles(const QStringList& paths);
+    void SaveCompressed();
+
+    // True while a copy is being written.
+    bool saving() const { return m_saving; }
+    // True once the window was asked to close (its close box, Exit, a termination signal) while
+    // a copy was being written: the copy is then abandoned.
+    bool closeRequested() const { return m_closeAfterSave; }
+    // The open dialog's file name: the source as the user named it.
+    QString sourceName() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void FormClose();
+    void setCommandsEnabled(bool enabled);
+    bool isTheSource(const QString& target) const;
+
+    QWidget* m_client = nullptr;
+    QShortcut* m_escape = nullptr;  // Escape during a save: Cancel
+    bool m_saving = false;
+    bool m_closeAfterSave = false;
+    bool m_closed = false;
+    QString m_saveOfferedFor;  // the source whose folder the save dialog was last set to
+};
+
+// The main window, through which the progress callback reaches the gauge.
+extern TForm1* Form1;
+// Set by the Cancel button; read and cleared by SaveProgress.
+extern bool CancelRequested;
+
+// The progress callback of the save: moves the gauge, lets pending messages run (so Cancel can
+// be pressed) and answers saveAbandon once the window is to close, saveStop once Cancel was
+// pressed, else saveGoOn.
+int16_t SaveProgress(int16_t percent);
+
+}  // namespace squeezel
