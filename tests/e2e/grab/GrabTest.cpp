@@ -193,7 +193,8 @@ TEST_F(Grab, WholeScreenEqualsImportAndUsesSharedMemory)
     const x::Rect s = x::screenRect();
     bitmap::TBitmap b;
     EXPECT_TRUE(waitFor([&] {
-        return bitmap::GrabScreenRect(testsupport::x11Screen(), QRect(0, 0, s.width(), s.height()), b) && samePixels(b.Image(), importCrop(s));
+        return bitmap::GrabScreenRect(testsupport::x11Screen(), QRect(0, 0, s.width(), s.height()), b) &&
+               samePixels(b.Image(), importCrop(s));
     }));
     EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(s.width(), s.height()));
 }
