@@ -6,6 +6,7 @@
 #include "platform/media/DecoderPool.h"
 #include "platform/media/EncoderChoice.h"
 #include "platform/media/FfmpegHandles.h"
+#include "platform/media/SaveCodecs.h"
 #include "platform/threads/StageThreads.h"
 #include "platform/error/Error.h"
 #include "platform/files/ReplacementFile.h"
@@ -37,286 +38,10 @@ extern "C" {
 #include <vector>
 
 namespace platform::avi {
+
+using namespace save;
+
 namespace {
-
-std::atomic<int> g_saveThreads{0};
-
-// The thread count FFmpeg's codecs are given: 0 lets them take one per core.
-int codecThreads()
-{
-    return g_saveThreads.load();
-}
-
-// The decoders a source whose packets can be dealt out is spread over.
-int dealtDecoders()
-{
-    const int asked = g_saveThreads.load();
-    return asked > 0 ? asked : av_cpu_count();
-}
-
-// A reason for the user why the copy cannot be written.
-[[noreturn]] void fail(const std::string& reason)
-{
-    throw Error(ErrorKind::Avi, reason);
-}
-
-void check(int code, const std::string& what)
-{
-    if (code < 0)
-        fail(what + ": " + ff::errorText(code));
-}
-
-bool isAviFormat(const AVOutputFormat* format)
-{
-    return std::strcmp(format->name, "avi") == 0;
-}
-
-std::string codecLabel(AVCodecID id)
-{
-    const AVCodecDescriptor* d = avcodec_descriptor_get(id);
-    return d ? (d->long_name ? d->long_name : d->name) : "unknown";
-}
-
-using ff::framedSound;
-
-bool isPcm(AVCodecID id)
-{
-    const AVCodecDescriptor* d = avcodec_descriptor_get(id);
-    return d && std::strncmp(d->name, "pcm_", 4) == 0;
-}
-
-// Samples per block of block-based sound (ADPCM, GSM and the like), 0 for any other sound.
-int samplesPerBlock(const AVCodecParameters* par)
-{
-    if (par->block_align <= 0 || framedSound(par->codec_id) || isPcm(par->codec_id))
-        return 0;
-    return av_get_audio_frame_duration2(const_cast<AVCodecParameters*>(par), par->block_align);
-}
-
-// The bitstream filter a copy of a video stream into an AVI file needs: H.264 from MP4, MOV or
-// Matroska carries length-prefixed units where AVI files hold a start-code stream. Other targets'
-// muxers insert the filters they need themselves as they write.
-const char* aviCopyFilter(const AVCodecParameters* par)
-{
-    const bool lengthPrefixed = par->extradata && par->extradata_size > 0 && par->extradata[0] == 1;
-    return par->codec_id == AV_CODEC_ID_H264 && lengthPrefixed ? "h264_mp4toannexb" : nullptr;
-}
-
-bool isRgb(AVPixelFormat format)
-{
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
-    return d && (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
-}
-
-bool offers(const AVPixelFormat* list, AVPixelFormat format)
-{
-    for (const AVPixelFormat* p = list; p && *p != AV_PIX_FMT_NONE; ++p)
-        if (*p == format)
-            return true;
-    return false;
-}
-
-// The encoder's picture format for a source in `source`: the one the parameters ask for, else
-// the source's own when the encoder takes it, else 4:2:0 for MJPEG and H.264 (full range for
-// MJPEG), else the closest the encoder offers.
-AVPixelFormat chooseFormat(const AVCodec* encoder, AVPixelFormat source, AVPixelFormat asked)
-{
-    if (encoder->id == AV_CODEC_ID_RAWVIDEO)
-        return asked != AV_PIX_FMT_NONE ? asked : AV_PIX_FMT_BGR24;
-    const AVPixelFormat* list = encoder->pix_fmts;
-    if (asked != AV_PIX_FMT_NONE && (!list || offers(list, asked)))
-        return asked;
-    if (!list)
-        return source;
-    if (encoder->id == AV_CODEC_ID_MJPEG) {
-        switch (source) {
-        case AV_PIX_FMT_YUVJ422P:
-        case AV_PIX_FMT_YUV422P:
-            return AV_PIX_FMT_YUVJ422P;
-        case AV_PIX_FMT_YUVJ444P:
-        case AV_PIX_FMT_YUV444P:
-            return AV_PIX_FMT_YUVJ444P;
-        default:
-            return AV_PIX_FMT_YUVJ420P;
-        }
-    }
-    if (encoder->id == AV_CODEC_ID_H264 && (isRgb(source) || !offers(list, source)))
-        return AV_PIX_FMT_YUV420P;
-    if (offers(list, source))
-        return source;
-    return avcodec_find_best_pix_fmt_of_list(list, source, 0, nullptr);
-}
-
-// The record's compressor parameters: "key=value" pairs separated by ':' ("pix_fmt=yuv444p:preset=fast").
-struct Parameters {
-    AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
-    AVDictionary* options = nullptr;
-    ~Parameters() { av_dict_free(&options); }
-};
-
-void readParameters(const CompressOptions& record, Parameters& out)
-{
-    if (record.lpParms.empty())
-        return;
-    std::string text = record.lpParms;
-    text.resize(std::strlen(text.c_str()));
-    if (av_dict_parse_string(&out.options, text.c_str(), "=", ":", 0) < 0)
-        fail("The compressor parameters \"" + text + "\" cannot be read.");
-    if (const AVDictionaryEntry* e = av_dict_get(out.options, "pix_fmt", nullptr, 0)) {
-        out.pixelFormat = av_get_pix_fmt(e->value);
-        if (out.pixelFormat == AV_PIX_FMT_NONE)
-            fail(std::string("Unknown picture format ") + e->value + ".");
-        av_dict_set(&out.options, "pix_fmt", nullptr, 0);
-    }
-}
-
-constexpr uint32_t defaultQuality = 0xFFFFFFFFu;
-
-// Applies a video record's quality, data rate and key frame settings to an encoder about to be
-// opened. Returns the per-frame quality (lambda) for quantiser-based encoders, else 0. A quality
-// with a data rate is the best the rate control may reach while it keeps to that rate. Key frames
-// and a data rate mean nothing to intra-only and lossless compressors and are left out for them.
-int applyVideoSettings(AVCodecContext* enc, const AVCodec* encoder, const CompressOptions& record)
-{
-    int lambda = 0;
-    const QualityScale scale = ff::qualityScaleOf(encoder);
-    const AVCodecDescriptor* d = avcodec_descriptor_get(encoder->id);
-    const bool intraOnly = d && (d->props & AV_CODEC_PROP_INTRA_ONLY);
-    const bool lossless = d && (d->props & AV_CODEC_PROP_LOSSLESS) && !(d->props & AV_CODEC_PROP_LOSSY);
-    const bool fixedQuality = record.dwQuality != defaultQuality && scale != QualityScale::None;
-    const bool capped = !intraOnly && !lossless && (record.dwFlags & AVICOMPRESSF_DATARATE) && record.dwBytesPerSecond;
-    const int64_t cap = int64_t{record.dwBytesPerSecond} * 8;
-    if (fixedQuality && scale == QualityScale::QScale) {
-        if (capped) {
-            enc->bit_rate = cap;
-            enc->rc_max_rate = cap;
-            enc->rc_buffer_size = static_cast<int>(std::min<int64_t>(cap, INT32_MAX));
-            enc->qmin = qscaleForQuality(record.dwQuality);
-            enc->qmax = std::max(enc->qmax, enc->qmin);
-        } else {
-            enc->flags |= AV_CODEC_FLAG_QSCALE;
-            lambda = FF_QP2LAMBDA * qscaleForQuality(record.dwQuality);
-            enc->global_quality = lambda;
-        }
-    } else if (fixedQuality && scale == QualityScale::Crf) {
-        av_opt_set_double(enc->priv_data, "crf", crfForQuality(record.dwQuality), 0);
-        if (capped) {
-            enc->rc_max_rate = cap;
-            enc->rc_buffer_size = static_cast<int>(std::min<int64_t>(cap, INT32_MAX));
-        }
-    } else if (capped) {
-        enc->bit_rate = cap;
-    }
-    if (!intraOnly && (record.dwFlags & AVICOMPRESSF_KEYFRAMES) && record.dwKeyFrameEvery)
-        enc->gop_size = static_cast<int>(std::min<uint32_t>(record.dwKeyFrameEvery, 1u << 20));
-    return lambda;
-}
-
-AVRational videoTimeBase(AVFormatContext* input, AVStream* st, bool fromAvi)
-{
-    AVRational tb = fromAvi ? st->time_base : av_inv_q(av_guess_frame_rate(input, st, nullptr));
-    if (tb.num <= 0 || tb.den <= 0)
-        tb = st->time_base;
-    av_reduce(&tb.num, &tb.den, tb.num, tb.den, INT32_MAX);
-    return tb;
-}
-
-// The constant rate a compressor writes a source at, as a time base: the source's own rate when it
-// has one, else its average rate (a variable-rate source), else 25 frames per second; a rate with
-// an unwieldy fraction (as averages of irregular times have) is rounded to the nearest with a
-// denominator of at most 1001, which every compressor takes (MPEG-4 takes at most 65535).
-AVRational compressorTimeBase(AVFormatContext* input, AVStream* st, bool fromAvi)
-{
-    AVRational rate = av_inv_q(videoTimeBase(input, st, fromAvi));
-    const double perSecond = av_q2d(rate);
-    if (!(perSecond > 0 && perSecond <= 1000) || rate.num > 65535) {
-        rate = st->avg_frame_rate;
-        if (!(av_q2d(rate) > 0 && av_q2d(rate) <= 1000))
-            rate = AVRational{25, 1};
-    }
-    if (rate.num > 65535 || rate.den > 1001)
-        rate = av_d2q(av_q2d(rate), 1001);
-    return av_inv_q(rate);
-}
-
-// Whether pictures of `format` can be padded by repeating their last column and row: formats whose
-// planes hold whole pixels (not bit-packed, not sharing one sample between pixel pairs).
-bool canPad(AVPixelFormat format)
-{
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
-    if (!d || (d->flags & (AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)))
-        return false;
-    return (d->flags & AV_PIX_FMT_FLAG_PLANAR) || d->log2_chroma_w == 0;
-}
-
-// A video compressor started for pictures of a size and format at a rate.
-struct StartedCompressor {
-    ff::Codec enc;
-    int lambda = 0;       // the per-frame quality, for quantiser-based compressors
-    bool padded = false;  // started at the next even size: the pictures are padded to it
-    int error = 0;        // why it could not be started, when `enc` is null
-};
-
-// Starts `encoder` for width x height pictures from `source` format at `timeBase`, with the record's
-// settings (none for a trial). A compressor that refuses an odd size is started at the next even
-// one, when the pictures can be padded to it.
-StartedCompressor startVideoCompressor(const AVCodec* encoder, int width, int height, AVRational aspect,
-                                       AVRational timeBase, AVPixelFormat source, const CompressOptions* record,
-                                       const Parameters* parameters, bool globalHeader, int threads)
-{
-    StartedCompressor started;
-    for (const bool pad : {false, true}) {
-        if (pad && width % 2 == 0 && height % 2 == 0)
-            break;
-        ff::Codec enc(avcodec_alloc_context3(encoder));
-        if (!enc)
-            fail("Out of memory");
-        enc->width = pad ? (width + 1) & ~1 : width;
-        enc->height = pad ? (height + 1) & ~1 : height;
-        enc->sample_aspect_ratio = aspect;
-        enc->time_base = timeBase;
-        enc->framerate = av_inv_q(timeBase);
-        enc->pix_fmt = chooseFormat(encoder, source, parameters ? parameters->pixelFormat : AV_PIX_FMT_NONE);
-        if (enc->pix_fmt == AV_PIX_FMT_NONE || (pad && !canPad(enc->pix_fmt))) {
-            started.error = started.error ? started.error : AVERROR(EINVAL);
-            break;
-        }
-        enc->thread_count = threads;
-        if (globalHeader)
-            enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        const int lambda = record ? applyVideoSettings(enc.get(), encoder, *record) : 0;
-        AVDictionary* options = nullptr;
-        if (parameters)
-            av_dict_copy(&options, parameters->options, 0);
-        const int opened = avcodec_open2(enc.get(), encoder, &options);
-        av_dict_free(&options);
-        if (opened >= 0) {
-            started.enc = std::move(enc);
-            started.lambda = lambda;
-            started.padded = pad;
-            started.error = 0;
-            return started;
-        }
-        if (!pad)
-            started.error = opened;
-    }
-    return started;
-}
-
-ff::Codec openDecoder(const AVStream* st, const std::string& kind, int threads = codecThreads())
-{
-    const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
-    if (!decoder)
-        fail("There is no decoder for the source's " + kind + " (" + codecLabel(st->codecpar->codec_id) + ").");
-    ff::Codec dec(avcodec_alloc_context3(decoder));
-    if (!dec)
-        fail("Out of memory");
-    check(avcodec_parameters_to_context(dec.get(), st->codecpar), "Cannot read the source's " + kind);
-    dec->pkt_timebase = st->time_base;
-    dec->thread_count = threads;
-    check(avcodec_open2(dec.get(), decoder, nullptr), "Cannot decode the source's " + kind);
-    return dec;
-}
 
 // One stream of the copy: how it is taken from the source and written to the target.
 struct Lane {
@@ -892,7 +617,7 @@ void Saver::setUpCopy(Lane& lane)
     if (!lane.video) {
         // The target's header must mean what the source's did: framed sound is counted in
         // frames, block-based sound in blocks whose true rate follows from their length.
-        if (framedSound(out->codec_id)) {
+        if (ff::framedSound(out->codec_id)) {
             // The target times such sound by its frame length: from the codec, else the source's
             // unit (an AVI file counts one frame per unit).
             if (out->frame_size <= 0)
@@ -1008,7 +733,7 @@ void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceSt
              std::to_string(wfx.nChannels) + " channels): " + ff::errorText(opened));
     // Block-based encoders (ADPCM) keep the context's default bit rate, which is not theirs: the
     // file's header needs the true rate, one block per frame_size samples.
-    if (enc->block_align > 0 && enc->frame_size > 0 && !isPcm(id) && !framedSound(id))
+    if (enc->block_align > 0 && enc->frame_size > 0 && !isPcm(id) && !ff::framedSound(id))
         enc->bit_rate = int64_t{enc->block_align} * 8 * enc->sample_rate / enc->frame_size;
     lane.copy = false;
     lane.frameSize = (encoder->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : enc->frame_size;
@@ -1128,7 +853,8 @@ void Saver::planChunks()
         }
     for (Lane& lane : m_lanes) {
         const AVCodecParameters* par = lane.out->codecpar;
-        if (lane.video || !lane.interleaveEvery || !frame.num || par->block_align <= 0 || framedSound(par->codec_id))
+        if (lane.video || !lane.interleaveEvery || !frame.num || par->block_align <= 0 ||
+            ff::framedSound(par->codec_id))
             continue;
         // The target counts such sound in units of one block (or one sample of all channels).
         lane.chunkTicks = std::max<int64_t>(1, av_rescale_q(lane.interleaveEvery, frame, lane.out->time_base));
@@ -1174,16 +900,6 @@ void Saver::write(Lane& lane, AVPacket* packet)
         fail("Cannot write " + m_target + ": " + ff::errorText(written));
 }
 
-namespace {
-
-// A decoder's complaint about its input, as opposed to a lack of memory: such a packet is left
-// out and the copy goes on, as players do.
-bool isUndecodable(int code)
-{
-    return code < 0 && code != AVERROR(EAGAIN) && code != AVERROR_EOF && code != AVERROR(ENOMEM);
-}
-
-}  // namespace
 
 void Saver::decode(Lane& lane, AVPacket* packet)
 {
@@ -1499,7 +1215,7 @@ void Saver::flush(Lane& lane)
 
 void setSaveThreads(int threads)
 {
-    g_saveThreads = threads < 0 ? 0 : threads;
+    save::g_saveThreads = threads < 0 ? 0 : threads;
 }
 
 SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
@@ -1525,251 +1241,6 @@ double timeSavePart(SavePart part, const char* fileName, const PSourceStream& vi
     const SaveCallback none;
     Saver saver(fileName, none);
     return saver.timePart(part, video, options);
-}
-
-PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOptions& options)
-{
-    PreviewFrame preview;
-    if (!stream)
-        fail("No video stream.");
-    {
-        ff::Input input = ff::reopenInput(&stream, 1);
-        AVStream* st = input->streams[stream->index()];
-        ff::Codec dec = openDecoder(st, "video");
-        ff::Packet packet = ff::makePacket();
-        ff::Frame frame = ff::makeFrame();
-        // The packets sent until the first frame came out (a decoder that reorders frames gives
-        // it only after later ones): its own are those of its time, else the first one sent.
-        std::vector<std::pair<int64_t, size_t>> sent;
-        bool have = false;
-        bool drained = false;
-        while (!have) {
-            int got = drained ? AVERROR_EOF : av_read_frame(input.get(), packet.get());
-            if (got < 0) {
-                drained = true;
-                avcodec_send_packet(dec.get(), nullptr);
-            } else if (packet->stream_index != st->index) {
-                av_packet_unref(packet.get());
-                continue;
-            } else {
-                sent.emplace_back(packet->pts, static_cast<size_t>(packet->size));
-                avcodec_send_packet(dec.get(), packet.get());
-                av_packet_unref(packet.get());
-            }
-            got = avcodec_receive_frame(dec.get(), frame.get());
-            if (got == 0)
-                have = true;
-            else if (got != AVERROR(EAGAIN))
-                fail("The first frame cannot be decoded.");
-        }
-        ff::Frame shown = std::move(frame);
-        size_t ownBytes = 0;
-        if (shown->pts != AV_NOPTS_VALUE)
-            for (const auto& [pts, size] : sent)
-                if (pts == shown->pts)
-                    ownBytes += size;
-        preview.compressedBytes = ownBytes ? ownBytes : sent.empty() ? 0 : sent.front().second;
-        if (options.fccHandler != 0) {
-            const AVCodec* encoder = ff::videoEncoderFor(options.fccHandler);
-            if (!encoder)
-                fail("The compressor " + fourCCText(options.fccHandler) + " is not available.");
-            Parameters parameters;
-            readParameters(options, parameters);
-            const auto format = static_cast<AVPixelFormat>(shown->format);
-            StartedCompressor started = startVideoCompressor(
-                encoder, shown->width, shown->height, shown->sample_aspect_ratio,
-                compressorTimeBase(input.get(), st, std::strcmp(input->iformat->name, "avi") == 0), format, &options,
-                &parameters, false, 1);
-            if (!started.enc)
-                check(started.error, "The compressor cannot be started");
-            ff::Codec enc = std::move(started.enc);
-            const int lambda = started.lambda;
-            ff::Frame in = ff::makeFrame();
-            in->format = enc->pix_fmt;
-            in->width = enc->width;
-            in->height = enc->height;
-            check(av_frame_get_buffer(in.get(), 0), "Out of memory");
-            ff::Sws sws(sws_getContext(shown->width, shown->height, format, shown->width, shown->height, enc->pix_fmt,
-                                       SWS_BICUBIC, nullptr, nullptr, nullptr));
-            if (!sws)
-                fail("Cannot convert the first frame.");
-            sws_scale(sws.get(), shown->data, shown->linesize, 0, shown->height, in->data, in->linesize);
-            padEdges(in.get(), shown->width, shown->height);
-            in->pts = 0;
-            in->quality = lambda;
-            check(avcodec_send_frame(enc.get(), in.get()), "Cannot compress the first frame");
-            avcodec_send_frame(enc.get(), nullptr);
-            ff::Packet compressed = ff::makePacket();
-            check(avcodec_receive_packet(enc.get(), compressed.get()), "Cannot compress the first frame");
-            preview.compressedBytes = static_cast<size_t>(compressed->size);
-            const AVCodec* back = avcodec_find_decoder(encoder->id);
-            if (!back)
-                fail("The compressed frame cannot be shown.");
-            ff::Codec redec(avcodec_alloc_context3(back));
-            AVCodecParameters* made = avcodec_parameters_alloc();
-            int copied = made ? avcodec_parameters_from_context(made, enc.get()) : AVERROR(ENOMEM);
-            if (copied >= 0)
-                copied = avcodec_parameters_to_context(redec.get(), made);
-            avcodec_parameters_free(&made);
-            check(copied, "The compressed frame cannot be shown");
-            check(avcodec_open2(redec.get(), back, nullptr), "The compressed frame cannot be shown");
-            avcodec_send_packet(redec.get(), compressed.get());
-            avcodec_send_packet(redec.get(), nullptr);
-            ff::Frame decoded = ff::makeFrame();
-            check(avcodec_receive_frame(redec.get(), decoded.get()), "The compressed frame cannot be shown");
-            shown = std::move(decoded);
-        }
-        preview.width = shown->width;
-        preview.height = shown->height;
-        preview.rgb.resize(static_cast<size_t>(preview.width) * static_cast<size_t>(preview.height) * 3);
-        ff::Sws toRgb(sws_getContext(shown->width, shown->height, static_cast<AVPixelFormat>(shown->format),
-                                     shown->width, shown->height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr,
-                                     nullptr));
-        if (!toRgb)
-            fail("Cannot convert the first frame.");
-        uint8_t* planes[4] = {preview.rgb.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {preview.width * 3, 0, 0, 0};
-        sws_scale(toRgb.get(), shown->data, shown->linesize, 0, shown->height, planes, strides);
-    }
-    return preview;
-}
-
-}  // namespace platform::avi
-
-namespace platform::avi {
-
-namespace {
-
-// Decoders that find fault with a trial picture say so through FFmpeg's log, often while still
-// giving a picture: the trial counts those messages.
-std::atomic<int> g_trialComplaints{0};
-
-void countComplaints(void*, int level, const char*, va_list)
-{
-    if (level <= AV_LOG_ERROR)
-        ++g_trialComplaints;
-}
-
-// Whether the started compressor writes a black picture that its decoder reads back without a
-// complaint: some compressors take a size at the start and fail on the first picture, and some
-// write what their decoder rejects.
-bool writesAndReadsBack(AVCodecContext* enc)
-{
-    ff::Frame picture = ff::makeFrame();
-    picture->format = enc->pix_fmt;
-    picture->width = enc->width;
-    picture->height = enc->height;
-    if (av_frame_get_buffer(picture.get(), 0) < 0)
-        return false;
-    ptrdiff_t strides[4];
-    for (int i = 0; i < 4; ++i)
-        strides[i] = picture->linesize[i];
-    av_image_fill_black(picture->data, strides, enc->pix_fmt, AVCOL_RANGE_MPEG, enc->width, enc->height);
-    picture->pts = 0;
-    ff::Packet packet = ff::makePacket();
-    if (avcodec_send_frame(enc, picture.get()) < 0 || avcodec_send_frame(enc, nullptr) < 0)
-        return false;
-    int got = avcodec_receive_packet(enc, packet.get());
-    if (got < 0)
-        return false;
-    const AVCodec* back = avcodec_find_decoder(enc->codec_id);
-    if (!back)
-        return true;  // nothing here reads it; the writing worked
-    ff::Codec dec(avcodec_alloc_context3(back));
-    AVCodecParameters* made = avcodec_parameters_alloc();
-    int copied = made && dec ? avcodec_parameters_from_context(made, enc) : AVERROR(ENOMEM);
-    if (copied >= 0)
-        copied = avcodec_parameters_to_context(dec.get(), made);
-    avcodec_parameters_free(&made);
-    if (copied < 0)
-        return false;
-    dec->thread_count = 1;
-    g_trialComplaints = 0;
-    bool fine = avcodec_open2(dec.get(), back, nullptr) >= 0 && avcodec_send_packet(dec.get(), packet.get()) >= 0 &&
-                avcodec_send_packet(dec.get(), nullptr) >= 0;
-    ff::Frame decoded = ff::makeFrame();
-    fine = fine && avcodec_receive_frame(dec.get(), decoded.get()) >= 0;
-    return fine && g_trialComplaints == 0;
-}
-
-}  // namespace
-
-std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, const std::string& container)
-{
-    std::vector<VideoCompressor> list = videoCompressors(container);
-    if (!stream)
-        return list;
-    std::string error;
-    ff::Input input = ff::openInput(stream->path(), &error);
-    if (!input || stream->index() < 0 || static_cast<unsigned>(stream->index()) >= input->nb_streams)
-        return list;
-    AVStream* st = input->streams[stream->index()];
-    const AVCodecParameters* par = st->codecpar;
-    if (par->codec_type != AVMEDIA_TYPE_VIDEO || par->width <= 0 || par->height <= 0)
-        return list;
-    const bool fromAvi = std::strcmp(input->iformat->name, "avi") == 0;
-    const AVRational timeBase = compressorTimeBase(input.get(), st, fromAvi);
-    const auto format = static_cast<AVPixelFormat>(par->format);
-    const std::string size = std::to_string(par->width) + " \u00d7 " + std::to_string(par->height);
-    char rate[32];
-    std::snprintf(rate, sizeof rate, "%g", av_q2d(av_inv_q(timeBase)));
-    // The compressors that refuse say why through FFmpeg's log: kept out of the programs' output
-    // while they are tried, whichever way the trying ends.
-    struct QuietLog {
-        QuietLog() { av_log_set_callback(countComplaints); }
-        ~QuietLog() { av_log_set_callback(av_log_default_callback); }
-        QuietLog(const QuietLog&) = delete;
-        QuietLog& operator=(const QuietLog&) = delete;
-    } quiet;
-    const AVOutputFormat* target = av_guess_format(container.c_str(), nullptr, nullptr);
-    for (VideoCompressor& choice : list) {
-        if (choice.fccHandler == 0) {
-            if (target && avformat_query_codec(target, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
-                choice.notOffered = "An AVI file cannot hold the source's " + codecLabel(par->codec_id) + " as it is.";
-            continue;
-        }
-        const AVCodec* encoder = ff::videoEncoderFor(choice.fccHandler);
-        if (!encoder) {
-            choice.notOffered = "This FFmpeg has no compressor for it.";
-            continue;
-        }
-        const auto tryAt = [&](int width, int height, AVRational tb) {
-            try {
-                return startVideoCompressor(encoder, width, height, AVRational{1, 1}, tb, format, nullptr, nullptr,
-                                            false, 1);
-            } catch (const Error&) {
-                return StartedCompressor{};
-            }
-        };
-        StartedCompressor started = tryAt(par->width, par->height, timeBase);
-        // The picture tried is a small one with the same size in the last bits, where the faults of
-        // some compressors lie, as a full-sized one takes a slow compressor seconds; one that takes
-        // only the source's size tries the source's.
-        StartedCompressor small = started.enc ? tryAt(32 + par->width % 32, 32 + par->height % 32, timeBase)
-                                              : StartedCompressor{};
-        if (started.enc && !writesAndReadsBack(small.enc ? small.enc.get() : started.enc.get())) {
-            choice.notOffered = "It cannot write pictures of " + size + " that can be read back.";
-            continue;
-        }
-        if (started.enc) {
-            if (started.padded)
-                choice.note = "pictures padded to " + std::to_string(started.enc->width) + " \u00d7 " +
-                              std::to_string(started.enc->height);
-            continue;
-        }
-        // Why not, in the user's terms: the size, the rate, or something else about the movie.
-        const auto worksAtSomeSize = [&](AVRational tb) { return tryAt(352, 288, tb).enc || tryAt(720, 576, tb).enc; };
-        if (worksAtSomeSize(timeBase))
-            choice.notOffered = "It cannot write pictures of " + size + ".";
-        else if (tryAt(par->width, par->height, AVRational{1, 25}).enc)
-            choice.notOffered = std::string("It cannot write ") + rate + " frames per second.";
-        else if (worksAtSomeSize(AVRational{1, 25}))
-            choice.notOffered = "It writes only some picture sizes at some rates, not " + size + " at " + rate +
-                                " frames per second.";
-        else
-            choice.notOffered = "It cannot be started for this movie (" + ff::errorText(started.error) + ").";
-    }
-    return list;
 }
 
 }  // namespace platform::avi
