@@ -23,9 +23,6 @@
 
 namespace squeezel {
 
-TForm1* Form1 = nullptr;
-bool CancelRequested = false;
-
 namespace {
 
 const QString movieFilter = QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*");
@@ -160,16 +157,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // would be laid out for a narrower window, wrap to two rows and leave a strip below the
     // client area.
     resize(m_client->width(), MainMenu1->heightForWidth(m_client->width()) + m_client->height());
-    Form1 = this;
     FormCreate();
 }
 
 TForm1::~TForm1()
 {
+    delete m_save;  // abandons a copy still being written, and waits for its writer
+    m_save = nullptr;
     if (!m_closed)
         FormClose();
-    if (Form1 == this)
-        Form1 = nullptr;
 }
 
 void TForm1::FormCreate()
@@ -186,10 +182,10 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (m_saving) {
+    if (m_save) {
         // The writer still reads the streams: it abandons the copy (the target stays as it was,
         // nothing is started) and the window closes once it returned.
-        m_closeAfterSave = true;
+        m_save->abandon();
         event->ignore();
         return;
     }
@@ -214,7 +210,7 @@ void TForm1::Open1Click()
 
 void TForm1::OpenNamedFile(const QString& name)
 {
-    if (m_saving)
+    if (m_save)
         return;
     // The open dialog holds the source's name, as after File, Open: the save reads it back.
     OpenDialog->selectFile(name);
@@ -246,7 +242,8 @@ void TForm1::Exit1Click()
 
 void TForm1::CancelBtnClick()
 {
-    CancelRequested = true;
+    if (m_save)
+        m_save->stop();
 }
 
 void TForm1::AboutSqueezel1Click()
@@ -256,7 +253,7 @@ void TForm1::AboutSqueezel1Click()
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!m_saving && event->mimeData()->hasUrls())
+    if (!m_save && event->mimeData()->hasUrls())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -264,7 +261,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event)
 
 void TForm1::dropEvent(QDropEvent* event)
 {
-    if (m_saving) {
+    if (m_save) {
         event->ignore();
         return;
     }
@@ -283,7 +280,7 @@ void TForm1::dropEvent(QDropEvent* event)
 
 void TForm1::FormDropFiles(const QStringList& paths)
 {
-    if (paths.isEmpty() || m_saving)
+    if (paths.isEmpty() || m_save)
         return;
     const QString& name = paths.first();
     OpenAviFile(name);
@@ -332,28 +329,28 @@ void TForm1::SaveCompressed()
         platform::showMessage(QStringLiteral("You must save to a new file."));
         return;
     }
-    m_saving = true;
     setCommandsEnabled(false);
     MRPanel1->show();
     setWindowTitle(QStringLiteral("Saving ") + target + QStringLiteral(" ... "));
-    CancelRequested = false;
-    // A copy that cannot be written is shown once the window is back to its resting state.
-    bool written = false;
-    platform::avi::SaveSummary summary;
-    QString failure;
-    try {
-        summary = WriteCompressed(target, SaveProgress);
-        written = true;
-    } catch (const std::exception& e) {
-        failure = QString::fromStdString(e.what());
-    }
+    m_save = new SaveRun(*this, target, this);
+    connect(m_save, &SaveRun::progressed, Gauge1, &TGauge::setProgress);
+    connect(m_save, &SaveRun::finished, this, [this] { platform::guarded([this] { saveFinished(); }); });
+}
+
+void TForm1::saveFinished()
+{
+    // The writer has returned: the window goes back to its resting state first, then shows how
+    // the copy ended (a failure, packets left out) and starts what it was to start.
+    SaveRun* done = std::exchange(m_save, nullptr);
+    done->deleteLater();
+    const QString target = done->target();
     setWindowTitle(sourceName());
     Gauge1->setProgress(0);
     MRPanel1->hide();
     setCommandsEnabled(true);
-    m_saving = false;
-    if (!written) {
-        platform::showMessage(failure);
+    const platform::avi::SaveSummary& summary = done->summary();
+    if (!done->written()) {
+        platform::showMessage(done->failure());
     } else if (summary.outcome != platform::avi::SaveOutcome::Abandoned) {
         if (summary.skippedPackets == 1)
             platform::showMessage(QStringLiteral("1 packet of the source could not be decoded and was left out of ") +
@@ -362,25 +359,12 @@ void TForm1::SaveCompressed()
             platform::showMessage(QString::number(summary.skippedPackets) +
                                   QStringLiteral(" packets of the source could not be decoded and were left out of ") +
                                   target + QStringLiteral("."));
-        if (QFileInfo::exists(target) && Spawn->isChecked() && !m_closeAfterSave)
+        if (QFileInfo::exists(target) && Spawn->isChecked() && !done->abandoning())
             platform::openWithAssociatedProgram(target);
     }
-    if (m_closeAfterSave)
-        QTimer::singleShot(0, this, &QWidget::close);
-}
-
-int16_t SaveProgress(int16_t percent)
-{
-    if (Form1)
-        Form1->Gauge1->setProgress(percent);
-    platform::processMessages();
-    if (Form1 && Form1->closeRequested())
-        return platform::avi::saveAbandon;
-    if (CancelRequested) {
-        CancelRequested = false;
-        return platform::avi::saveStop;
-    }
-    return platform::avi::saveGoOn;
+    if (done->abandoning())
+        close();
+    emit saveEnded();
 }
 
 }  // namespace squeezel

@@ -6,6 +6,7 @@
 // afterwards. The re-compression state (AviState) is the window's own.
 #include "squeezel/AviState.h"
 #include "squeezel/Gauge.h"
+#include "squeezel/SaveRun.h"
 #include "controls/Abbtn.h"
 #include "controls/Mrpanel.h"
 #include "platform/forms/FileDialogs.h"
@@ -58,13 +59,16 @@ public:
     void FormDropFiles(const QStringList& paths);
     void SaveCompressed();
 
-    // True while a copy is being written.
-    bool saving() const { return m_saving; }
-    // True once the window was asked to close (its close box, Exit, a termination signal) while
-    // a copy was being written: the copy is then abandoned.
-    bool closeRequested() const { return m_closeAfterSave; }
+    // True while a copy is being written. The copy is written on a thread of its own, so the
+    // window answers meanwhile; its commands that would change the source are disabled.
+    bool saving() const { return m_save != nullptr; }
     // The open dialog's file name: the source as the user named it.
     QString sourceName() const;
+
+signals:
+    // A save ended and the window has done what follows it (its messages answered, the copy
+    // started with its program); emitted after the window closes when a close abandoned it.
+    void saveEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,24 +78,14 @@ protected:
 private:
     void FormClose();
     void setCommandsEnabled(bool enabled);
+    void saveFinished();
     bool isTheSource(const QString& target) const;
 
     QWidget* m_client = nullptr;
     QShortcut* m_escape = nullptr;  // Escape during a save: Cancel
-    bool m_saving = false;
-    bool m_closeAfterSave = false;
+    SaveRun* m_save = nullptr;      // the save being written, a child of the window
     bool m_closed = false;
     QString m_saveOfferedFor;  // the source whose folder the save dialog was last set to
 };
-
-// The main window, through which the progress callback reaches the gauge.
-extern TForm1* Form1;
-// Set by the Cancel button; read and cleared by SaveProgress.
-extern bool CancelRequested;
-
-// The progress callback of the save: moves the gauge, lets pending messages run (so Cancel can
-// be pressed) and answers saveAbandon once the window is to close, saveStop once Cancel was
-// pressed, else saveGoOn.
-int16_t SaveProgress(int16_t percent);
 
 }  // namespace squeezel

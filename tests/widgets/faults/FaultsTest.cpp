@@ -12,6 +12,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/MovieTools.h"
 #include "tests/support/OpenedFiles.h"
+#include "tests/widgets/squeezel/SaveEnd.h"
 
 #include <QAction>
 #include <QApplication>
@@ -229,7 +230,7 @@ TEST_P(Faults, SqueezelsCopyFailsWithItsReasonAndLeavesTheOlderFile)
     OpenedFiles opened;
     bool ran = withFaultyTarget(GetParam(), "copy.avi", [&](const std::string& folder) {
         Dialogs dialogs({q(folder + "/copy.avi")});
-        form.SaveCompressed();
+        ASSERT_TRUE(squeezeltest::saveToEnd(form, [&] { form.SaveCompressed(); }));
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages.front().contains(reasonOf(GetParam()))) << dialogs.messages.front().toStdString();
         EXPECT_EQ(readFile(folder + "/copy.avi"), "older");
@@ -243,7 +244,7 @@ TEST_P(Faults, SqueezelsCopyFailsWithItsReasonAndLeavesTheOlderFile)
     // The fault gone, the same copy succeeds.
     Folder target;
     Dialogs dialogs({q(target / "copy.avi")});
-    form.SaveCompressed();
+    ASSERT_TRUE(squeezeltest::saveToEnd(form, [&] { form.SaveCompressed(); }));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
     EXPECT_EQ(movietools::run("ffprobe -v error " + movietools::quoted(target / "copy.avi")).status, 0);
     EXPECT_EQ(opened.paths, QStringList{q(target / "copy.avi")});
@@ -383,7 +384,7 @@ TEST(BrokenSources, SqueezelSaysWhyItCannotOpenABrokenFileOrCopiesWhatItOpened)
         // and leaves nothing behind.
         const std::string target = folder / (std::string("copy-") + c.name);
         Dialogs saving({q(target)});
-        form.SaveCompressed();
+        ASSERT_TRUE(squeezeltest::saveToEnd(form, [&] { form.SaveCompressed(); }));
         if (saving.messages.isEmpty()) {
             ++written;
             EXPECT_EQ(movietools::run("ffprobe -v error " + movietools::quoted(target)).status, 0);

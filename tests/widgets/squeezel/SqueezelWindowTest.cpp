@@ -3,6 +3,7 @@
 // the layout, the same-file refusal, Cancel, Exit and close during a save, Spawn, failed writes,
 // damaged sources.
 #include "squeezel/Unit1.h"
+#include "tests/widgets/squeezel/SaveEnd.h"
 #include "tests/support/MovieTools.h"
 #include "tests/support/OpenedFiles.h"
 #include "tests/widgets/avi_dialog/Modal.h"
@@ -18,16 +19,21 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
 using movietools::Folder;
 using squeezel::TForm1;
+using squeezeltest::saveToEnd;
 namespace fs = std::filesystem;
 
 using testsupport::OpenedFiles;
@@ -183,7 +189,7 @@ TEST(SqueezelWindow, CancelStopsTheSaveRestoresTheWindowAndSpawnsTheShorterFile)
         QTest::mouseClick(form.CancelBtn, Qt::LeftButton);
     });
     modal::chain({chooseMpeg4(), modal::fileAnswer(q(target))});
-    form.Compress2->trigger();
+    ASSERT_TRUE(saveToEnd(form, [&] { form.Compress2->trigger(); }));
     EXPECT_TRUE(disabledDuring);
     EXPECT_EQ(captionDuring, "Saving " + q(target) + " ... ");
     EXPECT_FALSE(form.MRPanel1->isVisible());
@@ -196,8 +202,11 @@ TEST(SqueezelWindow, CancelStopsTheSaveRestoresTheWindowAndSpawnsTheShorterFile)
     EXPECT_LT(written, 200);
     EXPECT_EQ(opened.paths, QStringList{q(target)});
 
-    // A Cancel left over from before does not stop the next save; Spawn unchecked opens nothing.
-    squeezel::CancelRequested = true;
+    // A Cancel or an Escape between saves does not stop the next one; Spawn unchecked opens
+    // nothing.
+    form.CancelBtnClick();
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(&form, Qt::Key_Escape);
     form.Spawn->setChecked(false);
     const std::string second = folder / "whole.avi";
     QString compressorShown;
@@ -207,7 +216,7 @@ TEST(SqueezelWindow, CancelStopsTheSaveRestoresTheWindowAndSpawnsTheShorterFile)
                            compressorShown = d->findChild<QComboBox*>(QStringLiteral("compressor"))->currentText();
                        }),
          modal::fileAnswer(q(second))});
-    form.Compress2->trigger();
+    ASSERT_TRUE(saveToEnd(form, [&] { form.Compress2->trigger(); }));
     EXPECT_TRUE(compressorShown.endsWith("(FMP4)")) << "the second dialog starts from the first one's choice";
     EXPECT_EQ(frames(second), 200);
     EXPECT_EQ(movietools::stream(movietools::probe(second), "video").value("codec_name").toString(), "mpeg4");
@@ -271,7 +280,7 @@ TEST(SqueezelWindow, TheSaveDialogStartsInTheSourcesFolderAndANameWithoutExtensi
         openThroughMenu(form, c.source);
         QString startedIn;
         modal::chain({modal::finish(true), typeName(c.typed, &startedIn)});
-        form.Compress2->trigger();
+        ASSERT_TRUE(saveToEnd(form, [&] { form.Compress2->trigger(); }));
         EXPECT_EQ(startedIn, q(fs::path(c.source).parent_path().string()));
         EXPECT_EQ(frames(folder / c.written), 25) << "the copy is where the name says";
     }
@@ -289,15 +298,12 @@ TEST(SqueezelWindow, EscapeDuringASaveStopsItAsCancelDoesAndOtherwiseDoesNothing
     form.show();
     QApplication::setActiveWindow(&form);
     openThroughMenu(form, source);
-    // Escape outside a save cancels nothing that comes later.
-    QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_FALSE(squeezel::CancelRequested);
     duringSave(form, [&] {
         QApplication::setActiveWindow(&form);  // the dialogs before the save were active last
         QTest::keyClick(&form, Qt::Key_Escape);
     });
     modal::chain({chooseMpeg4(), modal::fileAnswer(q(target))});
-    form.Compress2->trigger();
+    ASSERT_TRUE(saveToEnd(form, [&] { form.Compress2->trigger(); }));
     EXPECT_FALSE(form.MRPanel1->isVisible());
     ASSERT_TRUE(fs::exists(target));
     EXPECT_GT(frames(target), 0);
@@ -330,16 +336,96 @@ TEST(SqueezelWindow, ExitOrACloseDuringASaveAbandonsItKeepsTheOlderFileAndCloses
             closeIt(form);
             closedDuring = form.saving();
         });
+        bool visibleAtTheEnd = false;
+        QObject::connect(&form, &TForm1::saveEnded, &form, [&] { visibleAtTheEnd = form.isVisible(); });
+        bool hiddenDuringSave = false;
+        QObject::connect(form.windowHandle(), &QWindow::visibleChanged, &form,
+                         [&](bool visible) { hiddenDuringSave = hiddenDuringSave || (!visible && form.saving()); });
         modal::chain({chooseMpeg4(), modal::fileAnswer(q(target))});
-        form.Compress2->trigger();
+        ASSERT_TRUE(saveToEnd(form, [&] { form.Compress2->trigger(); }));
         EXPECT_TRUE(closedDuring);
-        EXPECT_TRUE(form.isVisible()) << "the window closes after the writer returned, not inside it";
+        EXPECT_FALSE(hiddenDuringSave) << "the window closes after the writer returned, not inside it";
+        EXPECT_FALSE(visibleAtTheEnd);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 10000));
         EXPECT_FALSE(form.SourceFile);
         EXPECT_EQ(fs::file_size(target), 5u) << "the older file is as it was";
         EXPECT_EQ(names(folder), (std::vector<std::string>{"older.avi", "source.avi"})) << "no temporary left";
         EXPECT_TRUE(opened.paths.isEmpty()) << "nothing started";
     }
+}
+
+// The copy is written on a thread of its own: the command returns while it runs, the window
+// handles its timers and paints meanwhile, and the gauge moves by signals from the writer.
+TEST(SqueezelWindow, TheWindowAnswersWhileASaveRunsAndTheGaugeFollowsTheWriter)
+{
+    Folder folder;
+    const std::string source = longSource(folder);
+    TForm1 form;
+    form.Spawn->setChecked(false);
+    form.show();
+    openThroughMenu(form, source);
+
+    struct Seen : QObject {
+        TForm1* form = nullptr;
+        std::vector<int> gaugePainted;  // the gauge's value at each paint while saving
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && o == form->Gauge1 && form->saving() &&
+                (gaugePainted.empty() || gaugePainted.back() != form->Gauge1->Progress()))
+                gaugePainted.push_back(form->Gauge1->Progress());
+            return false;
+        }
+    } seen;
+    seen.form = &form;
+    form.Gauge1->installEventFilter(&seen);
+    int ticksWhileSaving = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ticksWhileSaving += form.saving() ? 1 : 0; });
+    tick.start(1);
+    std::atomic<bool> progressOnTheWindowsThread = false;
+    bool returnedWhileSaving = false;
+    modal::chain({chooseMpeg4(), modal::fileAnswer(q(folder / "copy.avi"))});
+    ASSERT_TRUE(saveToEnd(form, [&] {
+        form.Compress2->trigger();
+        returnedWhileSaving = form.saving();
+        auto* run = form.findChild<squeezel::SaveRun*>();
+        ASSERT_NE(run, nullptr);
+        QObject::connect(
+            run, &squeezel::SaveRun::progressed, run,
+            [&](int) {
+                progressOnTheWindowsThread = progressOnTheWindowsThread || QThread::currentThread() == qApp->thread();
+            },
+            Qt::DirectConnection);
+    }));
+    EXPECT_TRUE(returnedWhileSaving) << "the command returned with the copy still being written";
+    EXPECT_FALSE(progressOnTheWindowsThread) << "the writer reports from its own thread";
+    EXPECT_GE(ticksWhileSaving, 2) << "timers ran during the save";
+    ASSERT_GE(seen.gaugePainted.size(), 3u) << "the gauge was painted as it moved";
+    EXPECT_TRUE(std::is_sorted(seen.gaugePainted.begin(), seen.gaugePainted.end()));
+    EXPECT_GT(seen.gaugePainted.back(), seen.gaugePainted.front());
+    EXPECT_EQ(frames(folder / "copy.avi"), 200);
+}
+
+// A window destroyed while its copy is written (the program ending) abandons the copy and waits
+// for the writer first: nothing the writer reads is released under it, and the older file stays.
+TEST(SqueezelWindow, AWindowDestroyedDuringASaveAbandonsItAndWaitsForTheWriter)
+{
+    Folder folder;
+    const std::string source = longSource(folder);
+    const std::string target = folder / "older.avi";
+    std::ofstream(target) << "older";
+    OpenedFiles opened;
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    openThroughMenu(*form, source);
+    modal::chain({chooseMpeg4(), modal::fileAnswer(q(target))});
+    form->Compress2->trigger();
+    ASSERT_TRUE(form->saving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Gauge1->Progress() >= 10; }, 60000));
+    form.reset();
+    EXPECT_EQ(fs::file_size(target), 5u) << "the older file is as it was";
+    EXPECT_EQ(names(folder), (std::vector<std::string>{"older.avi", "source.avi"})) << "no temporary left";
+    EXPECT_TRUE(opened.paths.isEmpty());
 }
 
 TEST(SqueezelWindow, ASaveThatLeftDamagedPacketsOutSaysHowMany)
@@ -358,7 +444,7 @@ TEST(SqueezelWindow, ASaveThatLeftDamagedPacketsOutSaysHowMany)
     form.SaveOptions[0]->fccHandler = platform::avi::fourCC("MJPG");
     auto seen = std::make_shared<modal::Message>();
     modal::chain({modal::fileAnswer(q(target)), modal::message(seen)});
-    form.SaveCompressed();
+    ASSERT_TRUE(saveToEnd(form, [&] { form.SaveCompressed(); }));
     EXPECT_EQ(seen->text, "1 packet of the source could not be decoded and was left out of " + q(target) + ".");
     EXPECT_GT(frames(target), 10);
 }
@@ -376,7 +462,7 @@ TEST(SqueezelWindow, AFailedWriteSaysWhyKeepsTheOlderFileAndSpawnsNothing)
     form.SaveOptions[0]->fccHandler = platform::avi::fourCC("NONE");
     auto seen = std::make_shared<modal::Message>();
     modal::chain({modal::fileAnswer(q(target)), modal::message(seen)});
-    form.SaveCompressed();
+    ASSERT_TRUE(saveToEnd(form, [&] { form.SaveCompressed(); }));
     EXPECT_TRUE(seen->text.contains("NONE")) << seen->text.toStdString();
     EXPECT_EQ(fs::file_size(target), 5u);
     EXPECT_TRUE(opened.paths.isEmpty());
