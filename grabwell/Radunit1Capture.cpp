@@ -197,9 +197,8 @@ bool usesDesktopChooser(TForm1& form)
     return form.captureSource().capabilities().desktopChooser;
 }
 
-// Asks the desktop's chooser and delivers what it gives (with Capture) as a grab is
-// delivered; with Remember there is no window to remember, and the caption says so.
-void askDesktopChooser(TForm1& form, ReleaseAction action, bool wholeWindow)
+// Asks the desktop's chooser and delivers what it gives as a grab is delivered.
+void askDesktopChooser(TForm1& form, bool wholeWindow)
 {
     if (form.Busy)
         return;
@@ -215,16 +214,16 @@ void askDesktopChooser(TForm1& form, ReleaseAction action, bool wholeWindow)
     case platform::capture::ChooserOutcome::Cancelled:
         form.setWindowTitle(QStringLiteral("Nothing captured: the choice was cancelled"));
         return;
+    case platform::capture::ChooserOutcome::Ended:
+        form.setWindowTitle(
+            QStringLiteral("Nothing captured: the desktop ended the choice (cancelled, or its portal failed)"));
+        return;
     case platform::capture::ChooserOutcome::Failed:
         form.setWindowTitle(QStringLiteral("Nothing captured"));
         platform::showMessage(answer.message);
         return;
     case platform::capture::ChooserOutcome::Picture:
         break;
-    }
-    if (action == ReleaseAction::Remember) {
-        form.setWindowTitle(kNothingToRemember);
-        return;
     }
     form.setWindowTitle(QStringLiteral("Captured through the desktop's dialog"));
     form.WholeWindow = wholeWindow;
@@ -244,7 +243,13 @@ void releaseForChooser(TForm1& form, MouseButton button, ReleaseAction action)
     if (button == MouseButton::mbRight || form.Busy || form.PickFinished)
         return;
     form.PickFinished = true;
-    askDesktopChooser(form, action, true);
+    // The desktop hands over a picture, never a window: the set-window picker has nothing to
+    // remember, so it asks the desktop nothing and says at once that the capture buttons ask.
+    if (action == ReleaseAction::Remember) {
+        form.setWindowTitle(kNothingToRemember);
+        return;
+    }
+    askDesktopChooser(form, true);
 }
 
 }  // namespace
@@ -316,7 +321,7 @@ void TForm1::Image2MouseUp(QObject*, platform::TMouseButton Button, platform::TS
 void TForm1::MinBtnClick(QObject*)
 {
     if (usesDesktopChooser(*this))
-        return askDesktopChooser(*this, ReleaseAction::Capture, true);
+        return askDesktopChooser(*this, true);
     PickScreen screen(*this);
     captureSelected(*this, screen, true);
 }
@@ -324,7 +329,7 @@ void TForm1::MinBtnClick(QObject*)
 void TForm1::bitbtn2Click(QObject*)
 {
     if (usesDesktopChooser(*this))
-        return askDesktopChooser(*this, ReleaseAction::Capture, false);
+        return askDesktopChooser(*this, false);
     PickScreen screen(*this);
     captureSelected(*this, screen, false);
 }

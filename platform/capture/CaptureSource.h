@@ -32,7 +32,9 @@ struct Capabilities {
 };
 
 // What the desktop's own chooser gave.
-enum class ChooserOutcome { Picture, Cancelled, Failed };
+// Ended: the desktop ended the choice without a picture and without saying whether the user
+// cancelled (some portal backends answer a cancel as a failure).
+enum class ChooserOutcome { Picture, Cancelled, Ended, Failed };
 struct ChooserAnswer {
     ChooserOutcome outcome = ChooserOutcome::Cancelled;
     WindowId picture = 0;  // Picture: the chosen picture, a window of the source

@@ -89,6 +89,9 @@ ChooserAnswer PortalCaptureSource::askDesktopChooser(const std::function<bool()>
     case portal::ScreenshotOutcome::Cancelled:
         answer.outcome = ChooserOutcome::Cancelled;
         return answer;
+    case portal::ScreenshotOutcome::Ended:
+        answer.outcome = ChooserOutcome::Ended;
+        return answer;
     case portal::ScreenshotOutcome::NoPortal:
     case portal::ScreenshotOutcome::Failed:
         answer.outcome = ChooserOutcome::Failed;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMap>
 #include <QObject>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -169,6 +170,59 @@ QString portalStoppedMessage()
     return QStringLiteral("The screenshot portal stopped before it answered.");
 }
 
+// The Request interface's response codes: 0 the user chose, 1 the user cancelled, 2 (or any
+// other) the request ended some other way.
+constexpr uint kResponseSuccess = 0;
+constexpr uint kResponseCancelled = 1;
+
+const QString kBackendPrefix = QStringLiteral("org.freedesktop.impl.portal.");
+
+// The portal's backends on the bus (their well-known names) with their current owners.
+QMap<QString, QString> backendOwners(QDBusConnection& bus)
+{
+    QMap<QString, QString> owners;
+    QDBusConnectionInterface* names = bus.interface();
+    if (names == nullptr)
+        return owners;
+    const QDBusReply<QStringList> registered = names->registeredServiceNames();
+    if (!registered.isValid())
+        return owners;
+    for (const QString& name : registered.value()) {
+        if (!name.startsWith(kBackendPrefix))
+            continue;
+        const QDBusReply<QString> owner = names->serviceOwner(name);
+        if (owner.isValid())
+            owners.insert(name, owner.value());
+    }
+    return owners;
+}
+
+// A backend that was on the bus when the request began and has left it (or was started afresh)
+// since: the portal's answer of 2 then means it failed, not that the user cancelled.
+QString stoppedBackend(QDBusConnection& bus, const QMap<QString, QString>& before)
+{
+    const QMap<QString, QString> now = backendOwners(bus);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (now.value(it.key()) != it.value())
+            return it.key();
+    }
+    return {};
+}
+
+QString backendStoppedMessage(const QString& backend)
+{
+    return QStringLiteral("The screenshot portal's backend %1 stopped before it answered. Try again; if it keeps "
+                          "failing, restart xdg-desktop-portal or log in again.")
+        .arg(backend);
+}
+
+ScreenshotReply ended()
+{
+    ScreenshotReply reply;
+    reply.outcome = ScreenshotOutcome::Ended;
+    return reply;
+}
+
 ScreenshotReply failed(QString message)
 {
     ScreenshotReply reply;
@@ -246,6 +300,8 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
             catcher.portalSeen = true;
     }
 
+    const QMap<QString, QString> backendsAtStart = backendOwners(bus);
+
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kObjectPath, kScreenshotInterface,
                                                        QStringLiteral("Screenshot"));
     QVariantMap options;
@@ -304,14 +360,27 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
     }
     if (answerEnd == WaitEnd::TimedOut) {
         closeRequest(bus, requestPath);
-        return failed(QStringLiteral("The screenshot portal gave no answer within %1 seconds.")
+        return failed(QStringLiteral("The screenshot portal gave no answer within %1 seconds. If the desktop "
+                                     "showed no dialog, restart xdg-desktop-portal.")
                           .arg(request.answerTimeoutMs / 1000));
     }
     if (!catcher.answered)
         return failed(portalStoppedMessage());
-    if (catcher.response != 0)
+    switch (catcher.response) {
+    case kResponseSuccess:
+        return pictureFrom(catcher.results, requestStart);
+    case kResponseCancelled:
         return cancelled();
-    return pictureFrom(catcher.results, requestStart);
+    default: {
+        // The portal answers 2 when its backend returned an error or vanished. A backend that
+        // left the bus during the request failed; one still there may have been cancelled by
+        // the user (the wlroots backend answers its chooser's cancel so).
+        const QString backend = stoppedBackend(bus, backendsAtStart);
+        if (!backend.isEmpty())
+            return failed(backendStoppedMessage(backend));
+        return ended();
+    }
+    }
 }
 
 }  // namespace platform::portal

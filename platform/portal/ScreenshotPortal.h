@@ -13,8 +13,10 @@ namespace platform::portal {
 enum class ScreenshotOutcome {
     Picture,    // the user chose; `picture` holds what they chose
     Cancelled,  // the user cancelled, or the wait was ended by the caller: nothing to deliver
+    Ended,      // the portal ended the request (answer 2) with its backend still there: some
+                // backends answer so when the user cancels their chooser, others when they fail
     NoPortal,   // no portal on the session bus, or one without the Screenshot interface
-    Failed,     // the portal answered with something unusable, vanished or did not answer in time
+    Failed,     // the portal or its backend failed, vanished or did not answer in time
 };
 
 struct ScreenshotReply {

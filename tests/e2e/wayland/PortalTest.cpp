@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The screenshot portal client against the real desktop portal of a headless sway session: the
 // region the user chooses arrives pixel for pixel as grim sees it, the portal's temporary file is
-// gone afterwards, a cancel delivers nothing, and a bus without a usable portal gives the message.
+// gone afterwards, a cancel delivers nothing, a portal or backend that fails is told apart from a
+// cancel, and a bus without a usable portal gives the message.
 #include "tests/e2e/wayland/WaylandSession.h"
 #include "platform/portal/ScreenshotPortal.h"
 
@@ -52,12 +53,14 @@ TEST(ScreenshotPortal, ChosenRegionArrivesAsGrimSeesItAndTheTemporaryFileGoes)
     }
 }
 
+// The wlroots backend answers its chooser's cancel as an error, which the portal passes on as
+// "ended" (2) with the backend still running: nothing delivered, and no failure claimed.
 TEST(ScreenshotPortal, CancelledChoiceDeliversNothing)
 {
     answerRegion(QRect());
     const int asked = regionQuestions();
     const auto reply = takeScreenshot(ScreenshotRequest{});
-    EXPECT_EQ(reply.outcome, ScreenshotOutcome::Cancelled) << reply.message.toStdString();
+    EXPECT_EQ(reply.outcome, ScreenshotOutcome::Ended) << reply.message.toStdString();
     EXPECT_TRUE(reply.picture.isNull());
     EXPECT_TRUE(reply.message.isEmpty());
     EXPECT_EQ(regionQuestions(), asked + 1);
@@ -74,45 +77,67 @@ TEST(ScreenshotPortal, WaitEndedByTheCallerIsACancel)
     EXPECT_TRUE(reply.picture.isNull());
 }
 
-// The portal ends while the user is still choosing: a failure that says so, not a hang and not a
-// cancel. The bus starts the portal afresh for the next request.
-TEST(ScreenshotPortal, PortalEndingDuringTheChoiceIsAFailureThatSaysSo)
+// Kills the bus name's owner while the user is still choosing, and returns the request's reply.
+// The portal asks for one region at a time: a choice still open for an earlier request (one its
+// caller gave up waiting for) would hold this one back once it hangs. Every open choice is
+// cancelled and has ended before the chooser is made to hang; one that began in between is
+// cancelled in the same way.
+platform::portal::ScreenshotReply replyWhenKilledDuringTheChoice(const QString& busName, bool& killed)
 {
-    // The portal asks for one region at a time: a choice still open for an earlier request
-    // (one its caller gave up waiting for) would hold this one back once it hangs. Every open
-    // choice is cancelled and has ended before the chooser is made to hang; one that began in
-    // between is cancelled in the same way.
     int asked = 0;
     do {
         answerRegion(QRect());
-        ASSERT_TRUE(waitFor([] { return regionAnswers() == regionQuestions(); }));
+        EXPECT_TRUE(waitFor([] { return regionAnswers() == regionQuestions(); }));
         QFile answer(sessionFile("GW_SLURP_ANSWER"));
-        ASSERT_TRUE(answer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_TRUE(answer.open(QIODevice::WriteOnly | QIODevice::Truncate));
         answer.write("hang\n");
         answer.close();
         asked = regionQuestions();
     } while (regionAnswers() != asked);
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const QDBusReply<uint> portalPid = bus.interface()->servicePid(QStringLiteral("org.freedesktop.portal.Desktop"));
-    ASSERT_TRUE(portalPid.isValid()) << portalPid.error().message().toStdString();
-    bool killed = false;
+    const QDBusReply<uint> ownerPid = bus.interface()->servicePid(busName);
+    EXPECT_TRUE(ownerPid.isValid()) << ownerPid.error().message().toStdString();
+    killed = false;
     ScreenshotRequest request;
     request.keepWaiting = [&] {
-        if (!killed && regionQuestions() > asked) {
-            killed = ::kill(static_cast<pid_t>(portalPid.value()), SIGKILL) == 0;
+        if (!killed && ownerPid.isValid() && regionQuestions() > asked) {
+            killed = ::kill(static_cast<pid_t>(ownerPid.value()), SIGKILL) == 0;
         }
         return true;
     };
     request.answerTimeoutMs = 60000;
-    const auto reply = takeScreenshot(request);
+    auto reply = takeScreenshot(request);
     answerRegion(QRect());  // lets the stand-in chooser end
-    EXPECT_TRUE(killed);
-    EXPECT_EQ(reply.outcome, ScreenshotOutcome::Failed);
-    EXPECT_EQ(reply.message, QStringLiteral("The screenshot portal stopped before it answered."));
+    return reply;
+}
 
-    answerRegion(QRect(0, 0, 8, 8));
-    const auto again = takeScreenshot(ScreenshotRequest{});
-    EXPECT_EQ(again.outcome, ScreenshotOutcome::Picture) << again.message.toStdString();
+// The portal, or the backend it hands the request to, ends while the user is still choosing: a
+// failure that says what failed and what to do, never a hang and never a cancel. The bus starts
+// them afresh for the next request.
+TEST(ScreenshotPortal, PortalOrBackendEndingDuringTheChoiceIsAFailureThatSaysSo)
+{
+    struct Case {
+        const char* busName;
+        QString message;
+    };
+    const Case cases[] = {
+        {"org.freedesktop.portal.Desktop", QStringLiteral("The screenshot portal stopped before it answered.")},
+        {"org.freedesktop.impl.portal.desktop.wlr",
+         QStringLiteral("The screenshot portal's backend org.freedesktop.impl.portal.desktop.wlr stopped before it "
+                        "answered. Try again; if it keeps failing, restart xdg-desktop-portal or log in again.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.busName);
+        bool killed = false;
+        const auto reply = replyWhenKilledDuringTheChoice(QString::fromLatin1(c.busName), killed);
+        EXPECT_TRUE(killed);
+        EXPECT_EQ(reply.outcome, ScreenshotOutcome::Failed);
+        EXPECT_EQ(reply.message, c.message);
+
+        answerRegion(QRect(0, 0, 8, 8));
+        const auto again = takeScreenshot(ScreenshotRequest{});
+        EXPECT_EQ(again.outcome, ScreenshotOutcome::Picture) << again.message.toStdString();
+    }
 }
 
 // Run on a bus with no portal at all, and on one whose portal has no Screenshot backend.

@@ -66,9 +66,11 @@ TEST_F(StripOnWayland, TheSessionChoosesThePortalAndTheChoiceReachesTheHolder)
     EXPECT_EQ(held.Image().convertToFormat(QImage::Format_RGB32), reference);
     EXPECT_EQ(Form1->bitBtn4->Caption(), QStringLiteral("1"));
 
+    // The wlroots backend answers its chooser's cancel as the portal's "ended".
     answerRegion(QRect());
     pressAndRelease(Form1->Image2);
-    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Nothing captured: the choice was cancelled"));
+    EXPECT_EQ(Form1->windowTitle(),
+              QStringLiteral("Nothing captured: the desktop ended the choice (cancelled, or its portal failed)"));
     EXPECT_EQ(Form2->ImageFiles.size(), 1);
     EXPECT_FALSE(Form1->Busy);
 }

@@ -5,7 +5,7 @@
 # the capture picker asks the desktop's screenshot portal; the region the stand-in chooser answers
 # with, part native window and part desktop, is quick-saved, and the bitmap equals what grim reads
 # of that region pixel for pixel, as are the Holder's image, the clipboard's and a saved file. A cancelled
-# choice saves nothing. The set-window picker and the Capture button ask the portal too.
+# choice saves nothing. The set-window picker asks nothing; the Capture button asks the portal too.
 # Runs under tests/e2e/with-wayland.sh.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/in-session.sh" pick
@@ -60,25 +60,27 @@ colours=$(convert "$saved" -format '%k' info:)
 answer ""
 asked=$(questions)
 press_picker 73
-wait_for caption_is "Nothing captured: the choice was cancelled" ||
+wait_for caption_is "Nothing captured: the desktop ended the choice (cancelled, or its portal failed)" ||
   fail "caption after a cancel: $(xdotool getwindowname "$wid")"
 [ "$(questions)" -eq $((asked + 1)) ] || fail "a cancelled pick did not ask the chooser once"
 [ "$(saved_files)" = "$saved" ] || fail "a cancelled choice saved: $(saved_files)"
 
-# The set-window picker asks and remembers nothing; Capture asks the desktop each time.
+# The set-window picker asks the desktop nothing and remembers nothing; Capture asks the desktop
+# each time.
 answer "600,300 300x200"
 asked=$(questions)
 press_picker 24
 wait_for caption_is "Nothing to remember on this desktop: the capture buttons ask each time" ||
   fail "caption after the set-window picker: $(xdotool getwindowname "$wid")"
 [ "$(saved_files)" = "$saved" ] || fail "the set-window picker saved: $(saved_files)"
+[ "$(questions)" -eq "$asked" ] || fail "the set-window picker asked the chooser $(($(questions) - asked)) times"
 xdotool mousemove --window "$wid" 116 21 click 1
 two_saved() { [ "$(saved_files | wc -l)" -eq 2 ]; }
 wait_for two_saved || fail "Capture saved nothing: $(xdotool getwindowname "$wid")"
 second=$(comm -13 <(echo "$saved") <(saved_files))
 [ "$(convert "$second" -format '%w %h %k %[pixel:p{0,0}]' info:)" = "300 200 1 srgb(255,128,0)" ] ||
   fail "Capture saved $(convert "$second" -format '%w %h %k %[pixel:p{0,0}]' info:)"
-[ "$(questions)" -eq $((asked + 2)) ] || fail "picker and Capture asked the chooser $(($(questions) - asked)) times"
+[ "$(questions)" -eq $((asked + 1)) ] || fail "Capture asked the chooser $(($(questions) - asked)) times"
 
 # The other destinations get the same picture: the Holder (three presses on the upper half of
 # the list roll Quick Save on to Holder) and the clipboard (one more).

@@ -70,11 +70,6 @@ TEST_F(ChooserStrip, WithoutAPortalEveryAskSaysSoOnceAndDeliversNothing)
              QTest::mousePress(Form1->Image2, Qt::LeftButton);
              QTest::mouseRelease(Form1->Image2, Qt::LeftButton);
          }},
-        {"set-window picker",
-         [] {
-             QTest::mousePress(Form1->Image1, Qt::LeftButton);
-             QTest::mouseRelease(Form1->Image1, Qt::LeftButton);
-         }},
         {"Capture", [] { QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton); }},
         {"Capture ( Inside frame)", [] { QTest::mouseClick(Form1->bitbtn2, Qt::LeftButton); }},
     };
@@ -93,6 +88,17 @@ TEST_F(ChooserStrip, WithoutAPortalEveryAskSaysSoOnceAndDeliversNothing)
     QTest::mousePress(Form1->Image2, Qt::RightButton);
     QTest::mouseRelease(Form1->Image2, Qt::RightButton);
     EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Nothing captured"));
+    // The set-window picker has nothing to remember here: it asks the desktop nothing, so no
+    // message comes, and says at once that the capture buttons ask.
+    const auto seen = testsupport::closeNextMessageBox();
+    QTest::mousePress(Form1->Image1, Qt::LeftButton);
+    QTest::mouseRelease(Form1->Image1, Qt::LeftButton);
+    EXPECT_EQ(Form1->windowTitle(),
+              QStringLiteral("Nothing to remember on this desktop: the capture buttons ask each time"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(seen->shown);
+    EXPECT_TRUE(Form1->PickFinished);
+    EXPECT_EQ(Form2->ImageFiles.size(), held);
 }
 
 }  // namespace
