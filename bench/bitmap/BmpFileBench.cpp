@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a 1920 x 1080 24-bit bitmap file and loading it into TDIB, against ImageMagick's
-// `convert` writing the same file from raw pixels and reading it.
+// `convert` writing the same file from raw pixels and reading it. A save under a new name, and
+// one that replaces an older file (whose data then reach the disk before it takes the name).
 #include "bench/bitmap/PeerProcess.h"
 #include "bench/bitmap/RatioReporter.h"
 #include "bitmap/BmpFormat.h"
@@ -34,6 +35,19 @@ bitmap::ImageView view()
 void Save(benchmark::State& state)
 {
     const std::string file = g_dir + "/ours.bmp";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(file);
+        state.ResumeTiming();
+        bitmap::writeBitmapFile(file, view());
+    }
+    state.SetBytesProcessed(state.iterations() * fileBytes());
+}
+
+void SaveReplacing(benchmark::State& state)
+{
+    const std::string file = g_dir + "/replaced.bmp";
+    bitmap::writeBitmapFile(file, view());
     for (auto _ : state) {
         bitmap::writeBitmapFile(file, view());
     }
@@ -82,6 +96,7 @@ int main(int argc, char** argv)
         .write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
 
     benchmark::RegisterBenchmark("save_bmp", Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("save_bmp_replacing", SaveReplacing)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("tdib_load", Load)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("convert_rgb_to_bmp", ConvertSave)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("convert_bmp_to_null", ConvertLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -89,7 +104,8 @@ int main(int argc, char** argv)
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios({{"save_bmp", "convert_rgb_to_bmp"}, {"tdib_load", "convert_bmp_to_null"}}, 10.0);
-    std::printf("(goal also >= 1 GB/s for save and load: see bytes_per_second above)\n");
+    std::printf("(goal also >= 1 GB/s for save and load: see bytes_per_second above; save_bmp_replacing\n"
+                " waits for the disk, so it shows the cost of that)\n");
     benchmark::Shutdown();
     std::filesystem::remove_all(g_dir);
     return 0;

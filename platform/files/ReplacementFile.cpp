@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -14,6 +16,12 @@
 
 namespace platform {
 namespace {
+
+// The name in /proc under which the process reaches its descriptor `fd`.
+std::string descriptorName(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 // The process's file creation mask, read without changing it where the kernel tells it.
 mode_t currentUmask()
@@ -81,10 +89,8 @@ void ReplacementFile::create(const std::filesystem::path& folder, const std::str
                              const std::string& shown, mode_t mode)
 {
     // Names stay well below the file system's limit of 255 bytes a name.
+    m_hiddenBase = base.substr(0, 200);
     const std::string kept = suffix.substr(0, 32);
-    std::string pattern = (folder / ("." + base.substr(0, 200) + ".XXXXXX" + kept)).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
     // A termination signal between the creation and the registration would leave the file
     // behind: it waits until the file is registered.
     sigset_t termination, before;
@@ -92,22 +98,51 @@ void ReplacementFile::create(const std::filesystem::path& folder, const std::str
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&termination, signalNumber);
     ::pthread_sigmask(SIG_BLOCK, &termination, &before);
-    m_fd = ::mkostemps(buffer.data(), static_cast<int>(kept.size()), O_CLOEXEC);
-    const int err = errno;
-    if (m_fd >= 0) {
-        m_temporary = buffer.data();
-        m_registration = RegisteredTemporary(m_temporary, TemporaryKind::File);
+    // An unnamed file in the folder, which a killed process cannot leave behind. It is named at
+    // commit by a link from its descriptor's name in /proc, so it is used only where that name
+    // exists.
+    const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        if (::access(descriptorName(unnamed).c_str(), F_OK) == 0) {
+            m_fd = unnamed;
+            m_unnamed = true;
+            // Registered under its descriptor's name, which no removal unlinks: a termination
+            // request still marks it removed, and the save then does not put it in place.
+            m_registration = RegisteredTemporary(descriptorName(unnamed), TemporaryKind::File);
+        } else {
+            ::close(unnamed);
+        }
+    }
+    // Elsewhere (file systems without unnamed files, no /proc) a hidden name beside the target.
+    int err = 0;
+    if (m_fd < 0) {
+        std::string pattern = (folder / ("." + m_hiddenBase + ".XXXXXX" + kept)).string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        m_fd = ::mkostemps(buffer.data(), static_cast<int>(kept.size()), O_CLOEXEC);
+        err = errno;
+        if (m_fd >= 0) {
+            m_temporary = buffer.data();
+            m_registration = RegisteredTemporary(m_temporary, TemporaryKind::File);
+        }
     }
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (m_fd < 0)
         throwFileError("Cannot create", shown, err);
-    // mkostemps makes a private file.
+    // Both ways make a private file.
     (void)::fchmod(m_fd, mode);
 }
 
 ReplacementFile::~ReplacementFile()
 {
     discard();
+}
+
+std::filesystem::path ReplacementFile::writerPath() const
+{
+    if (m_unnamed)
+        return m_fd >= 0 ? std::filesystem::path(descriptorName(m_fd)) : std::filesystem::path();
+    return m_committed ? std::filesystem::path() : m_temporary;
 }
 
 void ReplacementFile::writeAt(const void* data, std::size_t size, std::uint64_t offset)
@@ -125,17 +160,14 @@ void ReplacementFile::writeAt(const void* data, std::size_t size, std::uint64_t 
     }
 }
 
-void ReplacementFile::closeForCommit()
+void ReplacementFile::failCommit(const char* what, const std::string& shown, int err)
 {
-    if (m_fd >= 0) {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0) {
-            const int err = errno;
-            discard();
-            throwFileError("Cannot write", m_target.string(), err);
-        }
-    }
+    discard();
+    throwFileError(what, shown, err);
+}
+
+void ReplacementFile::requireLive()
+{
     // The process is ending and removed the temporary: the target stays as it was.
     if (m_registration.removed()) {
         discard();
@@ -143,26 +175,116 @@ void ReplacementFile::closeForCommit()
     }
 }
 
+void ReplacementFile::closeForCommit()
+{
+    if (m_fd >= 0) {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            failCommit("Cannot write", m_target.string(), errno);
+    }
+}
+
+void ReplacementFile::flushForReplacement()
+{
+    // The new file's data reach the disk before its name replaces the older file's: otherwise a
+    // power cut soon after can leave the name with an empty file and the older data gone. A new
+    // name loses nothing that way, so a new file is not flushed.
+    int result;
+    do
+        result = ::fdatasync(m_fd);
+    while (result != 0 && errno == EINTR);
+    if (result != 0)
+        failCommit("Cannot write", m_target.string(), errno);
+}
+
+bool ReplacementFile::linkUnnamed(const std::filesystem::path& name, int& err)
+{
+    if (::linkat(AT_FDCWD, descriptorName(m_fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    err = errno;
+    return false;
+}
+
+void ReplacementFile::replaceFromUnnamed()
+{
+    // A link never replaces a file: the temporary takes a hidden name beside the target for the
+    // rename over it, registered meanwhile, so only a kill in those two system calls leaves it.
+    const std::filesystem::path folder = m_target.has_parent_path() ? m_target.parent_path() : ".";
+    const std::string shown = m_target.string();
+    sigset_t termination, before;
+    sigemptyset(&termination);
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&termination, signalNumber);
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0;; ++attempt) {
+        unsigned char random[6] = {};
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            for (std::size_t k = 0; k < sizeof random; ++k)
+                random[k] = static_cast<unsigned char>((::getpid() + attempt) >> k);
+        std::string suffix;
+        for (const unsigned char r : random)
+            suffix += letters[r % (sizeof letters - 1)];
+        const std::filesystem::path hidden = folder / ("." + m_hiddenBase + "." + suffix);
+        ::pthread_sigmask(SIG_BLOCK, &termination, &before);
+        int err = 0;
+        if (!linkUnnamed(hidden, err)) {
+            ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+            if (err == EEXIST && attempt < 100)
+                continue;
+            failCommit("Cannot replace", shown, err);
+        }
+        RegisteredTemporary named(hidden, TemporaryKind::File);
+        const int renamed = ::rename(hidden.c_str(), m_target.c_str());
+        err = errno;
+        if (renamed != 0)
+            ::unlink(hidden.c_str());
+        named.release();
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (renamed != 0)
+            failCommit("Cannot replace", shown, err);
+        break;
+    }
+    ::close(m_fd);
+    m_fd = -1;
+    m_committed = true;
+    m_registration.release();
+}
+
 void ReplacementFile::commit()
 {
     if (m_committed)
         return;
-    closeForCommit();
-    // An existing target is swapped with the temporary in one step and the older file, now
-    // under the temporary's name, removed: the name never shows a partial file, as with a
-    // rename over it, and the file system is not made to write the new file out at once (ext4
-    // does so for a rename that replaces a file, which took most of a save's time).
-    if (m_replacing && ::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE) == 0) {
-        m_committed = true;
-        ::unlink(m_temporary.c_str());
-        m_registration.release();
+    requireLive();
+    if (m_unnamed) {
+        if (!m_replacing) {
+            // A new file is named by a link, which takes no name another file got meanwhile.
+            int err = 0;
+            if (linkUnnamed(m_target, err)) {
+                const int fd = m_fd;
+                m_fd = -1;
+                m_committed = true;
+                m_registration.release();
+                if (::close(fd) != 0) {
+                    err = errno;
+                    ::unlink(m_target.c_str());
+                    throwFileError("Cannot write", m_target.string(), err);
+                }
+                return;
+            }
+            if (err != EEXIST)
+                failCommit("Cannot replace", m_target.string(), err);
+            // A file of that name appeared since: it is replaced like one found at the start.
+        }
+        flushForReplacement();
+        replaceFromUnnamed();
         return;
     }
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        const int err = errno;
-        discard();
-        throwFileError("Cannot replace", m_target.string(), err);
-    }
+    if (m_replacing)
+        flushForReplacement();
+    closeForCommit();
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        failCommit("Cannot replace", m_target.string(), errno);
     m_committed = true;
     m_registration.release();
 }
@@ -171,7 +293,7 @@ ReplacementFile::Placement ReplacementFile::commitIfFree(const std::filesystem::
 {
     if (m_committed)
         throw Error(ErrorKind::File, "Cannot create " + name.string() + ": the file is already in place");
-    closeForCommit();
+    requireLive();
     auto placed = [&] {
         m_committed = true;
         m_target = name;
@@ -182,6 +304,21 @@ ReplacementFile::Placement ReplacementFile::commitIfFree(const std::filesystem::
         discard();
         throwFileError("Cannot create", name.string(), err);
     };
+    if (m_unnamed) {
+        // A link takes only a free name; the temporary stays open for another one.
+        int err = 0;
+        if (!linkUnnamed(name, err))
+            return err == EEXIST ? Placement::Taken : fail(err);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0) {
+            err = errno;
+            ::unlink(name.c_str());
+            return fail(err);
+        }
+        return placed();
+    }
+    closeForCommit();
     if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
         return placed();
     if (errno == EEXIST)

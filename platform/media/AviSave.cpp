@@ -91,14 +91,16 @@ Saver::~Saver()
 
 void Saver::makeTemporary()
 {
-    // Written beside the target under a name that keeps its extension (the muxer is chosen by
-    // name) and renamed over it at the end, so a failed copy leaves an older file as it was.
+    // Written beside the target, unnamed where the file system allows (a killed copy leaves
+    // nothing), and put in its place at the end, so a failed copy leaves an older file as it was.
+    // The muxer opens the temporary itself under the name it is given (its format is chosen
+    // from the target's name, not from that one).
     try {
         m_file = std::make_unique<ReplacementFile>(m_target, ReplacementFile::Extension::Kept);
     } catch (const Error& e) {
         fail(e.what());
     }
-    m_temporary = m_file->temporaryPath().string();
+    m_temporary = m_file->writerPath().string();
 }
 
 // Opens the source again and the target's temporary, whose kind the target's name picks.

@@ -13,6 +13,9 @@
 #   record_opened_movies
 #                     makes the desktop's handler of AVI files one that appends each file it is
 #                     given to the file $record
+#   unfinished_copy FOLDER [BYTES]
+#                     whether the program has a file open in FOLDER that has no name there (a
+#                     copy being written) of at least BYTES (0 when not given)
 . "$(dirname "${BASH_SOURCE[0]}")/../script.sh" "${1:?}"
 app_pid=
 app_stop_signal=TERM
@@ -47,4 +50,15 @@ DESK
   printf '[Default Applications]\nvideo/x-msvideo=squeezel-test-player.desktop\nvideo/avi=squeezel-test-player.desktop\n' \
     >"$XDG_CONFIG_HOME/mimeapps.list"
   cp "$XDG_CONFIG_HOME/mimeapps.list" "$XDG_DATA_HOME/applications/mimeapps.list"
+}
+
+unfinished_copy() {
+  local folder fd link
+  folder=$(realpath "$1")
+  for fd in /proc/"$app_pid"/fd/*; do
+    link=$(readlink "$fd" 2>/dev/null) || continue
+    case "$link" in "$folder/#"*" (deleted)") ;; *) continue ;; esac
+    [ "$(stat -L -c %s "$fd" 2>/dev/null || echo -1)" -ge "${2:-0}" ] && return 0
+  done
+  return 1
 }

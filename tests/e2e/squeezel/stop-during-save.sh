@@ -5,7 +5,9 @@
 # stops it as Cancel does: the part written is kept and, with Spawn on, opened. A logout's
 # SIGTERM during a save onto an existing file abandons it: the program ends with status 0, the
 # older file is byte for byte as it was, no temporary is left beside it and no player is
-# started. A handler for AVI files registered in a private XDG_DATA_HOME records what is opened.
+# started. A SIGKILL during a save leaves nothing named beside its target either: the copy being
+# written has no name until it is whole. A handler for AVI files registered in a private
+# XDG_DATA_HOME records what is opened.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/private-desktop.sh" squeezel-signal
 # A program left running at the end is killed outright: it may be in the middle of a save.
@@ -57,8 +59,9 @@ xdotool key Return
 escaped="$movies/escaped.avi"
 choose_and_save escaped "$escaped"
 wait_for 20 sh -c "{ [ \"\$(xdotool getactivewindow)\" = '$win' ]; } >/dev/null 2>&1" || fail "the window did not get the keyboard back"
-# Some of the copy written first: its temporary beside the target passes a megabyte.
-wait_for 60 sh -c "{ find '$movies' -name '.*' -size +1M | grep -q .; } >/dev/null 2>&1" || fail "the copy did not grow"
+# Some of the copy written first: the unnamed file in the target's folder passes a megabyte.
+[ "$(ls -A "$movies" | sort | tr '\n' ' ')" = "old.avi source.avi " ] || fail "a name appeared before the copy was whole: $(ls -A "$movies")"
+wait_for 60 unfinished_copy "$movies" 1000000 || fail "the copy did not grow"
 xdotool key Escape
 wait_for 60 sh -c "{ [ \"\$(xdotool getwindowname $win)\" = '$source' ]; } >/dev/null 2>&1" || fail "Escape did not end the save"
 wait_for 30 sh -c "{ grep -qxF '$escaped' '$record'; } >/dev/null 2>&1" || fail "the stopped copy was not opened"
@@ -69,7 +72,7 @@ frames=$(ffprobe -v error -count_frames -select_streams v -show_entries stream=n
 xdotool key ctrl+c
 choose_and_save "$target" "$target"
 # The caption changes before the copy has opened its source and made its temporary.
-wait_for 30 sh -c "{ ls -A '$movies' | grep -qv '^\\(source\\|old\\|escaped\\)\\.avi\$'; } >/dev/null 2>&1" || fail "no temporary beside the target while saving"
+wait_for 30 unfinished_copy "$movies" || fail "no temporary beside the target while saving"
 kill -TERM "$app_pid"
 status=0; wait "$app_pid" || status=$?
 app_pid=
@@ -77,4 +80,19 @@ app_pid=
 [ "$(md5sum < "$target")" = "$before" ] || fail "the older file was changed"
 [ "$(ls -A "$movies" | sort | tr '\n' ' ')" = "escaped.avi old.avi source.avi " ] || fail "left behind: $(ls -A "$movies")"
 [ "$(cat "$record")" = "$escaped" ] || fail "a player was started for $(cat "$record")"
+
+# A SIGKILL during a save onto the older file, once a megabyte of the copy is written.
+"$GW_BUILD_DIR/squeezel/squeezel" "$source" &
+app_pid=$!
+wait_for 20 sh -c "{ xdotool search --onlyvisible --name '^$source\$'; } >/dev/null 2>&1" || fail "the window did not appear with the source"
+win=$(xdotool search --onlyvisible --name "^$source\$" | head -1)
+xdotool windowactivate --sync "$win" || true
+xdotool key ctrl+c
+choose_and_save "$target" "$target"
+wait_for 60 unfinished_copy "$movies" 1000000 || fail "the copy onto the older file did not grow"
+kill -KILL "$app_pid"
+wait "$app_pid" || true
+app_pid=
+[ "$(md5sum < "$target")" = "$before" ] || fail "the older file was changed by the killed save"
+[ "$(ls -A "$movies" | sort | tr '\n' ' ')" = "escaped.avi old.avi source.avi " ] || fail "a killed save left behind: $(ls -A "$movies")"
 echo "squeezel Escape and a signal during a save: ok"

@@ -283,25 +283,42 @@ TEST(SaveFailed, AFailedWriteLeavesAnExistingTargetAsItWasAndNoTemporaryBehind)
     EXPECT_NE(nowhere.reason.find("No such file or directory"), std::string::npos) << nowhere.reason;
 }
 
-TEST(SaveFailed, WhileWritingTheCopyIsATemporaryBesideTheTargetThatKeepsItsExtension)
+// The files this process has open in `folder` that have no name there.
+std::vector<std::string> unnamedOpenIn(const std::filesystem::path& folder)
 {
+    std::vector<std::string> found;
+    const std::string prefix = std::filesystem::canonical(folder).string() + "/#";
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string link = std::filesystem::read_symlink(fd.path(), ec).string();
+        if (!ec && link.rfind(prefix, 0) == 0 && link.ends_with(" (deleted)"))
+            found.push_back(link);
+    }
+    return found;
+}
+
+TEST(SaveFailed, WhileWritingTheCopyIsAFileWithoutANameInTheTargetsFolder)
+{
+    // A copy killed outright then leaves nothing behind.
     Folder folder;
     const std::string path = rgbSource(folder);
     Source source(path);
     Record video;
     videoRecord(video, 0);
     std::vector<std::string> during;
+    std::size_t unnamed = 0;
     const SaveAttempt result = save(folder / "new.avi", source, &video, nullptr, [&](int16_t) -> int16_t {
-        if (during.empty())
+        if (during.empty()) {
             during = folderNames(folder);
+            unnamed = unnamedOpenIn(folder.path()).size();
+        }
         return 0;
     });
     ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
-    ASSERT_EQ(during.size(), 2u);
-    EXPECT_EQ(during[1], "source.avi");
-    EXPECT_NE(during[0], "new.avi");
-    EXPECT_EQ(std::filesystem::path(during[0]).extension(), ".avi");
+    EXPECT_EQ(during, std::vector<std::string>{"source.avi"});
+    EXPECT_GE(unnamed, 1u);
     EXPECT_EQ(folderNames(folder), (std::vector<std::string>{"new.avi", "source.avi"}));
+    EXPECT_EQ(unnamedOpenIn(folder.path()).size(), 0u);
 }
 
 TEST(SaveContainer, TheTargetsNamePicksTheContainerAndAviWhenItSaysNothingKnown)

@@ -444,7 +444,9 @@ TEST_F(AviLibrary, AbandonedOrDestroyedMovieLeavesTheTargetAlone)
         avi::AviStream& stream = file.createStream(movieStreamInfo(s, 15));
         stream.setFormat(0, std::as_bytes(std::span(s.format)));
         stream.write(0, std::as_bytes(std::span(s.frames[0])), avi::AVIIF_KEYFRAME);
-        EXPECT_EQ(folder.names().size(), 2u) << "a temporary file beside the target";
+        // The movie being written has no name beside the target (a hidden one where the file
+        // system has no unnamed files).
+        EXPECT_EQ(folder.names().size(), file.temporaryPath().empty() ? 1u : 2u);
     }
     {
         avi::AviFile file(path);

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,14 +83,18 @@ TEST(QuickSave, GivesTheWrittenFileTheLowestFreeNumber)
 
 TEST(QuickSave, TheNumberedFileAppearsOnlyWhenWhole)
 {
-    // Until it is placed the file has a hidden name: nothing numbered exists, and a file left
-    // unplaced (every end of the save but success) goes with its temporary.
+    // Until it is placed the file has no name in the folder (a hidden one where the file system
+    // has no unnamed files): nothing numbered exists, and a file left unplaced (every end of the
+    // save but success) goes with its temporary.
     QTemporaryDir dir;
     const QString folder = grabwell::withTrailingSeparator(dir.path());
     {
         auto file = written(folder);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{});
-        EXPECT_EQ(hiddenIn(folder).size(), 1);
+        EXPECT_EQ(hiddenIn(folder).size(), file->temporaryPath().empty() ? 0 : 1);
+        struct stat st {};
+        ASSERT_EQ(::fstat(file->fd(), &st), 0);
+        EXPECT_EQ(st.st_size, 7) << "the picture is written, only not named";
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 }

@@ -4,7 +4,13 @@
 #include "tests/support/MovieSamples.h"
 #include "grabwell/core/MovieBuild.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 
 using faults::FileSizeLimit;
@@ -455,4 +461,73 @@ TEST_F(MovieBuildTest, BitFieldImagesKeepTheirColoursInTheMovie)
         const std::vector<std::uint8_t> columns = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255};
         EXPECT_EQ(second, columns);
     }
+}
+
+namespace {
+
+// A build that, when it is about to write frame `pauseAt`, says so on `ready` and waits there.
+class PausingBuild : public MovieBuild {
+public:
+    PausingBuild(const QStringList& files, int pauseAt, int ready)
+        : MovieBuild(files), m_pauseAt(pauseAt), m_ready(ready)
+    {
+    }
+
+protected:
+    void showProgress(const QString&) override
+    {
+        if (++m_shown < m_pauseAt)
+            return;
+        (void)!::write(m_ready, "w", 1);
+        for (;;)
+            ::pause();
+    }
+    void showMessage(const QString&) override {}
+    void warningBeep() override {}
+
+private:
+    int m_pauseAt;
+    int m_ready;
+    int m_shown = 0;
+};
+
+}  // namespace
+
+TEST_F(MovieBuildTest, AKilledBuildLeavesNoFileWithANameBesideTheMovie)
+{
+    // Killed outright (SIGKILL: no handler of the process runs) with two frames written, onto an
+    // older movie: the folder holds what it held before, and the older movie as it was.
+    if (const int probe = ::open(folder.path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); probe >= 0)
+        ::close(probe);
+    else
+        GTEST_SKIP() << "the file system here has no unnamed files";
+    const Series s = samples::makeSeries(16, 16, 24, 5, 7);
+    const QStringList files = seriesOf(s);
+    writeBytes(moviePath(), {'o', 'l', 'd'});
+    const std::vector<std::string> before = folder.names();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        PausingBuild b(files, 3, ready[1]);
+        if (b.start()) {
+            b.MovieFile = QString::fromStdString(moviePath().string());
+            grabwell::WriteMovie(b);
+        }
+        ::_exit(1);  // the build never got to its third frame
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the build did not reach its third frame";
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(folder.names(), before);
+    std::ostringstream movie;
+    movie << std::ifstream(moviePath(), std::ios::binary).rdbuf();
+    EXPECT_EQ(movie.str(), "old");
 }
