@@ -189,6 +189,7 @@ void grabForDelivery(platform::capture::CaptureSource& source, WindowId window, 
 // Where the desktop shows a chooser of its own (a Wayland desktop's portal) the pickers and
 // the capture buttons ask it instead of tracking the pointer: there are no windows to follow.
 const QString kChooseCaption = QStringLiteral("Choose a window or area in the desktop's dialog");
+const QString kNotOnTopCaption = QStringLiteral("Grabwell: this desktop does not let the strip stay on top");
 const QString kNothingToRemember = QStringLiteral(
     "Nothing to remember on this desktop: the capture buttons ask each time");
 
@@ -258,6 +259,11 @@ void TForm1::adaptToCaptureSource()
 {
     if (!usesDesktopChooser(*this))
         return;
+    // A Wayland desktop: a window of a fixed size (equal least and greatest size) is one tiling
+    // compositors float at its own size instead of stretching it over a column.
+    setFixedSize(size());
+    if (platform::capture::onNativeWayland())
+        setWindowTitle(kNotOnTopCaption);
     platform::setHint(Image1,
                       QStringLiteral("There is no window to remember on this desktop: the capture buttons ask the "
                                      "desktop each time"),

@@ -6,6 +6,7 @@
 #include "grabwell/Unit2.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
+#include "platform/capture/MakeCaptureSource.h"
 #include "platform/files/Temporaries.h"
 #include "platform/shell/TempFolder.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
         argc, argv, {QStringLiteral("grabwell"), QStringLiteral("Captures any window on the screen."), {}, {}});
     if (!args.run)
         return args.status;
+    // Under Xwayland the strip can stay on top of other windows; on Wayland itself it cannot.
+    platform::capture::preferQtPlatform();
     // The pickers are X windows of their own; their siblings need not be.
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);

@@ -50,6 +50,26 @@ SourceChoice chooseCaptureSource(const QString& requested, const QString& qtPlat
                         .arg(requested, kSourceNames.join(QStringLiteral(", ")), chosen)};
 }
 
+QString preferredQtPlatform(const QString& qtPlatformVariable, const QString& display, const SessionFacts& session)
+{
+    if (!qtPlatformVariable.isEmpty() || display.isEmpty() || !isWaylandSession(session))
+        return {};
+    return QStringLiteral("xcb");
+}
+
+void preferQtPlatform()
+{
+    const QString platform = preferredQtPlatform(qEnvironmentVariable("QT_QPA_PLATFORM"),
+                                                 qEnvironmentVariable("DISPLAY"), SessionFacts::fromEnvironment());
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLatin1());
+}
+
+bool onNativeWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 std::unique_ptr<CaptureSource> makeCaptureSource()
 {
     const QString requested = qEnvironmentVariable("GRABWELL_CAPTURE");

@@ -30,6 +30,21 @@ struct SessionFacts {
 // a warning and the session decides.
 SourceChoice chooseCaptureSource(const QString& requested, const QString& qtPlatform, const SessionFacts& session = {});
 
+// The Qt platform to ask for before the application exists, or empty to let Qt decide: on a
+// Wayland session where Xwayland runs (`display`, DISPLAY's value, is set) "xcb", since there the
+// window manager keeps the strip above other windows and the portal serves it as well; nothing
+// where the user chose (`qtPlatformVariable`, QT_QPA_PLATFORM's value, is set) or on any other
+// session.
+QString preferredQtPlatform(const QString& qtPlatformVariable, const QString& display, const SessionFacts& session);
+
+// Asks Qt for the preferred platform through QT_QPA_PLATFORM, from this process's environment.
+// Call it before the application object is made.
+void preferQtPlatform();
+
+// Whether the running Qt application is on Wayland itself, where no program may keep its window
+// above the others.
+bool onNativeWayland();
+
 // The source for this process, by GRABWELL_CAPTURE, the running Qt application's platform and
 // the session's environment.
 // A refused GRABWELL_CAPTURE value is reported on standard error.

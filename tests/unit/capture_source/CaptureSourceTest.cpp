@@ -77,6 +77,40 @@ TEST(CaptureSourceChoice, WaylandSessionChoosesThePortalWhateverQtRunsOn)
     }
 }
 
+// Where Xwayland runs on a Wayland session the strip asks for xcb, where the window manager keeps
+// it on top; the user's QT_QPA_PLATFORM always wins, and an X11 session or a Wayland session
+// without Xwayland leaves the choice to Qt.
+TEST(QtPlatformPreference, XcbWhereXwaylandRunsUnlessTheUserChose)
+{
+    struct PlatformCase {
+        const char* qtPlatformVariable;
+        const char* display;
+        const char* waylandDisplay;
+        const char* sessionType;
+        const char* preferred;
+    };
+    const PlatformCase cases[] = {
+        {"", ":0", "wayland-0", "wayland", "xcb"},
+        {"", ":1", "wayland-1", "", "xcb"},
+        {"", ":0", "", "wayland", "xcb"},
+        {"", "", "wayland-0", "wayland", ""},  // no Xwayland
+        {"wayland", ":0", "wayland-0", "wayland", ""},
+        {"xcb", ":0", "wayland-0", "wayland", ""},
+        {"", ":0", "", "x11", ""},  // an X11 session
+        {"", ":0", "", "", ""},
+    };
+    for (const PlatformCase& c : cases) {
+        const platform::capture::SessionFacts session{QString::fromUtf8(c.waylandDisplay),
+                                                      QString::fromUtf8(c.sessionType)};
+        EXPECT_EQ(platform::capture::preferredQtPlatform(QString::fromUtf8(c.qtPlatformVariable),
+                                                         QString::fromUtf8(c.display), session)
+                      .toStdString(),
+                  c.preferred)
+            << "QT_QPA_PLATFORM='" << c.qtPlatformVariable << "' DISPLAY='" << c.display << "' WAYLAND_DISPLAY='"
+            << c.waylandDisplay << "' XDG_SESSION_TYPE='" << c.sessionType << "'";
+    }
+}
+
 TEST(NullCaptureSource, HasNoWindowsNoPixelsAndLeavesTheTargetAlone)
 {
     platform::capture::NullCaptureSource source;
