@@ -77,7 +77,7 @@ ConverterPool::ConverterPool(int workers, const PictureTarget& target) : m_targe
     converters.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         converters.push_back(std::make_unique<PictureConverter>());
-    m_pool = std::make_unique<OrderedPool<PictureConverter, Job>>(
+    m_pool = std::make_unique<threads::OrderedPool<PictureConverter, Job>>(
         std::move(converters), "save-converter", [this](PictureConverter& converter, Job& job) {
             try {
                 converter.convert(job.result.picture.get(), job.in.get(), m_target);

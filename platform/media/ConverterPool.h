@@ -68,7 +68,7 @@ private:
     };
 
     PictureTarget m_target;
-    std::unique_ptr<OrderedPool<PictureConverter, Job>> m_pool;
+    std::unique_ptr<threads::OrderedPool<PictureConverter, Job>> m_pool;
 };
 
 }  // namespace platform::avi

@@ -25,11 +25,21 @@ DecoderPool::DecoderPool(int workers, const std::function<ff::Codec()>& open)
     decoders.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         decoders.push_back(std::make_unique<ff::Codec>(open()));
-    m_pool = std::make_unique<OrderedPool<ff::Codec, Job>>(std::move(decoders), "save-decoder", decode);
+    m_pool = std::make_unique<threads::OrderedPool<ff::Codec, Job>>(std::move(decoders), "save-decoder", decode);
+}
+
+void DecoderPool::keep(Decoded& result, ff::Frame frame) noexcept
+{
+    try {
+        result.frames.push_back(std::move(frame));
+    } catch (const std::bad_alloc&) {
+        result.fatal = AVERROR(ENOMEM);
+    }
 }
 
 // The same rules as one decoder on the copy's own thread: a packet whose pictures keep failing
-// gives up after 64 of them.
+// gives up after 64 of them. A lack of memory is the packet's fatal result, not an exception on
+// the decoder's thread.
 void DecoderPool::decode(ff::Codec& decoder, Job& job)
 {
     AVCodecContext* dec = decoder.get();
@@ -52,7 +62,7 @@ void DecoderPool::decode(ff::Codec& decoder, Job& job)
         else if (got < 0)
             ++r.failures;
         else
-            r.frames.push_back(std::move(frame));
+            keep(r, std::move(frame));
     }
 }
 

@@ -44,8 +44,10 @@ private:
         Decoded result;
     };
     static void decode(ff::Codec& decoder, Job& job);
+    // Adds `frame` to the packet's pictures; without the memory for it, the packet is fatal.
+    static void keep(Decoded& result, ff::Frame frame) noexcept;
 
-    std::unique_ptr<OrderedPool<ff::Codec, Job>> m_pool;
+    std::unique_ptr<threads::OrderedPool<ff::Codec, Job>> m_pool;
 };
 
 }  // namespace platform::avi

@@ -3,6 +3,8 @@
 
 #include "platform/media/AviSave.h"
 #include "platform/media/SaveCodecs.h"
+#include "platform/threads/CancelToken.h"
+#include "platform/threads/Channel.h"
 #include "platform/threads/StageThreads.h"
 
 #include <algorithm>
@@ -54,6 +56,11 @@ int SourceReader::percent(const AVPacket* packet) const
 
 namespace {
 
+using threads::CancelToken;
+using threads::Channel;
+using threads::StageAborted;
+using threads::StageThreads;
+
 // What the reader and the lanes' last stages hand to the writer.
 struct MuxItem {
     int lane = -1;
@@ -61,8 +68,12 @@ struct MuxItem {
     int askPercent = -1;  // not a packet: the reader asks whether to go on at this percentage
 };
 
-// The queues between the stages, and the reader's question to the writer.
+// The queues between the stages, and the reader's question to the writer. Raising `stop` ends
+// every stage at once (a failure, or the user abandoning the copy); `stopReading` ends only the
+// reading (the user's stop), and the stages finish what was read.
 struct Pipe {
+    CancelToken stop;
+    CancelToken stopReading;
     struct LaneQueues {
         std::unique_ptr<Channel<ff::Packet>> packets;
         std::unique_ptr<Channel<ff::Frame>> decoded;
@@ -74,23 +85,15 @@ struct Pipe {
     std::condition_variable answered;
     bool hasAnswer = false;
     int16_t answer = saveGoOn;
-    bool aborted = false;
-    std::atomic<bool> stopReading{false};  // the user stopped the copy between two questions
-
-    void abortAll()
-    {
-        mux->abort();
-        for (LaneQueues& q : lanes) {
-            if (q.packets)
-                q.packets->abort();
-            if (q.decoded)
-                q.decoded->abort();
-            if (q.toEncode)
-                q.toEncode->abort();
-        }
+    CancelToken::Registration wakeAsker = stop.onStop([this] {
         std::lock_guard<std::mutex> lock(askMutex);
-        aborted = true;
         answered.notify_all();
+    });
+
+    template <class T>
+    std::unique_ptr<Channel<T>> channel(size_t capacity, int producers = 1)
+    {
+        return std::make_unique<Channel<T>>(capacity, producers, stop);
     }
 
     // The reader's question: waits for the writer's answer.
@@ -104,8 +107,8 @@ struct Pipe {
         item.askPercent = percent;
         mux->push(std::move(item), true);
         std::unique_lock<std::mutex> lock(askMutex);
-        answered.wait(lock, [&] { return hasAnswer || aborted; });
-        if (aborted)
+        answered.wait(lock, [&] { return hasAnswer || stop.stopRequested(); });
+        if (stop.stopRequested())
             throw StageAborted{};
         return answer;
     }
@@ -159,7 +162,7 @@ void readStage(const std::vector<std::unique_ptr<Lane>>& lanes, SourceReader& re
 {
     bool stop = false;
     int lastPercent = -1;
-    while (!stop && !pipe.stopReading) {
+    while (!stop && !pipe.stopReading.stopRequested()) {
         ff::Packet packet = ff::makePacket();
         if (!packet)
             fail("Out of memory");
@@ -194,7 +197,7 @@ void readStage(const std::vector<std::unique_ptr<Lane>>& lanes, SourceReader& re
 // The writer, on the calling thread: writes what the stages give and asks the user at each new
 // percentage and at least every 40 ms, so the caller's window stays alive while pictures take
 // long to encode; after a stop the user is not asked again.
-void writeStage(CopyWriter& writer, Pipe& pipe, StageThreads& threads)
+void writeStage(CopyWriter& writer, Pipe& pipe)
 {
     constexpr auto beat = std::chrono::milliseconds(40);
     int shown = 0;
@@ -207,7 +210,7 @@ void writeStage(CopyWriter& writer, Pipe& pipe, StageThreads& threads)
             lastAsked = std::chrono::steady_clock::now();
         }
         if (answer > 0)
-            pipe.stopReading = true;
+            pipe.stopReading.requestStop();
         return answer;
     };
     while (true) {
@@ -218,7 +221,7 @@ void writeStage(CopyWriter& writer, Pipe& pipe, StageThreads& threads)
         if (got == Channel<MuxItem>::Got::Item && item.askPercent >= 0) {
             pipe.reply(asked(item.askPercent));
             if (writer.abandoned()) {
-                threads.abort();
+                pipe.stop.requestStop();
                 return;
             }
             continue;
@@ -228,7 +231,7 @@ void writeStage(CopyWriter& writer, Pipe& pipe, StageThreads& threads)
         if (!writer.stopped() && std::chrono::steady_clock::now() - lastAsked >= beat) {
             asked(shown);
             if (writer.abandoned()) {
-                threads.abort();
+                pipe.stop.requestStop();
                 return;
             }
         }
@@ -293,16 +296,16 @@ void runStaged(const std::vector<std::unique_ptr<Lane>>& lanes, SourceReader& re
             continue;
         ++producers;
         Pipe::LaneQueues& q = pipe.lanes[static_cast<size_t>(lane->setup.index)];
-        q.packets = std::make_unique<Channel<ff::Packet>>(lane->setup.video ? count / 2 + 2 : 64);
+        q.packets = pipe.channel<ff::Packet>(lane->setup.video ? count / 2 + 2 : 64);
         if (lane->setup.video) {
-            q.decoded = std::make_unique<Channel<ff::Frame>>(4);
-            q.toEncode = std::make_unique<Channel<ff::Frame>>(4);
+            q.decoded = pipe.channel<ff::Frame>(4);
+            q.toEncode = pipe.channel<ff::Frame>(4);
             lane->pictures->useConverters(static_cast<int>(count));
         }
     }
-    pipe.mux = std::make_unique<Channel<MuxItem>>(count * 2 + 8, producers);
+    pipe.mux = pipe.channel<MuxItem>(count * 2 + 8, producers);
     QueuedSink sink(pipe);
-    StageThreads threads([&pipe] { pipe.abortAll(); });
+    StageThreads threads(pipe.stop);
     try {
         for (const std::unique_ptr<Lane>& lane : lanes) {
             if (lane->setup.copy)
@@ -313,9 +316,9 @@ void runStaged(const std::vector<std::unique_ptr<Lane>>& lanes, SourceReader& re
                 startSoundLane(threads, *lane, pipe, sink);
         }
         threads.start("save-read", [&lanes, &reader, &pipe] { readStage(lanes, reader, pipe); });
-        writeStage(writer, pipe, threads);
+        writeStage(writer, pipe);
     } catch (const StageAborted&) {
-        threads.abort();
+        pipe.stop.requestStop();
     } catch (...) {
         threads.failed(std::current_exception());
     }

@@ -3,6 +3,7 @@
 // Workers on threads of their own to which jobs are dealt out in turn, the jobs taken back in the
 // order they were given, each once its worker is done with it, with at most two jobs per worker
 // given out. The pools of decoders and of picture converters are built on it.
+#include <exception>
 #include <pthread.h>
 
 #include <condition_variable>
@@ -15,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform::avi {
+namespace platform::threads {
 
 template <class Worker, class Job>
 class OrderedPool {
@@ -23,7 +24,7 @@ public:
     using Work = std::function<void(Worker&, Job&)>;
 
     // Starts a thread named `name` (at most 15 characters) for each of `workers`; `work` runs
-    // there, once for each job given to that worker, and must not throw.
+    // there, once for each job given to that worker; what it throws is rethrown by take().
     OrderedPool(std::vector<std::unique_ptr<Worker>> workers, const char* name, Work work) : m_work(std::move(work))
     {
         m_window = workers.size() * 2;
@@ -53,14 +54,22 @@ public:
         auto entry = std::make_unique<Entry>();
         entry->job = std::move(job);
         entry->done = done;
+        Entry* given = entry.get();
         std::lock_guard<std::mutex> lock(m_mutex);
+        // Owned by the list before a worker can see it; taken out again if the worker's queue
+        // cannot take it, so no worker is left holding a job that is gone.
+        m_entries.push_back(std::move(entry));
         if (!done) {
             Slot& slot = *m_slots[m_next];
+            try {
+                slot.queue.push_back(given);
+            } catch (...) {
+                m_entries.pop_back();
+                throw;
+            }
             m_next = (m_next + 1) % m_slots.size();
-            slot.queue.push_back(entry.get());
             slot.work.notify_one();
         }
-        m_entries.push_back(std::move(entry));
     }
 
     bool empty() const { return m_entries.empty(); }
@@ -71,13 +80,18 @@ public:
         return !m_entries.empty() && m_entries.front()->done;
     }
 
-    // The oldest job, waiting until it is done; not when empty().
+    // The oldest job, waiting until it is done; not when empty(). Rethrows what its work threw
+    // (the job is gone then).
     std::unique_ptr<Job> take()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_done.wait(lock, [&] { return m_entries.front()->done; });
         std::unique_ptr<Job> job = std::move(m_entries.front()->job);
+        const std::exception_ptr error = m_entries.front()->error;
         m_entries.pop_front();
+        lock.unlock();
+        if (error)
+            std::rethrow_exception(error);
         return job;
     }
 
@@ -93,6 +107,7 @@ public:
 private:
     struct Entry {
         std::unique_ptr<Job> job;
+        std::exception_ptr error;  // what the work threw
         bool done = false;
     };
     struct Slot {
@@ -114,10 +129,16 @@ private:
                 entry = slot.queue.front();
                 slot.queue.pop_front();
             }
-            m_work(*slot.worker, *entry->job);
+            std::exception_ptr error;
+            try {
+                m_work(*slot.worker, *entry->job);
+            } catch (...) {
+                error = std::current_exception();
+            }
             bool oldest = false;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
+                entry->error = std::move(error);
                 entry->done = true;
                 oldest = m_entries.front().get() == entry;
             }
@@ -150,4 +171,4 @@ private:
     bool m_closing = false;
 };
 
-}  // namespace platform::avi
+}  // namespace platform::threads
