@@ -13,6 +13,13 @@ if(GW_SANITIZE)
     -fno-sanitize-recover=undefined)
   target_link_options(gw_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(GW_TSAN)
+  if(GW_SANITIZE)
+    message(FATAL_ERROR "GW_TSAN and GW_SANITIZE cannot be built together")
+  endif()
+  target_compile_options(gw_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(gw_options INTERFACE -fsanitize=thread)
+endif()
 
 # gw_library(name SOURCES... [LIBS ...] [PRIVATE ...]): a library of ours from the listed sources.
 # LIBS are what its headers expose to its users; PRIVATE what only its sources use.
