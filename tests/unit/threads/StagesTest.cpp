@@ -43,6 +43,7 @@ struct Job {
 std::vector<std::unique_ptr<Worker>> workers(int count)
 {
     std::vector<std::unique_ptr<Worker>> list;
+    list.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         list.push_back(std::make_unique<Worker>(Worker{std::mt19937(static_cast<unsigned>(i) + 1), 0}));
     return list;
