@@ -11,7 +11,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
+
+#include <pthread.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace grabwell {
 
@@ -52,7 +59,14 @@ TBuildWnd::TBuildWnd(const QStringList& imageFiles, QWidget* owner, platform::av
     DLabel->setAlign(platform::alClient);
 }
 
-TBuildWnd::~TBuildWnd() = default;
+TBuildWnd::~TBuildWnd()
+{
+    // Nothing the writer uses is released under it: it stops before its next frame (or wherever
+    // it waits for this window) and is waited for; the file it leaves is not completed.
+    m_stop.requestStop();
+    if (m_writer.joinable())
+        m_writer.join();
+}
 
 void TBuildWnd::showInFront()
 {
@@ -64,28 +78,84 @@ void TBuildWnd::showInFront()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-bool TBuildWnd::runWriter(MovieOrder order)
+void TBuildWnd::startWriter(MovieOrder order)
 {
     m_writing = true;
-    const bool written = order == MovieOrder::Forward ? WriteMovie(*this) : WriteMovieBackwards(*this);
-    m_writing = false;
-    return written;
+    m_writer = std::thread([this, order] {
+        pthread_setname_np(pthread_self(), "movie");
+        const bool written = writeMovie(order, &m_stop);
+        QMetaObject::invokeMethod(
+            this,
+            [this, written] {
+                m_writer.join();
+                m_writing = false;
+                emit writerDone(written);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool TBuildWnd::onWindowThread(std::function<void()> work)
+{
+    if (QThread::currentThread() == thread()) {
+        work();
+        return true;
+    }
+    struct Reply {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool returned = false;
+    };
+    const auto reply = std::make_shared<Reply>();
+    QMetaObject::invokeMethod(
+        this,
+        [reply, work = std::move(work)] {
+            work();
+            {
+                const std::lock_guard<std::mutex> lock(reply->mutex);
+                reply->returned = true;
+            }
+            reply->changed.notify_all();
+        },
+        Qt::QueuedConnection);
+    const platform::threads::CancelToken::Registration wake = m_stop.onStop([reply] {
+        const std::lock_guard<std::mutex> lock(reply->mutex);
+        reply->changed.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(reply->mutex);
+    reply->changed.wait(lock, [&] { return reply->returned || m_stop.stopRequested(); });
+    return reply->returned;
 }
 
 void TBuildWnd::showProgress(const QString& text)
 {
-    DLabel->setText(text);
-    platform::processMessages();  // so that the text is painted
+    // Painted before the writer goes on, so that each image's text is seen.
+    onWindowThread([this, text] {
+        DLabel->setText(text);
+        DLabel->repaint();
+    });
 }
 
 void TBuildWnd::showMessage(const QString& text)
 {
-    platform::showMessage(text, this);
+    onWindowThread([this, text] { platform::showMessage(text, this); });  // the build waits for the OK
 }
 
 void TBuildWnd::warningBeep()
 {
-    platform::beep();
+    onWindowThread([] { platform::beep(); });
+}
+
+int TBuildWnd::imageCount()
+{
+    const auto count = std::make_shared<int>(0);
+    return onWindowThread([this, count] { *count = MovieBuild::imageCount(); }) ? *count : 0;
+}
+
+QString TBuildWnd::imageFileAt(int position)
+{
+    const auto path = std::make_shared<QString>();
+    return onWindowThread([this, position, path] { *path = MovieBuild::imageFileAt(position); }) ? *path : QString();
 }
 
 void TBuildWnd::closeEvent(QCloseEvent* event)

@@ -2,13 +2,18 @@
 #pragma once
 // TBuildWnd: the small borderless progress window of a movie build, centred on the screen, that
 // says which image is being written ("Working On k of n"). It carries the build itself
-// (MovieBuild.h): created for one build, closed and freed after it.
+// (MovieBuild.h): created for one build, closed and freed after it. The frames are written on a
+// thread of its own, which reads the series, shows each progress text and each message through
+// the window's thread and waits for it there, so the windows answer while the movie is written.
 #include "grabwell/core/MovieBuild.h"
 
 #include "platform/forms/Align.h"
 
 #include <QLabel>
 #include <QWidget>
+
+#include <functional>
+#include <thread>
 
 namespace controls {
 class TMRPanel;
@@ -38,18 +43,33 @@ public:
     bool FormCreate() { return start(); }
     bool FormClose() { return finish(); }
 
-    // Runs the writer of `order` with the window marked busy: meanwhile the window does not
-    // close, since closing finishes the file.
-    bool runWriter(MovieOrder order);
+    // Starts the writer of `order` on its thread and returns; `writerDone` says when it has
+    // returned. Meanwhile the window is busy: it does not close, since closing finishes the file.
+    // Destroying the window stops the writer and waits for it; the unfinished file is thrown away.
+    void startWriter(MovieOrder order);
+    bool writing() const { return m_writing; }
+
+signals:
+    // The writer has returned, with whether it wrote the whole movie; emitted on the window's
+    // thread, with the writer's thread ended.
+    void writerDone(bool written);
 
 protected:
     void showProgress(const QString& text) override;
     void showMessage(const QString& text) override;
     void warningBeep() override;
+    int imageCount() override;
+    QString imageFileAt(int position) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Runs `work` on the window's thread and waits until it has returned (at once when called
+    // there). False, without waiting for it, once the build is stopped.
+    bool onWindowThread(std::function<void()> work);
+
     bool m_writing = false;
+    platform::threads::CancelToken m_stop;  // raised when the window goes under a running build
+    std::thread m_writer;
 };
 
 }  // namespace grabwell

@@ -193,7 +193,9 @@ void TForm2::buildDialogs()
 TForm2::~TForm2()
 {
     // FormDestroy: from here on nothing paints, and the controls, destroyed after this window's
-    // own fields, no longer call back into it. The series deletes its files as it goes.
+    // own fields, no longer call back into it. The series deletes its files as it goes, after a
+    // build still reading them has ended.
+    endMovieBuild();
     Closing = true;
     DPanel->OnPaint = nullptr;
     DPanel->OnResize = nullptr;

@@ -108,6 +108,9 @@ public:
     // are disabled, so the series never changes under the build.
     void setMovieBuildRunning(bool running);
     bool movieBuildRunning() const { return m_movieBuildRunning; }
+    // Ends a build still running (the window going): its writer is stopped and waited for, the
+    // unfinished movie thrown away (Unit2Movie.cpp).
+    void endMovieBuild();
 
     // Handlers.
     void FormShow(QObject* sender);

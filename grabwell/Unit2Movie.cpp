@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Holder's Make Movie commands: the series written as an AVI movie, forwards or backwards,
-// while the progress window reports each image.
+// on the progress window's writer thread while the window reports each image; the command
+// returns once the build has started.
 #include "grabwell/Unit2.h"
 
 #include "grabwell/Fbwnd.h"
 #include "grabwell/Radunit1.h"
 #include "grabwell/ToolWindowMinimised.h"
 #include "controls/Aspedit.h"
+#include "platform/app/Application.h"
 #include "platform/shell/Shell.h"
 
 #include <QCloseEvent>
@@ -65,37 +67,69 @@ private:
     std::vector<QPointer<QWidget>> m_closeRequested;
 };
 
+// One build from the Holder's menu, from the chosen file to the movie opened: the progress window
+// with the writer on its thread, the Holder's commands disabled and closes held back meanwhile,
+// the tool window minimised. A child of the Holder; it deletes itself once the build is over.
+class MovieRun : public QObject {
+public:
+    MovieRun(TForm2& holder, std::unique_ptr<ToolWindowMinimised> minimised, const QString& movieFile, MovieOrder order)
+        : QObject(&holder), m_minimised(std::move(minimised)), m_running(std::make_unique<BuildRunning>(holder)),
+          m_window(std::make_unique<TBuildWnd>(holder.ImageFiles, Form1)), m_movieFile(movieFile)
+    {
+        setObjectName(QStringLiteral("MovieRun"));
+        // Queued: the window is freed there, not inside its own signal.
+        connect(
+            m_window.get(), &TBuildWnd::writerDone, this, [this] { platform::guarded([this] { end(); }); },
+            Qt::QueuedConnection);
+        if (!m_window->FormCreate()) {
+            end();
+            return;
+        }
+        m_window->showInFront();
+        m_window->FramesPerSecond = clampFramesPerSecond(holder.FPS->Value());
+        m_window->MovieFile = movieFile;
+        m_window->startWriter(order);
+    }
+    MovieRun(const MovieRun&) = delete;
+    MovieRun& operator=(const MovieRun&) = delete;
+    // Deleted under a running build (the Holder going), the window stops the writer and waits
+    // for it, and the unfinished movie is thrown away.
+    ~MovieRun() override = default;
+
+private:
+    // The writer has returned (or never started): the movie is finished, the window goes, the
+    // movie is opened, the tool window restored, and a close asked for meanwhile carried out.
+    void end()
+    {
+        const bool completed = m_window->FormClose();
+        m_window->close();
+        m_window.reset();
+        if (completed && QFileInfo::exists(m_movieFile))
+            platform::openWithAssociatedProgram(m_movieFile);
+        m_minimised->restore();
+        const std::vector<QPointer<QWidget>> closeRequests = m_running->closeRequests();
+        m_running.reset();
+        deleteLater();
+        for (const QPointer<QWidget>& w : closeRequests)
+            if (w)
+                w->close();
+    }
+
+    std::unique_ptr<ToolWindowMinimised> m_minimised;
+    std::unique_ptr<BuildRunning> m_running;
+    std::unique_ptr<TBuildWnd> m_window;
+    QString m_movieFile;
+};
+
 void makeMovie(TForm2& holder, MovieOrder order)
 {
     if (holder.isEmpty() || holder.movieBuildRunning())
         return;
-    ToolWindowMinimised minimised(Form1, &holder);
+    auto minimised = std::make_unique<ToolWindowMinimised>(Form1, &holder);
     const QString movieFile = runSaveDialog(*holder.SaveAVIDialog);
     if (movieFile.isEmpty())
         return;
-
-    bool completed = false;
-    std::vector<QPointer<QWidget>> closeRequests;
-    {
-        const BuildRunning running(holder);
-        TBuildWnd BuildWnd(holder.ImageFiles, Form1);
-        if (BuildWnd.FormCreate()) {
-            BuildWnd.showInFront();
-            BuildWnd.FramesPerSecond = clampFramesPerSecond(holder.FPS->Value());
-            BuildWnd.MovieFile = movieFile;
-            BuildWnd.runWriter(order);
-        }
-        completed = BuildWnd.FormClose();
-        BuildWnd.close();
-        closeRequests = running.closeRequests();
-    }
-    if (completed && QFileInfo::exists(movieFile))
-        platform::openWithAssociatedProgram(movieFile);
-    minimised.restore();
-    // A close asked for during the build is carried out now.
-    for (const QPointer<QWidget>& w : closeRequests)
-        if (w)
-            w->close();
+    new MovieRun(holder, std::move(minimised), movieFile, order);  // a child of the Holder
 }
 
 }  // namespace
@@ -108,6 +142,12 @@ void TForm2::MakeMovie2Click(QObject*)
 void TForm2::MakeMovieBackwards1Click(QObject*)
 {
     makeMovie(*this, MovieOrder::Backward);
+}
+
+void TForm2::endMovieBuild()
+{
+    // MovieRun has no meta-object of its own: found by its name.
+    delete findChild<QObject*>(QStringLiteral("MovieRun"), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace grabwell

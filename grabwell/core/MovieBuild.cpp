@@ -91,7 +91,7 @@ bool MovieBuild::start()
     return true;
 }
 
-bool MovieBuild::writeMovie(MovieOrder order)
+bool MovieBuild::writeMovie(MovieOrder order, const platform::threads::CancelToken* stop)
 {
     if (m_streamInfo.empty())
         return false;
@@ -126,23 +126,43 @@ bool MovieBuild::writeMovie(MovieOrder order)
     }
 
     FrameIndex = 0;
-    const int n = static_cast<int>(m_imageFiles.size());  // fixed when the loop starts
-    for (int i = 0; i < n; ++i) {
-        const int position = order == MovieOrder::Forward ? i : n - 1 - i;
-        if (!writeFrame(position))
-            return false;
+    try {
+        const int n = imageCount();  // fixed when the loop starts
+        for (int i = 0; i < n; ++i) {
+            if (stop && stop->stopRequested()) {
+                m_failed = true;
+                return false;
+            }
+            const int position = order == MovieOrder::Forward ? i : n - 1 - i;
+            if (!writeFrame(position))
+                return false;
+        }
+    } catch (const std::exception& e) {
+        m_failed = true;
+        showMessage(QString::fromStdString(e.what()));
+        return false;
     }
     return true;
 }
 
-QString MovieBuild::progressText(int position) const
+int MovieBuild::imageCount()
 {
-    return "Working On " + QString::number(position + 1) + " of " + QString::number(m_imageFiles.size());
+    return static_cast<int>(m_imageFiles.size());
+}
+
+QString MovieBuild::imageFileAt(int position)
+{
+    return position >= 0 && position < m_imageFiles.size() ? m_imageFiles.at(position) : QString();
+}
+
+QString MovieBuild::progressText(int position)
+{
+    return "Working On " + QString::number(position + 1) + " of " + QString::number(imageCount());
 }
 
 bool MovieBuild::writeFrame(int position)
 {
-    const QString path = position < m_imageFiles.size() ? m_imageFiles.at(position) : QString();
+    const QString path = imageFileAt(position);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         warningBeep();
         showMessage(path + " does not exists" + kNotAdded);

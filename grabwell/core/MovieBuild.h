@@ -6,6 +6,7 @@
 // builds with surroundings of their own.
 #include "bitmap/Dib.h"
 #include "platform/avi/AviFile.h"
+#include "platform/threads/CancelToken.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,8 +44,9 @@ public:
     bool finish();
 
     // Writes the whole movie (series order or reverse). False after a message when the build had
-    // to stop (file or stream not created, a write failed, memory exhausted).
-    bool writeMovie(MovieOrder order);
+    // to stop (file or stream not created, a write failed, memory exhausted), and false without
+    // one once `stop` is raised (looked at before each frame): then the file is not completed.
+    bool writeMovie(MovieOrder order, const platform::threads::CancelToken* stop = nullptr);
 
     bitmap::TDIB MovieDib;
     QString MovieFile;
@@ -60,10 +62,15 @@ protected:
     virtual void showProgress(const QString& text) = 0;
     virtual void showMessage(const QString& text) = 0;
     virtual void warningBeep() = 0;
+    // The series as the build reads it while it goes: its number of images, the file at a
+    // position (empty past the end). A build on a thread of its own reads them where the series
+    // lives.
+    virtual int imageCount();
+    virtual QString imageFileAt(int position);
 
 private:
     bool writeFrame(int position);
-    QString progressText(int position) const;
+    QString progressText(int position);
     void abandon();
 
     const QStringList& m_imageFiles;

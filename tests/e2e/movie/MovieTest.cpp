@@ -126,6 +126,13 @@ QWidget* buildWindow()
     return nullptr;
 }
 
+// Waits, handling events, until the build that the last Make Movie command started is over
+// (the movie opened, the tool window restored, closes carried out); at once when none started.
+bool buildEnded()
+{
+    return x11test::waitFor([] { return !Form2->movieBuildRunning(); }, 60000);
+}
+
 // What is seen of a build while its progress window paints.
 struct Watch : QObject {
     std::vector<std::string> texts;  // each progress text once, in the order painted
@@ -265,6 +272,7 @@ TEST_F(MovieCommand, ForwardsAndBackwardsFrameExactWithProgressAndTheShellOpenin
             bool minimizedForDialog = false;
             answerSaveDialog(movie, &minimizedForDialog);
             c.command->trigger();
+            ASSERT_TRUE(buildEnded());
 
             EXPECT_TRUE(minimizedForDialog) << "the tool window is minimised while the dialog is open";
             EXPECT_EQ(watch.texts, c.progress);
@@ -295,6 +303,7 @@ TEST_F(MovieCommand, CancelledDialogMinimisesAndRestoresOnly)
     bool minimizedForDialog = false;
     answerSaveDialog({}, &minimizedForDialog);
     Form2->MakeMovie2->trigger();
+    ASSERT_TRUE(buildEnded());
     EXPECT_TRUE(minimizedForDialog);
     EXPECT_FALSE(Form1->isMinimized());
     EXPECT_FALSE(watch.sawWindow);
@@ -312,6 +321,7 @@ TEST_F(MovieCommand, EmptySeriesDoesNothingAtAll)
     look.start(5);
     Form2->MakeMovie2->trigger();  // a dialog would run its own loop inside, and be closed there
     Form2->MakeMovieBackwards1->trigger();
+    ASSERT_TRUE(buildEnded());
     EXPECT_TRUE(modals.texts.empty()) << modals.texts.front().toStdString();
     EXPECT_FALSE(minimized);
     EXPECT_FALSE(Form1->isMinimized());
@@ -325,6 +335,7 @@ TEST_F(MovieCommand, MissingImageIsLeftOutWithItsMessage)
     testsupport::MessageBoxes boxes;
     answerSaveDialog(movie);
     Form2->MakeMovie2->trigger();
+    ASSERT_TRUE(buildEnded());
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts[0].toStdString(),
               files[1].toStdString() + " does not exists\nThis image will not be added to the AVI.");
@@ -339,6 +350,7 @@ TEST_F(MovieCommand, MovieThatCannotBeCreatedIsNamedAndNothingIsOpened)
     testsupport::MessageBoxes boxes;
     answerSaveDialog(unreachable);
     Form2->MakeMovie2->trigger();
+    ASSERT_TRUE(buildEnded());
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].contains(unreachable)) << boxes.texts[0].toStdString();
     EXPECT_TRUE(boxes.texts[0].contains("No such file or directory")) << boxes.texts[0].toStdString();
@@ -353,6 +365,7 @@ TEST_F(MovieCommand, FramesPerSecondTypedOutOfRangeIsBroughtIntoIt)
     Form2->FPS->setText("0");  // typed, the box not yet left
     answerSaveDialog(movie);
     Form2->MakeMovie2->trigger();
+    ASSERT_TRUE(buildEnded());
     EXPECT_EQ(samples::probe(movie.toStdString()).at("r_frame_rate"), "1/1");
 }
 
@@ -395,6 +408,7 @@ TEST_F(MovieCommand, ImagesPastedFromAnotherProgramMakeAFrameExactMovie)
     }
     answerSaveDialog(movie);
     Form2->MakeMovieBackwards1->trigger();
+    ASSERT_TRUE(buildEnded());
 
     // The frames are the series' bitmaps, last first, and those are the pasted pictures.
     std::vector<std::uint8_t> expected;
@@ -424,6 +438,7 @@ TEST_F(MovieClosing, ClosingTheWindowsDuringABuildWaitsUntilTheMovieIsDone)
     };
     answerSaveDialog(movie);
     Form2->MakeMovie2->trigger();
+    ASSERT_TRUE(buildEnded());
     EXPECT_TRUE(stillOpen) << "the close waited";
     EXPECT_EQ(watch.texts.size(), 4u) << "the build went on to the end";
     EXPECT_EQ(samples::decodeRgb(movie.toStdString()), framesRgb(s, {0, 1, 2, 3}));

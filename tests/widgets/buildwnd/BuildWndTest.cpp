@@ -11,10 +11,14 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <optional>
 
 using grabwell::MovieOrder;
 using grabwell::TBuildWnd;
@@ -54,6 +58,17 @@ struct PaintedTexts : QObject {
         return false;
     }
 };
+
+// Runs the writer of `order` on its thread and waits, handling events, until it has returned;
+// whether it wrote the whole movie.
+bool writeAndWait(TBuildWnd& w, MovieOrder order)
+{
+    std::optional<bool> written;
+    QObject::connect(&w, &TBuildWnd::writerDone, &w, [&written](bool ok) { written = ok; });
+    w.startWriter(order);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written.has_value(); }, 60000)) << "the writer returned";
+    return written.value_or(false);
+}
 
 class BuildWnd : public ::testing::Test {
 protected:
@@ -114,7 +129,7 @@ TEST_F(BuildWnd, ProgressIsPaintedAndTheWindowDoesNotCloseDuringTheBuild)
     w.show();
     w.FramesPerSecond = 15;
     w.MovieFile = QString::fromStdString((folder / "movie.avi").string());
-    EXPECT_TRUE(w.runWriter(MovieOrder::Backward));
+    EXPECT_TRUE(writeAndWait(w, MovieOrder::Backward));
     qApp->removeEventFilter(&painted);
     EXPECT_FALSE(closedDuringBuild);
     EXPECT_TRUE(w.isVisible());
@@ -139,10 +154,73 @@ TEST_F(BuildWnd, MessagesAppearInThePlainMessageBox)
     TBuildWnd w(files, nullptr);
     ASSERT_TRUE(w.FormCreate());
     w.MovieFile = QString::fromStdString((folder / "movie.avi").string());
-    EXPECT_TRUE(w.runWriter(MovieOrder::Forward));
+    EXPECT_TRUE(writeAndWait(w, MovieOrder::Forward));
     EXPECT_TRUE(w.FormClose());
     const std::string caption = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
     EXPECT_EQ(texts, std::vector<std::string>{caption + "|" + files[1].toStdString() +
                                               " does not exists\nThis image will not be added to the AVI."});
     EXPECT_EQ(samples::decodeRgb(folder / "movie.avi").size(), 2u * 9 * 7 * 3);
+}
+
+// The frames are written on the window's own thread: startWriter returns while the build runs,
+// timers run meanwhile, and every progress text is still painted, from the window's thread.
+TEST_F(BuildWnd, TheWindowAnswersWhileTheWriterRunsOnItsOwnThread)
+{
+    PaintedTexts painted;
+    std::atomic<bool> writerOnTheWindowsThread = true;
+    qApp->installEventFilter(&painted);
+    TBuildWnd w(files, nullptr);
+    ASSERT_TRUE(w.FormCreate());
+    w.show();
+    w.MovieFile = QString::fromStdString((folder / "movie.avi").string());
+    int ticksWhileWriting = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ticksWhileWriting += w.writing() ? 1 : 0; });
+    tick.start(0);
+    std::optional<bool> written;
+    QObject::connect(&w, &TBuildWnd::writerDone, &w, [&](bool ok) {
+        written = ok;
+        writerOnTheWindowsThread = QThread::currentThread() == qApp->thread();
+    });
+    w.startWriter(MovieOrder::Forward);
+    EXPECT_TRUE(w.writing()) << "the command returned with the build running";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return written.has_value(); }, 60000));
+    qApp->removeEventFilter(&painted);
+    EXPECT_TRUE(*written);
+    EXPECT_TRUE(writerOnTheWindowsThread) << "the end is signalled on the window's thread";
+    EXPECT_GE(ticksWhileWriting, 1) << "a timer ran during the build";
+    EXPECT_EQ(painted.texts, (std::vector<std::string>{"Working On 1 of 3", "Working On 2 of 3", "Working On 3 of 3"}));
+    EXPECT_TRUE(w.FormClose());
+    EXPECT_EQ(samples::probe(folder / "movie.avi").at("nb_frames"), "3");
+}
+
+// A window freed under a running build (its owner going) stops the writer and waits for it; the
+// unfinished movie is thrown away and an older movie of that name stays as it was.
+TEST_F(BuildWnd, AWindowFreedDuringTheBuildStopsTheWriterAndThrowsTheMovieAway)
+{
+    QStringList many;
+    for (int k = 0; k < 40; ++k)
+        many << files[k % files.size()];
+    const auto movie = folder / "older.avi";
+    std::ofstream(movie) << "older";
+    for (const bool framesWritten : {false, true}) {
+        SCOPED_TRACE(framesWritten ? "after some frames" : "before the first frame");
+        PaintedTexts painted;
+        qApp->installEventFilter(&painted);
+        auto w = std::make_unique<TBuildWnd>(many, nullptr);
+        ASSERT_TRUE(w->FormCreate());
+        w->show();
+        w->MovieFile = QString::fromStdString(movie.string());
+        w->startWriter(MovieOrder::Forward);
+        // The writer waits for this thread at every image, so it is still running when two
+        // texts have been painted.
+        while (framesWritten && painted.texts.size() < 2)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(w->writing());
+        w.reset();
+        qApp->removeEventFilter(&painted);
+        EXPECT_EQ(std::filesystem::file_size(movie), 5u) << "the older movie is as it was";
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"BMP1.TMP", "BMP2.TMP", "BMP3.TMP", "older.avi"}))
+            << "no unfinished movie left";
+    }
 }

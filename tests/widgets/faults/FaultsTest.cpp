@@ -197,6 +197,7 @@ TEST_P(Faults, TheHoldersMovieFailsWithItsReasonAndLeavesTheOlderMovie)
     bool ran = withFaultyTarget(GetParam(), "movie.avi", [&](const std::string& folder) {
         Dialogs dialogs({q(folder + "/movie.avi")});
         holder.MakeMovie2->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !holder.movieBuildRunning(); }, 60000)) << "the build ended";
         EXPECT_EQ(dialogs.fileDialogs, 1);
         ASSERT_FALSE(dialogs.messages.isEmpty()) << "the failure is reported";
         EXPECT_TRUE(dialogs.messages.join('\n').contains(reasonOf(GetParam())))
@@ -282,6 +283,7 @@ TEST(SeriesFaults, FilesDeletedOrReplacedBehindTheHolderAreLeftOutOfTheMovieWith
     OpenedFiles opened;
     Dialogs dialogs({q(folder / "movie.avi")});
     holder.MakeMovie2->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !holder.movieBuildRunning(); }, 60000)) << "the build ended";
     ASSERT_EQ(dialogs.fileDialogs, 1);
     // The deleted file and the text are left out, each with its message; the bitmap cut short is
     // read as far as it goes (the rest of its frame black) and the one of another size converted.
