@@ -5,6 +5,7 @@
 #include "grabwell/Unit2.h"
 #include "grabwell/SaveFormat.h"
 #include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/FileDialogs.h"
 
@@ -271,7 +272,8 @@ void TForm1::Hints1Click(QObject*)
 
 void TForm1::About1Click(QObject*)
 {
-    platform::showMessage(QStringLiteral("Grabwell\nCaptures any window on the screen."), this);
+    platform::showMessage(
+        platform::aboutText(QStringLiteral("Grabwell"), QStringLiteral("Captures any window on the screen.")), this);
 }
 
 void TForm1::Close1Click(QObject*)

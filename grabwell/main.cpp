@@ -6,6 +6,7 @@
 #include "grabwell/Unit2.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/DisplayOpening.h"
 #include "platform/capture/MakeCaptureSource.h"
 #include "platform/files/Temporaries.h"
 #include "platform/shell/TempFolder.h"
@@ -25,7 +26,10 @@ int main(int argc, char** argv)
     platform::capture::preferQtPlatform();
     // The pickers are X windows of their own; their siblings need not be.
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    // Without a display the program ends here with one line and status 1.
+    platform::DisplayOpening opening(QStringLiteral("grabwell"), argc, argv);
     QApplication app(argc, argv);
+    opening.opened();
     platform::setTitle(QStringLiteral("Grabwell"));
     QApplication::setApplicationVersion(platform::programVersion());
     QApplication::setDesktopFileName(QStringLiteral("io.github.grabwell.Grabwell"));

@@ -58,8 +58,18 @@ bool AviState::OpenAviFile(const QString& FileName)
         platform::showMessage(QStringLiteral(" Unable to Open ") + FileName + QStringLiteral("\n") +
                               QString::fromLocal8Bit(e.what()));
         return false;
-    } catch (const platform::Error&) {
-        platform::showMessage(QStringLiteral(" Unable to Open ") + FileName);
+    } catch (const SourceUnrecognised& e) {
+        // A file that is there and readable, but no movie any reader here takes.
+        platform::showMessage(QStringLiteral(" Unable to Open ") + FileName + QStringLiteral("\n") + FileName +
+                              QStringLiteral(" is not a movie or a format Squeezel reads: ") +
+                              QString::fromLocal8Bit(e.reason().c_str()) +
+                              QStringLiteral(".\nSqueezel reads AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS, FLV, Ogg, "
+                                             "WAV and a few more."));
+        return false;
+    } catch (const platform::Error& e) {
+        // The system's reason: no such file, no permission, a read error.
+        platform::showMessage(QStringLiteral(" Unable to Open ") + FileName + QStringLiteral("\n") +
+                              QString::fromLocal8Bit(e.what()));
         return false;
     }
     FileInfo = SourceFile->info();

@@ -2,6 +2,7 @@
 #include "squeezel/Unit1.h"
 
 #include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
 #include "platform/forms/FileDialogs.h"
 #include "platform/forms/Fonts.h"
 #include "platform/shell/Shell.h"
@@ -25,7 +26,14 @@ namespace squeezel {
 
 namespace {
 
+// The copy is written as AVI; sources are read from AVI and the file containers FFmpeg reads for
+// Squeezel (platform/media), each offered on its own and all together first.
 const QString movieFilter = QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*");
+const QString sourceFilter = QStringLiteral(
+    "Movies|*.avi;*.mkv;*.webm;*.mp4;*.m4v;*.mov;*.3gp;*.mpg;*.mpeg;*.vob;*.ts;*.m2ts;*.mts;*.flv;*.ogv;*.ogg;*.wav"
+    "|Video For Windows (*.AVI)|*.AVI|Matroska/WebM|*.mkv;*.webm|MP4/MOV|*.mp4;*.m4v;*.mov;*.3gp"
+    "|MPEG-PS/TS|*.mpg;*.mpeg;*.vob;*.ts;*.m2ts;*.mts|Flash Video (FLV)|*.flv|Ogg|*.ogv;*.ogg|WAV Sound|*.wav"
+    "|All Files (*.*)|*.*");
 
 QString firstFile(const platform::FileDialog* dialog)
 {
@@ -52,7 +60,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setWindowIcon(platform::programIcon(QStringLiteral("squeezel")));
     setFont(platform::makeFont(QStringLiteral("System"), -13));
 
-    OpenDialog = platform::makeFileDialog(this, platform::FileDialogMode::Open, movieFilter);
+    OpenDialog = platform::makeFileDialog(this, platform::FileDialogMode::Open, sourceFilter);
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
     SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save, movieFilter);
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
@@ -248,7 +256,8 @@ void TForm1::CancelBtnClick()
 
 void TForm1::AboutSqueezel1Click()
 {
-    platform::showMessage(QStringLiteral("Squeezel\nVersion 1.0\n\nRe-compresses AVI movies."));
+    platform::showMessage(
+        platform::aboutText(QStringLiteral("Squeezel"), QStringLiteral("Writes a re-compressed copy of a movie.")));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Squeezel: the AVI re-compressor. The command line is read before the GUI exists, so --help,
+// Squeezel: the movie re-compressor. The command line is read before the GUI exists, so --help,
 // --version and a wrong option need no display; a file named on it is opened once the window is
 // up, as File, Open would.
 #include "squeezel/Unit1.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
+#include "platform/app/DisplayOpening.h"
 #include "platform/files/Temporaries.h"
 
 #include <QApplication>
@@ -18,11 +19,16 @@ int main(int argc, char** argv)
 {
     const platform::CommandLine args = platform::readCommandLine(
         argc, argv,
-        {QStringLiteral("squeezel"), QStringLiteral("Writes a re-compressed copy of an AVI movie."),
-         QStringLiteral("file"), QStringLiteral("The AVI file to open.")});
+        {QStringLiteral("squeezel"), QStringLiteral("Writes a re-compressed copy of a movie as an AVI file."),
+         QStringLiteral("file"),
+         QStringLiteral("The movie to open: AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS, FLV, Ogg or WAV (a path or a "
+                        "file:// URI).")});
     if (!args.run)
         return args.status;
+    // Without a display the program ends here with one line and status 1.
+    platform::DisplayOpening opening(QStringLiteral("squeezel"), argc, argv);
     QApplication app(argc, argv);
+    opening.opened();
     platform::setTitle(QStringLiteral("Squeezel"));
     QApplication::setApplicationVersion(platform::programVersion());
     QApplication::setDesktopFileName(QStringLiteral("io.github.grabwell.Squeezel"));

@@ -8,7 +8,6 @@
 #include <QCursor>
 #include <QIcon>
 #include <QEvent>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QObject>
 #include <QScreen>
@@ -182,7 +181,7 @@ void beep()
 
 void showMessage(const QString& text, QWidget* raisedBy)
 {
-    showCentredBox(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text, raisedBy);
+    showCentredBox(QMessageBox::NoIcon, title(), text, raisedBy);
 }
 
 bool askYesNo(const QString& text)

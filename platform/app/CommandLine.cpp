@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/app/CommandLine.h"
 
+#include "platform/error/Error.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
+
+#include <cerrno>
 #include <cstdio>
 
 namespace platform {
@@ -64,10 +69,57 @@ QStringList ourArguments(int argc, char** argv)
     return args;
 }
 
-void print(FILE* stream, const QString& text)
+// False when the text could not be written whole (a full disk, a closed pipe): errno says why.
+bool print(FILE* stream, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
+    errno = 0;
+    const bool put = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;
+    return std::fflush(stream) == 0 && put && !std::ferror(stream);
+}
+
+// An argument that reads as an option list of single letters ("-evil.avi") and holds a letter
+// that is none of ours: more likely a file name than options, so the complaint says how to name
+// such a file.
+bool isUnknownLetterRun(const QString& arg)
+{
+    if (arg.size() <= 2 || !arg.startsWith(QLatin1Char('-')) || arg.startsWith(QLatin1String("--")))
+        return false;
+    for (const QChar letter : arg.mid(1))
+        if (letter != QLatin1Char('h') && letter != QLatin1Char('v') && letter != QLatin1Char('?'))
+            return true;
+    return false;
+}
+
+// The complaint for the first unknown letter run before "--", empty when there is none. Where the
+// program takes a file, it says how to name one that starts with "-".
+QString letterRunComplaint(const QStringList& arguments, bool takesFile)
+{
+    const qsizetype optionsEnd = arguments.indexOf(QStringLiteral("--"));
+    for (qsizetype i = 1; i < (optionsEnd < 0 ? arguments.size() : optionsEnd); ++i) {
+        if (!isUnknownLetterRun(arguments.at(i)))
+            continue;
+        return takesFile ? QStringLiteral("unknown option %1; use -- before a file name that starts with -")
+                               .arg(arguments.at(i))
+                         : QStringLiteral("unknown option %1").arg(arguments.at(i));
+    }
+    return {};
+}
+
+// The file a command-line argument names: a file:// URI (as a file manager may pass one) is
+// the local file it names; anything else is a path, taken from the working folder. Empty with
+// `complaint` set for a URI that names no local file.
+QString namedFile(const QString& arg, QString* complaint)
+{
+    if (!arg.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QFileInfo(arg).absoluteFilePath();
+    QUrl url(arg);
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        url.setHost({});
+    if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty() || url.path().isEmpty()) {
+        *complaint = QStringLiteral("'%1' names no file on this machine.").arg(arg);
+        return {};
+    }
+    return QFileInfo(url.toLocalFile()).absoluteFilePath();
 }
 
 }  // namespace
@@ -75,6 +127,13 @@ void print(FILE* stream, const QString& text)
 QString programVersion()
 {
     return QStringLiteral(GW_VERSION);
+}
+
+QString aboutText(const QString& title, const QString& description)
+{
+    return QStringLiteral("%1\nVersion %2\n\n%3\n\nCopyright 2026 Grabwell and Squeezel developers\n"
+                          "Free software under the GNU General Public License, version 3 or later.")
+        .arg(title, programVersion(), description);
 }
 
 CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
@@ -91,10 +150,12 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
                                      QLatin1Char('[') + program.fileName + QLatin1Char(']'));
 
     CommandLine result;
-    QString complaint;
-    if (!parser.parse(ourArguments(argc, argv)))
-        complaint = parser.errorText();
-    else if (parser.isSet(help) || parser.isSet(version))
+    const QStringList arguments = ourArguments(argc, argv);
+    QString complaint = letterRunComplaint(arguments, !program.fileName.isEmpty());
+    if (!complaint.isEmpty() || !parser.parse(arguments)) {
+        if (complaint.isEmpty())
+            complaint = parser.errorText();
+    } else if (parser.isSet(help) || parser.isSet(version))
         ;
     else if (program.fileName.isEmpty() && !parser.positionalArguments().isEmpty())
         complaint = QStringLiteral("Unexpected argument '%1': no file is opened from the command line.")
@@ -105,24 +166,37 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
     else if (!parser.positionalArguments().isEmpty() && parser.positionalArguments().first().isEmpty())
         complaint = QStringLiteral("The file name is empty.");
     else {
-        result.run = true;
         if (!parser.positionalArguments().isEmpty())
-            result.file = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
-        return result;
+            result.file = namedFile(parser.positionalArguments().first(), &complaint);
+        if (complaint.isEmpty()) {
+            result.run = true;
+            return result;
+        }
     }
 
-    // The help text names the executable through the application object; a core application
-    // needs no display.
-    QCoreApplication app(argc, argv);
+    // The help text names the program by the application object's first argument (the path it
+    // was started by, left out: the program's name stands there); a core application needs no
+    // display.
+    QByteArray name = program.name.toLocal8Bit();
+    char* nameOnly[] = {name.data(), nullptr};
+    int one = 1;
+    QCoreApplication app(one, nameOnly);
     QCoreApplication::setApplicationName(program.name);
     QCoreApplication::setApplicationVersion(programVersion());
     if (!complaint.isEmpty()) {
         print(stderr, program.name + QStringLiteral(": ") + complaint + QLatin1Char('\n') + parser.helpText());
         result.status = 2;
-    } else if (parser.isSet(version)) {
-        print(stdout, program.name + QLatin1Char(' ') + programVersion() + QLatin1Char('\n'));
-    } else {
-        print(stdout, parser.helpText());
+        return result;
+    }
+    const bool written = parser.isSet(version)
+                             ? print(stdout, program.name + QLatin1Char(' ') + programVersion() + QLatin1Char('\n'))
+                             : print(stdout, parser.helpText());
+    if (!written) {
+        const int why = errno;
+        print(stderr, program.name + QStringLiteral(": cannot write to standard output: ") +
+                          QString::fromStdString(why != 0 ? systemReason(why) : std::string("write error")) +
+                          QLatin1Char('\n'));
+        result.status = 1;
     }
     return result;
 }

@@ -3,7 +3,8 @@
 // The programs' command line, read before the GUI application exists so that --help, --version
 // and a wrong option are answered without a display: --help prints the usage, --version the
 // program's name and version, both to standard output with status 0; an unknown option or a
-// surplus argument prints the complaint and the usage to standard error with status 2. Qt's own
+// surplus argument prints the complaint and the usage to standard error with status 2; output that
+// cannot be written (a full disk) is reported on standard error with status 1. Qt's own
 // options (-platform, -display, -style, ...) are left for the GUI application to take.
 #include <QString>
 
@@ -20,11 +21,15 @@ struct ProgramInfo {
 struct CommandLine {
     bool run = false;  // false: the program ends at once with `status`
     int status = 0;
-    QString file;  // the file named, as an absolute path; empty when none
+    QString file;  // the file named (a file:// URI as the file it names), as an absolute path; empty when none
 };
 
 // The version both programs answer with.
 QString programVersion();
+
+// The About box's text: the program's title, its version, what it does, the copyright and the
+// licence.
+QString aboutText(const QString& title, const QString& description);
 
 // Reads argv. When the program is not to run, the answer has been printed already.
 CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program);

@@ -259,7 +259,7 @@ void InputCloser::operator()(AVFormatContext* c) const
     delete io;
 }
 
-Input openInput(const std::string& path, std::string* error)
+Input openInput(const std::string& path, std::string* error, bool* unrecognised)
 {
     // FFmpeg's own chatter stays out of the programs' output; failures come back as results.
     av_log_set_level(AV_LOG_ERROR);
@@ -293,6 +293,8 @@ Input openInput(const std::string& path, std::string* error)
     }
     if (error)
         *error = errorText(code);
+    if (unrecognised)
+        *unrecognised = code != AVERROR(ENOMEM) && code != AVERROR(EIO);
     return nullptr;
 }
 
@@ -332,7 +334,10 @@ Input reopenInput(const PSourceStream* streams, int count)
 SourceFile openSource(const std::string& fileName)
 {
     std::string error;
-    ff::Input input = ff::openInput(fileName, &error);
+    bool unrecognised = false;
+    ff::Input input = ff::openInput(fileName, &error, &unrecognised);
+    if (!input && unrecognised)
+        throw SourceUnrecognised(fileName, error);
     if (!input)
         throw Error(ErrorKind::File, "Cannot open " + fileName + ": " + error);
     return SourceFile(std::make_shared<const detail::OpenedSource>(fileName, std::move(input)));

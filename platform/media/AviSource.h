@@ -20,6 +20,20 @@ public:
     explicit SourceRefused(const std::string& text) : Error(ErrorKind::File, text) {}
 };
 
+// A regular file whose contents none of the readers here takes (text, a cut or damaged header):
+// `reason()` is the reader's own word for it.
+class SourceUnrecognised : public Error {
+public:
+    SourceUnrecognised(const std::string& path, const std::string& reason)
+        : Error(ErrorKind::File, path + " is not a movie in a format read here: " + reason), m_reason(reason)
+    {
+    }
+    const std::string& reason() const { return m_reason; }
+
+private:
+    std::string m_reason;
+};
+
 class SourceStream;
 using PSourceStream = std::shared_ptr<const SourceStream>;
 
@@ -46,8 +60,9 @@ private:
 };
 
 // Opens the regular file `fileName` read-only: AVI first, then the file containers Matroska/WebM,
-// MP4/MOV, MPEG-PS/TS, FLV, Ogg, WAV and a few more. Throws SourceRefused for any other file, and
-// platform::Error (File) naming the file and the reason when it cannot be read.
+// MP4/MOV, MPEG-PS/TS, FLV, Ogg, WAV and a few more. Throws SourceRefused for any other file,
+// SourceUnrecognised for one whose contents no reader takes, and platform::Error (File) naming the
+// file and the system's reason when it cannot be read.
 SourceFile openSource(const std::string& fileName);
 
 // One stream of a source file.

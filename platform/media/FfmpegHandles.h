@@ -85,8 +85,9 @@ inline std::string errorText(int code)
 // Opens the regular file `path` for reading and reads its stream information: the AVI reader
 // first, then the reader of the file container its contents show. Throws SourceRefused for a
 // file that is not a regular file or not in a movie container that is read here; returns null
-// (and the reason in `error`) when it cannot be read.
-Input openInput(const std::string& path, std::string* error);
+// (and the reason in `error`) when it cannot be read. `unrecognised`, when given, is set when
+// the file was read but no reader took its contents (not the system's refusal to open it).
+Input openInput(const std::string& path, std::string* error, bool* unrecognised = nullptr);
 
 // Opens the file of `streams` (all of one file) again, as the saver and the preview do, and
 // checks that it still has the streams it had when it was opened: the same count, each of the

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Squeezel opens the file named on its command line as File, Open does: an absolute and a
 # relative name give the file's full name as caption, and the source so opened is the one the
-# next Compress copies (packet-identical, checked with ffmpeg). Then as a desktop hands it over:
-# Squeezel's own menu entry, made the AVI handler in a private XDG_DATA_HOME, is what the real
-# xdg-open starts for a movie.
+# next Compress copies (packet-identical, checked with ffmpeg); a file:// URI is the file it names.
+# Then as a desktop hands it over: Squeezel's own menu entry, made the AVI handler in a private
+# XDG_DATA_HOME, is what the real xdg-open starts for a movie, and the entry alone (its MimeType,
+# through the desktop's cache) offers Squeezel for every container it reads.
 set -euo pipefail
 source_dir=${GW_SOURCE_DIR:?}
 . "$(dirname "${BASH_SOURCE[0]}")/../squeezel/private-desktop.sh" squeezel-named
@@ -54,6 +55,19 @@ app_pid=$!
 wait_for 30 window_named "$source" || fail "squeezel with a relative name did not open $source"
 close_app
 
+# A file:// URI, escapes decoded, started from another folder; after -- a name may start with -.
+odd="$work/movies/-a 100% movie.avi"
+cp "$source" "$odd"
+uri="file://$work/movies/-a%20100%25%20movie.avi"
+(cd / && exec "$build/squeezel/squeezel" "$uri") &
+app_pid=$!
+wait_for 30 window_named "$odd" || fail "squeezel $uri did not open $odd"
+close_app
+(cd "$work/movies" && exec "$build/squeezel/squeezel" -- "-a 100% movie.avi") &
+app_pid=$!
+wait_for 30 window_named "$odd" || fail "squeezel -- '-a 100% movie.avi' did not open $odd"
+close_app
+
 # Squeezel's menu entry as the handler of AVI files; its Exec line finds squeezel on PATH.
 cp "$source_dir/data/io.github.grabwell.Squeezel.desktop" "$XDG_DATA_HOME/applications/"
 printf '[Default Applications]\nvideo/x-msvideo=io.github.grabwell.Squeezel.desktop\nvideo/avi=io.github.grabwell.Squeezel.desktop\nvideo/vnd.avi=io.github.grabwell.Squeezel.desktop\n' \
@@ -64,6 +78,25 @@ PATH="$build/squeezel:$PATH" xdg-open "$source" &
 opener=$!
 wait_for 30 window_named "$source" || fail "xdg-open did not open the movie in Squeezel"
 app_pid=$(xdotool getwindowpid "$(window_named "$source")")
+kill -TERM "$app_pid"
+wait_for 20 sh -c "! kill -0 $app_pid" || fail "Squeezel started by xdg-open did not end"
+app_pid=
+wait "$opener" || true
+
+# With no default chosen, the entry alone makes Squeezel the handler of each container it reads,
+# as "Open with" finds it: the desktop's cache of the entries' MimeType lines, no system folders.
+rm "$XDG_CONFIG_HOME/mimeapps.list"
+update-desktop-database "$XDG_DATA_HOME/applications"
+for type in video/x-msvideo video/x-matroska video/webm video/mp4 video/quicktime video/mpeg video/mp2t video/x-flv video/ogg; do
+  [ "$(XDG_DATA_DIRS="$work/none" xdg-mime query default "$type")" = io.github.grabwell.Squeezel.desktop ] \
+    || fail "the menu entry does not offer Squeezel for $type"
+done
+mkv="$work/movies/clip.mkv"
+ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=10:duration=1 -c:v mjpeg "$mkv"
+PATH="$build/squeezel:$PATH" xdg-open "$mkv" &
+opener=$!
+wait_for 30 window_named "$mkv" || fail "xdg-open did not open the Matroska movie in Squeezel"
+app_pid=$(xdotool getwindowpid "$(window_named "$mkv")")
 kill -TERM "$app_pid"
 wait_for 20 sh -c "! kill -0 $app_pid" || fail "Squeezel started by xdg-open did not end"
 app_pid=

@@ -142,7 +142,7 @@ xdotool key Up Up Return
 about_box() {
   for id in $(stacking); do
     [ "$(xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*# //p')" = "$(printf '0x%x' "$wid")" ] &&
-      xprop -id "$id" WM_NAME | grep -q '"grabwell"' && { echo $((id)); return 0; }
+      xprop -id "$id" WM_NAME | grep -q '"Grabwell"' && { echo $((id)); return 0; }
   done
   return 1
 }

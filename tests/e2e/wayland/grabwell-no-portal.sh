@@ -11,11 +11,13 @@ start_grabwell
 
 xdotool mousemove --window "$wid" 73 21 mousedown 1
 xdotool mouseup 1
-# The message box is captioned with the program's file name.
-box=$(timeout 20 xdotool search --sync --onlyvisible --name '^grabwell$' | tail -1) ||
-  fail "no message box; caption: $(xdotool getwindowname "$wid")"
+# The message box is captioned with the program's title, as its windows are.
+message_box() { xdotool search --onlyvisible --name '^Grabwell$' 2>/dev/null | grep -vx "$wid" | tail -1; }
+box_shown() { [ -n "$(message_box)" ]; }
+wait_for box_shown || fail "no message box; caption: $(xdotool getwindowname "$wid")"
+box=$(message_box)
 xdotool windowactivate --sync "$box" key Return
-box_gone() { ! xdotool search --onlyvisible --name '^grabwell$' >/dev/null 2>&1; }
+box_gone() { ! xdotool search --onlyvisible --name '^Grabwell$' 2>/dev/null | grep -qx "$box"; }
 wait_for box_gone || fail "the message box does not close"
 wait_for caption_is "Nothing captured" || fail "caption after the message: $(xdotool getwindowname "$wid")"
 kill -0 "$pid" 2>/dev/null || fail "grabwell is gone"

@@ -3,7 +3,8 @@
 # The real programs' command line with no display at all: DISPLAY and WAYLAND_DISPLAY unset and
 # the X platform forced, so a program that created its GUI before answering would abort instead
 # of printing. Each case: program, expected status, the stream that must hold the pattern (the
-# other stream must stay empty), the pattern, then the arguments.
+# other stream must stay empty), the pattern, then the arguments. `with` holds variables set for
+# the next cases, `out` where standard output goes.
 set -uo pipefail
 build=${GW_BUILD_DIR:?}
 grabwell="$build/grabwell/grabwell"
@@ -11,11 +12,15 @@ squeezel="$build/squeezel/squeezel"
 work=$(mktemp -d "${TMPDIR:-/tmp}/gw-cmdline.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
+with=()
+out=
 
 check() {
   local program=$1 status=$2 stream=$3 pattern=$4; shift 4
   local got=0
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$program" "$@" >"$work/out" 2>"$work/err" || got=$?
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "${with[@]}" "$program" "$@" >"${out:-$work/out}" 2>"$work/err" \
+    || got=$?
+  [ -n "${out:-}" ] && : >"$work/out"
   local where="$work/out" other="$work/err"
   [ "$stream" = err ] && { where="$work/err"; other="$work/out"; }
   local what
@@ -34,7 +39,8 @@ for p in "$grabwell" "$squeezel"; do
   check "$p" 0 out "^$name 1\.0\$" --version
   check "$p" 0 out "^$name 1\.0\$" -v
   for h in --help -h '-?'; do
-    check "$p" 0 out '^Usage: .*'"$name"' \[options\]' "$h"
+    # The program's name, not the path it was started by.
+    check "$p" 0 out '^Usage: '"$name"' \[options\]' "$h"
   done
   check "$p" 0 out ' --version +Displays version' --help
   # --version wins over --help, wherever it stands.
@@ -48,8 +54,32 @@ for p in "$grabwell" "$squeezel"; do
   # Qt's own options, with their values, are left for the GUI application.
   check "$p" 0 out "^$name 1\.0\$" -platform offscreen --version
   check "$p" 0 out "^$name 1\.0\$" --platform=offscreen -style Fusion -reverse --version
+  check "$p" 2 err "^$name: unknown option -evil\.avi" -evil.avi
+  # Output that cannot be written is no success.
+  out=/dev/full
+  check "$p" 1 err "^$name: cannot write to standard output: No space left on device\$" --help
+  check "$p" 1 err "^$name: cannot write to standard output: No space left on device\$" --version
+  out=
+  # Without a display the GUI says so in one line and ends with status 1, not Qt's abort.
+  unset_line="^$name: cannot open the display \(DISPLAY and WAYLAND_DISPLAY are unset\)\$"
+  check "$p" 1 err "$unset_line"
+  with=(DISPLAY=:65533)
+  check "$p" 1 err "^$name: cannot open the display :65533\$"
+  check "$p" 1 err "^$name: cannot open the display :65532\$" -display :65532
+  with=(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$work/no-wayland")
+  check "$p" 1 err "^$name: cannot open the display $work/no-wayland\$"
+  with=()
+  [ "$(wc -l <"$work/err")" = 1 ] || { echo "FAIL: $name: more than one line without a display"; cat "$work/err"; failures=$((failures + 1)); }
 done
-check "$squeezel" 0 out '^  file +The AVI file to open\.' --help
+check "$squeezel" 1 err "^squeezel: cannot open the display \(DISPLAY and WAYLAND_DISPLAY are unset\)\$" movie.avi
+check "$squeezel" 2 err "^squeezel: unknown option -evil\.avi; use -- before a file name that starts with -\$" -evil.avi
+check "$squeezel" 2 err "^squeezel: unknown option -hx; use --" -hx
+# After -- it is a file name: the program goes on to its window.
+check "$squeezel" 1 err "^squeezel: cannot open the display" -- -evil.avi
+check "$squeezel" 0 out "^squeezel 1\.0\$" -vh
+check "$squeezel" 2 err "'file://elsewhere/movie\.avi' names no file on this machine" file://elsewhere/movie.avi
+check "$squeezel" 0 out '^  file +The movie to open: AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS,$' --help
+check "$squeezel" 0 out '^ +FLV, Ogg or WAV' --help
 check "$squeezel" 2 err "Unexpected argument 'b\.avi': only one file" a.avi b.avi
 check "$squeezel" 2 err "The file name is empty" ''
 check "$grabwell" 2 err "Unexpected argument 'movie\.avi': no file" movie.avi

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The re-compression state: which streams a source hands over, the starting settings, and the
 // messages for files that cannot be used.
+#include "platform/app/Application.h"
 #include "tests/widgets/avi_dialog/Modal.h"
 #include "platform/error/Error.h"
 #include "squeezel/AviState.h"
@@ -123,7 +124,7 @@ TEST(OpenAviFile, MoreThanTwoStreamsWarnsOnceAndUsesTheFirstOfEachKind)
     EXPECT_EQ(seen->text, "This File contains more than 2 wave or audio streams.\n"
                           "This version doesn't support more than 2 AVI streams.\n"
                           "Only The First Video and Wave Stream will be loaded.");
-    EXPECT_EQ(seen->caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_EQ(seen->caption, platform::title());
     EXPECT_EQ(state.FileInfo.dwStreams, 4u);
     ASSERT_EQ(state.PresentCount(), 2);
     EXPECT_EQ(state.Streams[0]->index(), 0);
@@ -154,18 +155,38 @@ TEST(OpenAviFile, AFileWithNeitherKindSaysSoAndIsHeldUntilClosed)
     EXPECT_FALSE(state.SourceFile);
 }
 
-TEST(OpenAviFile, AnUnreadableFileSaysUnableToOpenAndThePreviousSourceIsGone)
+TEST(OpenAviFile, AnUnreadableFileSaysUnableToOpenWhyAndThePreviousSourceIsGone)
 {
     Folder folder;
     const std::string good = bothKinds(folder);
     const std::string junk = folder / "junk.avi";
     std::ofstream(junk, std::ios::binary) << std::string(2000, 'j');
+    const std::string text = folder / "notes.avi";
+    std::ofstream(text) << "not a movie\n";
+    const std::string readme = folder / "readme.txt";
+    std::ofstream(readme) << "Read me first.\n";
+    const std::string locked = folder / "locked.avi";
+    std::filesystem::copy_file(good, locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const bool rootReads = std::ifstream(locked).good();  // root reads a file of mode 0
+    const QString notRead = " is not a movie or a format Squeezel reads: Invalid data found when processing input.\n"
+                            "Squeezel reads AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS, FLV, Ogg, WAV and a few more.";
+    std::vector<std::pair<std::string, QString>> cases = {
+        {junk, QString::fromStdString(junk) + notRead},
+        {text, QString::fromStdString(text) + notRead},
+        {readme, QString::fromStdString(readme) + notRead},
+        {folder / "missing.avi",
+         "Cannot open " + QString::fromStdString(folder / "missing.avi") + ": No such file or directory"},
+    };
+    if (!rootReads)
+        cases.emplace_back(locked, "Cannot open " + QString::fromStdString(locked) + ": Permission denied");
     AviState state;
     ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(good)));
-    for (const std::string& bad : {junk, folder / "missing.avi"}) {
+    for (const auto& [bad, why] : cases) {
+        SCOPED_TRACE(bad);
         auto seen = modal::closeMessages(1);
         EXPECT_FALSE(state.OpenAviFile(QString::fromStdString(bad)));
-        EXPECT_EQ(seen->text, " Unable to Open " + QString::fromStdString(bad));
+        EXPECT_EQ(seen->text, " Unable to Open " + QString::fromStdString(bad) + "\n" + why);
         EXPECT_FALSE(state.SourceFile);
         EXPECT_FALSE(state.Streams[0]);
         EXPECT_FALSE(state.Streams[1]);

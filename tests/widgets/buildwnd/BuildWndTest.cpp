@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The movie's progress window offscreen: its look, what it shows while a build runs, the real
 // message boxes of a build, and that it does not close in the middle of one.
+#include "platform/app/Application.h"
 #include "tests/support/MovieSamples.h"
 #include "grabwell/Fbwnd.h"
 #include "controls/Mrpanel.h"
@@ -156,7 +157,7 @@ TEST_F(BuildWnd, MessagesAppearInThePlainMessageBox)
     w.MovieFile = QString::fromStdString((folder / "movie.avi").string());
     EXPECT_TRUE(writeAndWait(w, MovieOrder::Forward));
     EXPECT_TRUE(w.FormClose());
-    const std::string caption = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+    const std::string caption = platform::title().toStdString();
     EXPECT_EQ(texts, std::vector<std::string>{caption + "|" + files[1].toStdString() +
                                               " does not exists\nThis image will not be added to the AVI."});
     EXPECT_EQ(samples::decodeRgb(folder / "movie.avi").size(), 2u * 9 * 7 * 3);

@@ -374,7 +374,10 @@ TEST(BrokenSources, SqueezelSaysWhyItCannotOpenABrokenFileOrCopiesWhatItOpened)
         }
         if (!open) {
             ASSERT_EQ(said.size(), 1);
-            EXPECT_TRUE(said.front() == " Unable to Open " + q(path) ||
+            // Refused with the reason: what the reader made of the contents.
+            const QString refused = " Unable to Open " + q(path) + "\n" + q(path) +
+                                    " is not a movie or a format Squeezel reads: ";
+            EXPECT_TRUE((said.front().startsWith(refused) && said.front().size() > refused.size() + 2) ||
                         said.front() == q(path) + " Is an AVI File\nBut...  it doesn't have sound or video.")
                 << said.front().toStdString();
             EXPECT_NE(c.opens, Opens::Always);

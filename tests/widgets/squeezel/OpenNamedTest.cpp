@@ -68,7 +68,9 @@ TEST(SqueezelOpenNamed, RefusedFilesSayWhatFileOpenSaysAndKeepTheCaption)
     // The open dialog takes only existing files; a missing one named is refused as unreadable.
     const std::string missing = folder / "missing.avi";
     const Seen named = open(missing, false, 1);
-    EXPECT_EQ(named.texts, QStringList{QStringLiteral(" Unable to Open ") + QString::fromStdString(missing)});
+    EXPECT_EQ(named.texts,
+              QStringList{QStringLiteral(" Unable to Open ") + QString::fromStdString(missing) + "\nCannot open " +
+                          QString::fromStdString(missing) + ": No such file or directory"});
     EXPECT_EQ(named.caption, QStringLiteral("Squeezel"));
 }
 

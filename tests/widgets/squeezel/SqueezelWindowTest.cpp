@@ -2,6 +2,8 @@
 // Squeezel's window driven through its menu, its real file and settings dialogs and real drops:
 // the layout, the same-file refusal, Cancel, Exit and close during a save, Spawn, failed writes,
 // damaged sources.
+#include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
 #include "squeezel/Unit1.h"
 #include "tests/widgets/squeezel/SaveEnd.h"
 #include "tests/support/MovieTools.h"
@@ -135,9 +137,13 @@ TEST(SqueezelWindow, LaysOutAsCreated)
 
     auto about = std::make_shared<modal::Message>();
     modal::chain({modal::message(about)});
+    platform::setTitle("Squeezel");
     form.AboutSqueezel1->trigger();
-    EXPECT_TRUE(about->text.contains("Squeezel"));
-    EXPECT_TRUE(about->text.contains("1.0"));
+    EXPECT_TRUE(about->text.startsWith(QStringLiteral("Squeezel\nVersion ") + platform::programVersion() + "\n"))
+        << about->text.toStdString();
+    EXPECT_TRUE(about->text.contains("Copyright 2026 "));
+    EXPECT_TRUE(about->text.contains("GNU General Public License, version 3 or later"));
+    EXPECT_EQ(about->caption, "Squeezel");
 }
 
 TEST(SqueezelWindow, CompressAndSaveWithNoFileOpenDoesNothing)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Grabwell's tool window offscreen: the layout, the panels' sizing edges and the button widths
 // that follow, the popup menu, hints, showing the Holder and closing.
+#include "platform/app/Application.h"
+#include "platform/app/CommandLine.h"
 #include "grabwell/Radunit1.h"
 #include "grabwell/Unit2.h"
 #include "platform/app/Application.h"
@@ -175,13 +177,18 @@ TEST_F(ToolWindow, HintsItemTurnsHintsOffAndOnAgain)
     EXPECT_TRUE(platform::hintsEnabled());
 }
 
-TEST_F(ToolWindow, AboutNamesTheProgramInAPlainMessageBox)
+TEST_F(ToolWindow, AboutNamesTheProgramItsVersionCopyrightAndLicenceInAPlainMessageBox)
 {
+    platform::setTitle("Grabwell");
     auto seen = testsupport::closeNextMessageBox();
     Form1->About1->trigger();
     ASSERT_TRUE(seen->shown);
-    EXPECT_TRUE(seen->text.contains("Grabwell"));
-    EXPECT_EQ(seen->caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_TRUE(seen->text.startsWith(QStringLiteral("Grabwell\nVersion ") + platform::programVersion() + "\n"))
+        << seen->text.toStdString();
+    EXPECT_TRUE(seen->text.contains("Copyright 2026 "));
+    EXPECT_TRUE(seen->text.contains("GNU General Public License, version 3 or later"));
+    // Captioned as the windows are, not with the executable's name.
+    EXPECT_EQ(seen->caption, "Grabwell");
     EXPECT_TRUE(Form1->isVisible());
 }
 
