@@ -3,7 +3,8 @@
 # Builds the Debian packages from the tree as a packager would (dpkg-buildpackage -us -uc -b, in
 # a copy of the tree so nothing lands beside it; nocheck, so no test suite), fails on a file the
 # build used from a package its Build-Depends do not bring (scripts/check-build-depends.sh) and
-# on any lintian error, and checks the packages' contents unpacked with dpkg-deb -x: the
+# on any lintian tag, pedantic ones included, of the source package (dpkg-source -b of the same
+# copy) or the binary packages, and checks the packages' contents unpacked with dpkg-deb -x: the
 # programs answer --version and the menu entries' Exec lines start them under Xvfb
 # (tests/e2e/desktop/check-tree.sh).
 # GW_JOBS sets the build's parallelism (default: every core). GW_KEEP_DEBS=DIR keeps the packages.
@@ -23,6 +24,8 @@ else
 fi
 # Every Build-Depends is installed (install-deps.sh has them all, the test tools too).
 (cd "$work/src" && dpkg-checkbuilddeps) || { echo "!! install-deps.sh misses Build-Depends" >&2; exit 1; }
+# The source package, made before the build leaves its files in the tree.
+(cd "$work" && dpkg-source -b src) >"$work/source.log" 2>&1 || { cat "$work/source.log"; echo "!! dpkg-source failed" >&2; exit 1; }
 start=$SECONDS
 if ! (cd "$work/src" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -Pnocheck -us -uc -b) >"$work/build.log" 2>&1; then
   tail -60 "$work/build.log"; echo "!! dpkg-buildpackage failed" >&2; exit 1
@@ -30,7 +33,8 @@ fi
 echo "dpkg-buildpackage: $((SECONDS - start)) s"
 DEB_BUILD_PROFILES=nocheck scripts/check-build-depends.sh "$work/src"
 ls "$work"/*.deb
-lintian --fail-on error --info "$work"/*.changes || { echo "!! lintian found errors" >&2; exit 1; }
+lintian --fail-on error,warning,info,pedantic --pedantic --info "$work"/*.dsc "$work"/*.changes \
+  || { echo "!! lintian found something to say" >&2; exit 1; }
 for deb in "$work"/*.deb; do dpkg-deb -x "$deb" "$work/root"; done
 tests/e2e/with-x.sh tests/e2e/desktop/check-tree.sh "$work/root/usr"
 if [ -n "${GW_KEEP_DEBS:-}" ]; then mkdir -p "$GW_KEEP_DEBS" && cp "$work"/*.deb "$GW_KEEP_DEBS"/; fi

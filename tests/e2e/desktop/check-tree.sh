@@ -3,8 +3,8 @@
 # Checks an installed tree as a packager would: ROOT is the prefix (an installed tree's or an
 # unpacked package's usr/). Each program answers --version; the menu entries pass
 # desktop-file-validate, the metainfo appstreamcli validate --no-net, the man pages render
-# under man's warnings; every icon the entries name is there as SVG and as PNG of each size, at
-# that size; and each entry's Exec line, run as a desktop runs it (field codes filled in), starts
+# under man's warnings; the README and the licence are in each program's documentation folder;
+# every icon the entries name is there as SVG and as PNG of each size, at that size; and each entry's Exec line, run as a desktop runs it (field codes filled in), starts
 # its program from ROOT, Squeezel's with a movie it then shows in its caption, and the window
 # carries the entry's icon (its 32 x 32 _NET_WM_ICON is the tree's 32 x 32 PNG, pixel for pixel)
 # and the entry's StartupWMClass in its WM_CLASS.
@@ -30,6 +30,11 @@ for program in grabwell squeezel; do
   warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $program: $warnings"
   man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "man $program renders no NAME section"
+  # The README and the licence (a package's copyright file names it) in the documentation folder.
+  docs="$root/share/doc/$program"
+  [ -f "$docs/README.md" ] || [ -f "$docs/README.md.gz" ] || fail "no README under share/doc/$program"
+  { [ -f "$docs/LICENSE" ] && grep -q "GNU GENERAL PUBLIC LICENSE" "$docs/LICENSE"; } ||
+    { [ -f "$docs/copyright" ] && grep -q "GPL-3" "$docs/copyright"; } || fail "no licence under share/doc/$program"
 done
 
 entries=("$root"/share/applications/*.desktop)
