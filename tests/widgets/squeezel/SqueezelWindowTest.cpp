@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -144,6 +145,23 @@ TEST(SqueezelWindow, LaysOutAsCreated)
     EXPECT_TRUE(about->text.contains("Copyright 2026 "));
     EXPECT_TRUE(about->text.contains("GNU General Public License, version 3 or later"));
     EXPECT_EQ(about->caption, "Squeezel");
+}
+
+TEST(SqueezelWindow, TheOpenDialogOffersEveryContainerSqueezelReadsAndTheSaveDialogAvi)
+{
+    TForm1 form;
+    const QStringList open = form.OpenDialog->nameFilters();
+    ASSERT_GE(open.size(), 3);
+    // All of them under the first filter, in either letter case, then AVI alone, ..., all files.
+    for (const char* pattern : {"*.avi", "*.mkv", "*.webm", "*.mp4", "*.mov", "*.mpg", "*.ts", "*.flv", "*.ogv",
+                                "*.ogg", "*.wav", "*.MKV", "*.MP4"}) {
+        SCOPED_TRACE(pattern);
+        EXPECT_TRUE(open.first().split(QRegularExpression("[ ()]")).contains(pattern)) << open.first().toStdString();
+    }
+    EXPECT_TRUE(open.at(1).startsWith("Video For Windows ("));
+    EXPECT_EQ(open.last(), "All Files (*)");
+    const QStringList save = form.SaveDialog->nameFilters();
+    EXPECT_EQ(save, (QStringList{"Video For Windows (*.AVI *.avi)", "All Files (*)"}));
 }
 
 TEST(SqueezelWindow, CompressAndSaveWithNoFileOpenDoesNothing)
