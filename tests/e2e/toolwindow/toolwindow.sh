@@ -5,10 +5,6 @@
 # popup menu ending the program with status 0.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../script.sh" gw-toolwindow
-# A folder of its own for the series: one another run left in /tmp would be offered back at start
-# in a box captioned "Grabwell", as the strip is.
-export TMPDIR="$work/tmp"
-mkdir "$TMPDIR"
 
 # The colour of one pixel of the tool window's client area, as #RRGGBB.
 pixel() {
