@@ -20,6 +20,13 @@ if(GW_TSAN)
   target_compile_options(gw_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(gw_options INTERFACE -fsanitize=thread)
 endif()
+if(GW_FUZZ)
+  # Every library of ours gets the fuzzer's coverage instrumentation, so a fuzz target steers by
+  # the edges of the code it calls and not only by its own harness; the targets themselves link
+  # the fuzzer (fuzz/CMakeLists.txt).
+  target_compile_options(gw_options INTERFACE -fsanitize=fuzzer-no-link)
+  target_link_options(gw_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 # gw_library(name SOURCES... [LIBS ...] [PRIVATE ...]): a library of ours from the listed sources.
 # LIBS are what its headers expose to its users; PRIVATE what only its sources use.
