@@ -105,32 +105,107 @@ void packBgrRow(const std::uint8_t* src, int width, std::uint8_t* dest)
     packBgrRowPortable(src, width, dest);
 }
 
+void unpackBgrRowPortable(const std::uint8_t* src, int pixels, std::uint8_t* dest)
+{
+    for (int x = 0; x < pixels; ++x) {
+        dest[0] = src[0];
+        dest[1] = src[1];
+        dest[2] = src[2];
+        dest[3] = 0xFF;
+        src += 3;
+        dest += 4;
+    }
+}
+
+#if defined(__x86_64__)
+// Four pixels (12 bytes in) per byte shuffle. Each 16-byte load reads 4 bytes past the 12 it
+// means, so the shuffle runs only while `have` bytes reach that far.
+__attribute__((target("ssse3"))) void unpackBgrRowSsse3(const std::uint8_t* src, int pixels, std::size_t have,
+                                                        std::uint8_t* dest)
+{
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= pixels && static_cast<std::size_t>(x) * 3 + 16 <= have; x += 4) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const void*>(src)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<void*>(dest)),
+                         _mm_or_si128(_mm_shuffle_epi8(in, order), opaque));
+        src += 12;
+        dest += 16;
+    }
+    unpackBgrRowPortable(src, pixels - x, dest);
+}
+#endif
+
+// `pixels` 24-bit pixels of a stored row of which `have` bytes are there, as Bgrx32 with the
+// unused byte 0xFF.
+void unpackBgrRow(const std::uint8_t* src, int pixels, std::size_t have, std::uint8_t* dest)
+{
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        unpackBgrRowSsse3(src, pixels, have, dest);
+        return;
+    }
+#endif
+    (void)have;
+    unpackBgrRowPortable(src, pixels, dest);
+}
+
 using platform::pixels::Channel;
 using platform::pixels::channelOf;
 using platform::pixels::expand;
 
+// Decodes RLE8 and RLE4 data. The position only moves forward through the stored rows (runs, a
+// move right and down, the end of a row), so each pixel the data passes over is cleared once as
+// the position passes it, and what the data never reaches is cleared once at the end: the cost
+// follows the data and the picture, never the picture twice.
 void decodeRle(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t stride)
 {
     const auto src = dib.pixels;
-    std::size_t i = 0;
-    int x = 0;
-    int y = 0;  // stored row, 0 = first stored
+    const int width = dib.width;
+    const int height = dib.height;
     const bool four = dib.compression == BI_RLE4;
-    auto put = [&](int index) {
-        if (x < dib.width && y < dib.height) {
-            const int row = dib.topDown ? y : dib.height - 1 - y;
-            dest[row * stride + x] = static_cast<std::uint8_t>(index);
+    auto rowAt = [&](std::int64_t y) { return dest + stride * (dib.topDown ? y : height - 1 - y); };
+    // Every pixel before column clearX of stored row clearY, and of every row before it, is
+    // written.
+    std::int64_t clearX = 0;
+    std::int64_t clearY = 0;
+    auto clearTo = [&](std::int64_t x, std::int64_t y) {
+        y = std::min<std::int64_t>(y, height);
+        while (clearY < y) {
+            std::memset(rowAt(clearY) + clearX, 0, static_cast<std::size_t>(width - clearX));
+            ++clearY;
+            clearX = 0;
         }
-        ++x;
+        if (clearY < height && x > clearX) {
+            std::memset(rowAt(clearY) + clearX, 0, static_cast<std::size_t>(x - clearX));
+            clearX = x;
+        }
     };
-    while (i + 1 < src.size() && y < dib.height) {
+    std::size_t i = 0;
+    std::int64_t x = 0;
+    std::int64_t y = 0;  // stored row, 0 = first stored
+    while (i + 1 < src.size() && y < height) {
         const int count = src[i];
         const int value = src[i + 1];
         i += 2;
         if (count > 0) {
-            for (int k = 0; k < count; ++k) {
-                put(four ? ((k & 1) ? value & 0x0F : value >> 4) : value);
+            // A run of one value (RLE4: two alternating nibbles).
+            const std::int64_t shown = std::min<std::int64_t>(count, width - std::min<std::int64_t>(x, width));
+            if (shown > 0) {
+                clearTo(x, y);
+                std::uint8_t* out = rowAt(y) + x;
+                if (!four) {
+                    std::memset(out, value, static_cast<std::size_t>(shown));
+                } else {
+                    for (std::int64_t k = 0; k < shown; ++k) {
+                        out[k] = static_cast<std::uint8_t>((k & 1) ? value & 0x0F : value >> 4);
+                    }
+                }
+                clearX = x + shown;
             }
+            x += count;
             continue;
         }
         if (value == 0) {
@@ -146,23 +221,38 @@ void decodeRle(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t str
             y += src[i + 1];
             i += 2;
         } else {
+            // `value` pixels as they are, as far as the data holds them, padded to 16 bits.
             const std::size_t bytes = four ? (static_cast<std::size_t>(value) + 1) / 2 : value;
-            for (int k = 0; k < value; ++k) {
-                const std::size_t at = i + (four ? static_cast<std::size_t>(k / 2) : static_cast<std::size_t>(k));
-                if (at >= src.size()) {
-                    break;
+            const std::size_t held = std::min(bytes, src.size() - i);
+            const std::int64_t available = four ? std::min<std::int64_t>(value, 2 * static_cast<std::int64_t>(held))
+                                                : static_cast<std::int64_t>(held);
+            const std::int64_t shown = std::min<std::int64_t>(available, width - std::min<std::int64_t>(x, width));
+            if (shown > 0) {
+                clearTo(x, y);
+                std::uint8_t* out = rowAt(y) + x;
+                if (!four) {
+                    std::memcpy(out, src.data() + i, static_cast<std::size_t>(shown));
+                } else {
+                    for (std::int64_t k = 0; k < shown; ++k) {
+                        const std::uint8_t b = src[i + static_cast<std::size_t>(k / 2)];
+                        out[k] = static_cast<std::uint8_t>((k & 1) ? b & 0x0F : b >> 4);
+                    }
                 }
-                put(four ? ((k & 1) ? src[at] & 0x0F : src[at] >> 4) : src[at]);
+                clearX = x + shown;
             }
-            i += (bytes + 1) & ~std::size_t{1};  // runs are padded to 16 bits
+            x += value;
+            i += (bytes + 1) & ~std::size_t{1};
         }
     }
+    clearTo(0, height);
 }
 
-DibDescription describe(std::span<const std::uint8_t> header, std::size_t headerOffset, std::uint32_t headerSize,
-                        std::span<const std::uint8_t> whole, std::int64_t pixelOffset)
+// Describes the picture whose header of `headerSize` bytes begins at `headerOffset` of `header`,
+// its colour table right behind it. Returns where the pixel data begins: `pixelOffset` when it is
+// 0 or more, else right behind the colour table. The description's pixels are left empty.
+std::size_t describe(std::span<const std::uint8_t> header, std::size_t headerOffset, std::uint32_t headerSize,
+                     std::int64_t pixelOffset, DibDescription& dib)
 {
-    DibDescription dib;
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::uint32_t clrUsed = 0;
@@ -247,13 +337,43 @@ DibDescription describe(std::span<const std::uint8_t> header, std::size_t header
         tableOffset += stated * entryBytes;
     }
 
-    if (pixelOffset < 0) {
-        pixelOffset = static_cast<std::int64_t>(tableOffset);
+    return pixelOffset < 0 ? tableOffset : static_cast<std::size_t>(pixelOffset);
+}
+
+// The reader's rules for a file of `fileBytes` bytes whose first bytes `start` holds; returns
+// where its pixel data begins.
+std::size_t describeStart(std::span<const std::uint8_t> start, std::uint64_t fileBytes, DibDescription& dib)
+{
+    if (fileBytes == 0) {
+        return 0;
     }
-    if (pixelOffset < static_cast<std::int64_t>(whole.size())) {
-        dib.pixels = whole.subspan(static_cast<std::size_t>(pixelOffset));
+    if (fileBytes < kFileHeaderSize + 4 || start.size() < kFileHeaderSize + 4 ||
+        readAt<std::uint16_t>(start, 0) != kBitmapMagic) {
+        invalid("no bitmap file header");
     }
-    return dib;
+    const auto headerSize = readAt<std::uint32_t>(start, kFileHeaderSize);
+    // The core header, the info header, and the later forms that begin with the info header's
+    // fields (52 and 56 bytes with masks, 108 and 124 bytes with colour space data, which is
+    // not used).
+    switch (headerSize) {
+    case kCoreHeaderSize:
+    case kInfoHeaderSize:
+    case 52:
+    case 56:
+    case 108:
+    case 124:
+        break;
+    default:
+        invalid("unknown header size " + std::to_string(headerSize));
+    }
+    // A pixel offset that points into the headers or past the file is not believed; the data
+    // then follows the colour table.
+    const auto offBits = readAt<std::uint32_t>(start, 10);
+    std::int64_t pixelOffset = offBits;
+    if (offBits < kFileHeaderSize + headerSize || offBits >= fileBytes) {
+        pixelOffset = -1;
+    }
+    return describe(start, kFileHeaderSize, headerSize, pixelOffset, dib);
 }
 
 }  // namespace
@@ -417,35 +537,19 @@ void writeBitmapInto(platform::ReplacementFile& file, const ImageView& view)
 
 DibDescription describeBitmapFile(std::span<const std::uint8_t> file)
 {
-    if (file.empty()) {
-        return {};
+    DibDescription dib;
+    const std::size_t pixelOffset = describeStart(file, file.size(), dib);
+    if (pixelOffset < file.size()) {
+        dib.pixels = file.subspan(pixelOffset);
     }
-    if (file.size() < kFileHeaderSize + 4 || readAt<std::uint16_t>(file, 0) != kBitmapMagic) {
-        invalid("no bitmap file header");
-    }
-    const auto headerSize = readAt<std::uint32_t>(file, kFileHeaderSize);
-    // The core header, the info header, and the later forms that begin with the info header's
-    // fields (52 and 56 bytes with masks, 108 and 124 bytes with colour space data, which is
-    // not used).
-    switch (headerSize) {
-    case kCoreHeaderSize:
-    case kInfoHeaderSize:
-    case 52:
-    case 56:
-    case 108:
-    case 124:
-        break;
-    default:
-        invalid("unknown header size " + std::to_string(headerSize));
-    }
-    // A pixel offset that points into the headers or past the file is not believed; the data
-    // then follows the colour table.
-    const auto offBits = readAt<std::uint32_t>(file, 10);
-    std::int64_t pixelOffset = offBits;
-    if (offBits < kFileHeaderSize + headerSize || offBits >= file.size()) {
-        pixelOffset = -1;
-    }
-    return describe(file, kFileHeaderSize, headerSize, file, pixelOffset);
+    return dib;
+}
+
+DibDescription describeBitmapStart(std::span<const std::uint8_t> start, std::uint64_t fileBytes)
+{
+    DibDescription dib;
+    (void)describeStart(start.first(std::min<std::uint64_t>(start.size(), fileBytes)), fileBytes, dib);
+    return dib;
 }
 
 DibDescription describeDib(std::span<const std::uint8_t> header, std::span<const std::uint8_t> pixels)
@@ -455,7 +559,8 @@ DibDescription describeDib(std::span<const std::uint8_t> header, std::span<const
         invalid("unknown header size " + std::to_string(headerSize));
     }
     // Later header forms begin with the info header's fields; their extra fields are skipped.
-    DibDescription dib = describe(header, 0, headerSize, pixels, 0);
+    DibDescription dib;
+    (void)describe(header, 0, headerSize, 0, dib);
     dib.pixels = pixels;
     return dib;
 }
@@ -465,14 +570,12 @@ void decodePixels(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t 
     if (dib.width == 0 || dib.height == 0) {
         return;
     }
-    const std::size_t outRow = static_cast<std::size_t>(dib.width) * (dib.indexed() ? 1 : 4);
-    for (int y = 0; y < dib.height; ++y) {
-        std::memset(dest + destStride * y, 0, outRow);
-    }
     if (dib.compression == BI_RLE8 || dib.compression == BI_RLE4) {
         decodeRle(dib, dest, destStride);
         return;
     }
+    const std::size_t outPixelBytes = dib.indexed() ? 1 : 4;
+    const std::size_t outRow = static_cast<std::size_t>(dib.width) * outPixelBytes;
     const auto src = dib.pixels;
     const auto row = static_cast<std::size_t>(rowBytes(dib.width, dib.bitCount));
     const Channel r = channelOf(dib.masks[0]);
@@ -481,20 +584,22 @@ void decodePixels(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t 
     const bool plain32 = dib.bitCount == 32 && dib.masks[0] == 0xFF0000 && dib.masks[1] == 0xFF00 &&
                          dib.masks[2] == 0xFF;
     for (int y = 0; y < dib.height; ++y) {
+        const int outY = dib.topDown ? y : dib.height - 1 - y;
+        std::uint8_t* out = dest + destStride * outY;
         const std::size_t start = row * static_cast<std::size_t>(y);
         if (start >= src.size()) {
-            break;
+            std::memset(out, 0, outRow);  // a row the data does not reach
+            continue;
         }
         const std::uint8_t* in = src.data() + start;
         const std::size_t have = std::min(row, src.size() - start);
-        const int outY = dib.topDown ? y : dib.height - 1 - y;
-        std::uint8_t* out = dest + destStride * outY;
+        int pixels = 0;  // of this row, decoded from the data
         switch (dib.bitCount) {
         case 1:
         case 4: {
             const int perByte = 8 / dib.bitCount;
             const int mask = (1 << dib.bitCount) - 1;
-            const int pixels = std::min<int>(dib.width, static_cast<int>(have) * perByte);
+            pixels = static_cast<int>(std::min<std::int64_t>(dib.width, static_cast<std::int64_t>(have) * perByte));
             for (int x = 0; x < pixels; ++x) {
                 const int shift = 8 - dib.bitCount * (x % perByte + 1);
                 out[x] = static_cast<std::uint8_t>((in[x / perByte] >> shift) & mask);
@@ -502,24 +607,17 @@ void decodePixels(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t 
             break;
         }
         case 8:
-            std::memcpy(out, in, std::min<std::size_t>(have, static_cast<std::size_t>(dib.width)));
+            pixels = static_cast<int>(std::min<std::size_t>(have, static_cast<std::size_t>(dib.width)));
+            std::memcpy(out, in, static_cast<std::size_t>(pixels));
             break;
-        case 24: {
-            const int pixels = std::min<int>(dib.width, static_cast<int>(have / 3));
-            for (int x = 0; x < pixels; ++x) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-                out[3] = 0xFF;
-                in += 3;
-                out += 4;
-            }
+        case 24:
+            pixels = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(dib.width), have / 3));
+            unpackBgrRow(in, pixels, have, out);
             break;
-        }
         case 16:
         case 32: {
             const int bytes = dib.bitCount / 8;
-            const int pixels = std::min<int>(dib.width, static_cast<int>(have) / bytes);
+            pixels = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(dib.width), have / bytes));
             for (int x = 0; x < pixels; ++x) {
                 std::uint32_t v = 0;
                 std::memcpy(&v, in, static_cast<std::size_t>(bytes));
@@ -536,11 +634,15 @@ void decodePixels(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t 
                 in += bytes;
                 out += 4;
             }
+            out -= static_cast<std::size_t>(pixels) * 4;
             break;
         }
         default:
             break;
         }
+        // The part of the row the data does not reach.
+        const std::size_t done = static_cast<std::size_t>(pixels) * outPixelBytes;
+        std::memset(out + done, 0, outRow - done);
     }
 }
 

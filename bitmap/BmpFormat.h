@@ -138,12 +138,22 @@ struct DibDescription {
 // InvalidPicture error. The description points into `file`.
 DibDescription describeBitmapFile(std::span<const std::uint8_t> file);
 
+// The most bytes at the start of a file that the reader's rules look at: the file header, the
+// longest info header, bit field masks and a full colour table.
+inline constexpr std::size_t kBitmapStartBytes = kFileHeaderSize + 124 + 12 + 4 * 256;
+
+// The reader's verdict on a file of `fileBytes` bytes from its first bytes alone (`start`: the
+// first kBitmapStartBytes of the file, or all of it when it is shorter): describeBitmapFile's
+// description without the pixels, or its InvalidPicture error.
+DibDescription describeBitmapStart(std::span<const std::uint8_t> start, std::uint64_t fileBytes);
+
 // Describes a device-independent bitmap held as a header block (info header and colour table)
 // and a pixel block, as printing and the Holder's display hold it. Throws InvalidPicture.
 DibDescription describeDib(std::span<const std::uint8_t> header, std::span<const std::uint8_t> pixels);
 
 // Decodes the pixels top row first into `dest`: for indexed images one index byte per pixel, for
-// the others Bgrx32 with the unused byte 0xFF. Pixels the data does not reach are 0.
+// the others Bgrx32 with the unused byte 0xFF. Pixels the data does not reach are 0. Each pixel
+// is written once, so `dest` need not be cleared first.
 void decodePixels(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t destStrideBytes);
 
 }  // namespace bitmap

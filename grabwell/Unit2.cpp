@@ -250,9 +250,10 @@ bool TForm2::IsValidBitmapFile(const QString& fileName)
 
 bool TForm2::LoadImageFile(const QString& fileName)
 {
-    if (loadImageFile(fileName, Image) == LoadResult::Loaded)
+    QString why;
+    if (loadImageFile(fileName, Image, &why) == LoadResult::Loaded)
         return true;
-    platform::showMessage(invalidBitmapMessage(fileName));
+    platform::showMessage(invalidBitmapMessage(fileName, why));
     return false;
 }
 

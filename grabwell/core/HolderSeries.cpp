@@ -7,6 +7,7 @@
 #include "platform/files/UniqueFd.h"
 #include "platform/shell/TempFolder.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <algorithm>
 #include <functional>
@@ -359,9 +360,9 @@ bool isValidBitmapFile(const QString& path)
     return true;
 }
 
-QString invalidBitmapMessage(const QString& path)
+QString invalidBitmapMessage(const QString& path, const QString& why)
 {
-    return path + " is an Invalid Windows Bitmap";
+    return path + " is an Invalid Windows Bitmap" + (why.isEmpty() ? QString() : ": " + why);
 }
 
 namespace {
@@ -461,31 +462,43 @@ bool holdsEveryRow(const bitmap::DibDescription& dib)
     return false;
 }
 
+// The most pixels a file may declare for each of its bytes, rows counted in whole steps of 4
+// pixels (the picture as the Holder decodes it, a byte a pixel). No run of either compressed form
+// holds more than 255 pixels in its two bytes: a picture of one colour stored in full runs comes
+// to 127 pixels a byte; a file beyond 256 leaves nearly all of its picture to moves and an early
+// end mark. ImageMagick refuses beyond that same bound (and Qt any picture past 128 MB), so every
+// file the peers read still loads, while the cost of a file stays bounded by its size: a picture
+// of 16384 x 16384 needs a file of 1 MiB, not a kilobyte.
+constexpr std::int64_t kMaxPixelsPerByte = 256;
+
+// Why a file of `fileBytes` bytes declaring `dib`'s picture is refused; empty when it is not.
+QString densityRefusal(const bitmap::DibDescription& dib, std::int64_t fileBytes)
+{
+    if (bitmap::rowBytes(dib.width, 8) * dib.height <= kMaxPixelsPerByte * fileBytes)
+        return {};
+    const QLocale english(QLocale::English);
+    return QStringLiteral("it declares %1 \u00d7 %2 pixels but holds only %3 bytes")
+        .arg(english.toString(dib.width), english.toString(dib.height), english.toString(qlonglong{fileBytes}));
+}
+
 // Every other form the bitmap reader decodes (a core header, the later header forms, RLE8 and
 // RLE4, bit fields, a short colour table, rows the data does not reach) decoded and written
 // again in the plain form, as a save would write it. Empty when the reader refuses the file, it
 // holds no pixels or rows are missing.
-std::vector<std::uint8_t> plainFormOf(std::span<const std::uint8_t> file)
+std::vector<std::uint8_t> plainFormOf(const bitmap::DibDescription& dib)
 {
-    bitmap::DibDescription dib;
-    try {
-        dib = bitmap::describeBitmapFile(file);
-    } catch (const platform::Error& e) {
-        if (e.kind() != platform::ErrorKind::InvalidPicture)
-            throw;
-        return {};
-    }
     if (dib.width <= 0 || dib.height <= 0 || !holdsEveryRow(dib))
         return {};
     const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(dib.width) * (dib.indexed() ? 1 : 4);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(stride) * static_cast<std::size_t>(dib.height));
-    bitmap::decodePixels(dib, pixels.data(), stride);
+    const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(stride) *
+                                                                       static_cast<std::size_t>(dib.height));
+    bitmap::decodePixels(dib, pixels.get(), stride);
     bitmap::ImageView view;
     view.width = dib.width;
     view.height = dib.height;
     view.bitCount = dib.indexed() ? dib.bitCount : 24;
     view.layout = dib.indexed() ? bitmap::PixelLayout::Indexed8 : bitmap::PixelLayout::Bgrx32;
-    view.topRow = pixels.data();
+    view.topRow = pixels.get();
     view.strideBytes = stride;
     view.colors = dib.colors;
     return bitmap::encodeBitmapFile(view);
@@ -493,7 +506,7 @@ std::vector<std::uint8_t> plainFormOf(std::span<const std::uint8_t> file)
 
 }  // namespace
 
-LoadResult loadImageFile(const QString& path, HolderImage& image)
+LoadResult loadImageFile(const QString& path, HolderImage& image, QString* why)
 {
     const FileHandle file(path);
     const std::int64_t fileBytes = file.size();
@@ -521,7 +534,20 @@ LoadResult loadImageFile(const QString& path, HolderImage& image)
     }
 
     const bitmap::FileBytes whole = bitmap::FileBytes::read(path.toStdString());
-    const std::vector<std::uint8_t> plain = plainFormOf(whole.span());
+    bitmap::DibDescription dib;
+    try {
+        dib = bitmap::describeBitmapFile(whole.span());
+    } catch (const platform::Error& e) {
+        if (e.kind() != platform::ErrorKind::InvalidPicture)
+            throw;
+        return LoadResult::Refused;
+    }
+    if (const QString refusal = densityRefusal(dib, static_cast<std::int64_t>(whole.size())); !refusal.isEmpty()) {
+        if (why)
+            *why = refusal;
+        return LoadResult::Refused;
+    }
+    const std::vector<std::uint8_t> plain = plainFormOf(dib);
     if (plain.size() < kFileHeaderBytes + kInfoHeaderBytes)
         return LoadResult::Refused;
     const ReadAt fromMemory = [&plain](std::int64_t offset, std::uint8_t* into, std::int64_t bytes) {

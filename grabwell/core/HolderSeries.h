@@ -162,12 +162,16 @@ enum class LoadResult { Loaded, Refused };
 // later header forms, RLE8 and RLE4, bit fields, a short colour table) is decoded and converted
 // to that form. Refused, leaving `image` as it was: what the reader refuses, a planes field
 // other than 1, an image without pixels (0 wide or high, an empty file), pixel data that stops
-// before the last row, an image too large for memory. Throws a File error when the file cannot be
-// opened or read.
-LoadResult loadImageFile(const QString& path, HolderImage& image);
+// before the last row, an image too large for memory, a picture of more than 256 pixels for each
+// byte of its file, rows counted in whole steps of 4 pixels (only a compressed form can declare
+// one; it would cost memory and time out of all proportion to what the file holds). For the last, `why` (when given) gets the reason, as
+// "it declares 16,384 × 16,384 pixels but holds only 1,080 bytes". Throws a File error when the
+// file cannot be opened or read.
+LoadResult loadImageFile(const QString& path, HolderImage& image, QString* why = nullptr);
 
-// The message shown for a refused file: its name followed by " is an Invalid Windows Bitmap".
-QString invalidBitmapMessage(const QString& path);
+// The message shown for a refused file: its name followed by " is an Invalid Windows Bitmap", and
+// by ": " and the reason when there is one.
+QString invalidBitmapMessage(const QString& path, const QString& why = {});
 
 // The loaded image decoded at its full size: RGB32 for every depth, the colour table applied.
 // What Save, Copy, Cut and the prints use. A null image when nothing is loaded.

@@ -7,6 +7,7 @@
 #include "platform/avi/AviFile.h"
 #include "platform/media/AviSource.h"
 #include "platform/media/AviTypes.h"
+#include "tests/support/MovieTools.h"
 #include "tests/support/RiffWalker.h"
 
 #include <QTemporaryDir>
@@ -119,6 +120,82 @@ TEST(FoundFaults, TheHolderRefusesWhatItCouldNotDrawInsteadOfFailingWhenItDraws)
     const std::string path = writeTo(dir, "huge.bmp", huge);
     std::filesystem::resize_file(path, fh.bfSize);
     EXPECT_EQ(grabwell::loadImageFile(QString::fromStdString(path), held), grabwell::LoadResult::Refused);
+}
+
+TEST(FoundFaults, TheHolderRefusesAPictureFarBeyondWhatItsFileHoldsAsImageMagickDoes)
+{
+    // A compressed picture of 16384 x 16384 in about a kilobyte (its data little more than the end
+    // mark) cost the Holder 1.4 GB and seconds, and timed the loader's fuzzer out. A file may now
+    // declare at most 256 pixels for each of its bytes (rows counted in whole steps of 4 pixels),
+    // the bound ImageMagick keeps, so the two agree on each side of it; a file within it loads,
+    // black where its data does not reach.
+    auto rle = [](int bitCount, std::int32_t width, std::int32_t height, std::size_t padding) {
+        const std::uint32_t tableBytes = 4u << bitCount;
+        Bytes b(14 + 40 + tableBytes);
+        // Three pixels of colour 9 (red), then the end of the picture.
+        Bytes data{3, static_cast<std::uint8_t>(bitCount == 8 ? 9 : 0x99), 0, 1};
+        data.resize(data.size() + padding, 0);
+        b.insert(b.end(), data.begin(), data.end());
+        bitmap::BitmapFileHeader fh;
+        fh.bfType = bitmap::kBitmapMagic;
+        fh.bfSize = static_cast<std::uint32_t>(b.size());
+        fh.bfOffBits = 14 + 40 + tableBytes;
+        bitmap::writeFileHeader(fh, b.data());
+        bitmap::BitmapInfoHeader ih;
+        ih.biSize = 40;
+        ih.biWidth = width;
+        ih.biHeight = height;
+        ih.biPlanes = 1;
+        ih.biBitCount = static_cast<std::uint16_t>(bitCount);
+        ih.biCompression = bitCount == 8 ? bitmap::BI_RLE8 : bitmap::BI_RLE4;
+        ih.biSizeImage = static_cast<std::uint32_t>(data.size());
+        std::memcpy(b.data() + 14, &ih, 40);
+        b[14 + 40 + 4 * 9 + 2] = 0xFF;
+        return b;
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* refusal;  // nullptr: loads
+    };
+    // Every file carries two bytes behind its end mark, as ImageMagick wants.
+    const Case cases[] = {
+        {"16384 x 16384 in 1,084 bytes", rle(8, 16384, 16384, 2),
+         "it declares 16,384 \u00d7 16,384 pixels but holds only 1,084 bytes"},
+        {"256 pixels a byte: 512 x 542 in 1,084 bytes", rle(8, 512, 542, 2), nullptr},
+        {"one row more", rle(8, 512, 543, 2), "it declares 512 \u00d7 543 pixels but holds only 1,084 bytes"},
+        {"the same in the 1,086 bytes it needs", rle(8, 512, 543, 4), nullptr},
+        {"rows counted in whole steps of 4 pixels: 541 x 511", rle(8, 541, 511, 2),
+         "it declares 541 \u00d7 511 pixels but holds only 1,084 bytes"},
+        {"four bits count by the pixel too: 1024 x 31 in 124 bytes", rle(4, 1024, 31, 2), nullptr},
+        {"four bits, one row more", rle(4, 1024, 32, 2), "it declares 1,024 \u00d7 32 pixels but holds only 124 bytes"},
+        {"stored top row first", rle(8, 2000, -2000, 14543), nullptr},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = QString::fromStdString(writeTo(dir, "dense.bmp", c.bytes));
+        ASSERT_TRUE(grabwell::isValidBitmapFile(path)) << "the bitmap reader takes it";
+        grabwell::HolderImage held;
+        QString why;
+        const bool loaded = grabwell::loadImageFile(path, held, &why) == grabwell::LoadResult::Loaded;
+        EXPECT_EQ(loaded, c.refusal == nullptr) << why.toStdString();
+        const movietools::Run peer = movietools::run("identify " + movietools::quoted(path.toStdString()) + " 2>&1");
+        EXPECT_EQ(peer.status == 0, loaded) << "ImageMagick: " << peer.out;
+        if (!loaded) {
+            EXPECT_EQ(why, QString::fromUtf8(c.refusal));
+            EXPECT_EQ(grabwell::invalidBitmapMessage(path, why), path + " is an Invalid Windows Bitmap: " + why);
+            EXPECT_FALSE(held.isLoaded());
+            continue;
+        }
+        const QImage picture = grabwell::decodeImage(held);
+        ASSERT_FALSE(picture.isNull());
+        const bool topDown = std::string(c.what).find("top row first") != std::string::npos;
+        const int first = topDown ? 0 : picture.height() - 1;  // the first stored row
+        for (int x = 0; x < picture.width(); ++x)
+            ASSERT_EQ(picture.pixel(x, first) & 0xFFFFFF, x < 3 ? 0xFF0000u : 0u) << x;
+        EXPECT_EQ(picture.pixel(picture.width() - 1, picture.height() - 1 - first) & 0xFFFFFF, 0u);
+    }
 }
 
 TEST(FoundFaults, AMovieStatingAnEnormousFrameOpensWithAnUnknownImageSize)

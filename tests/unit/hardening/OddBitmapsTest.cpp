@@ -274,3 +274,42 @@ TEST_F(OddBitmaps, ALyingFieldGivesAClearRefusalOrASoundPicture)
         }
     }
 }
+
+TEST_F(OddBitmaps, TheDecoderWritesEveryPixelWhateverItsBufferHeld)
+{
+    // The decoder writes each pixel once and clears nothing beforehand: every pixel the data
+    // does not reach (rows cut off, runs short of the row, moves, an early end) must still come
+    // out 0, so a buffer full of leftovers decodes as a clean one does.
+    std::vector<Odd> inputs = truncated(all);
+    for (const Odd& o : lying(all))
+        inputs.push_back(o);
+    for (const Form& f : all)
+        inputs.push_back({f.name, f.bytes});
+    int decoded = 0;
+    for (const Odd& o : inputs) {
+        SCOPED_TRACE(o.name);
+        bitmap::DibDescription dib;
+        try {
+            dib = bitmap::describeBitmapFile(o.bytes);
+        } catch (const platform::Error&) {
+            continue;
+        }
+        const std::int64_t stride = std::int64_t{dib.width} * (dib.indexed() ? 1 : 4) + 3;  // a gap after each row
+        if (dib.width == 0 || dib.height == 0 || stride * dib.height > (std::int64_t{1} << 24))
+            continue;
+        std::vector<std::uint8_t> clean(static_cast<std::size_t>(stride * dib.height), 0);
+        std::vector<std::uint8_t> dirty(clean.size(), 0xA5);
+        bitmap::decodePixels(dib, clean.data(), stride);
+        bitmap::decodePixels(dib, dirty.data(), stride);
+        for (int y = 0; y < dib.height; ++y) {
+            const auto row = static_cast<std::size_t>(stride * y);
+            const auto used = static_cast<std::size_t>(stride - 3);
+            ASSERT_TRUE(std::equal(clean.begin() + row, clean.begin() + row + used, dirty.begin() + row))
+                << "row " << y;
+            // The gap behind each row is the caller's: never written.
+            ASSERT_EQ(dirty[row + used], 0xA5) << "row " << y;
+        }
+        ++decoded;
+    }
+    EXPECT_GT(decoded, 300);
+}

@@ -251,6 +251,7 @@ TEST_F(HolderWindow, AFileGoneOrRefusedLeavesTheDisplayBlack)
         const char* what;
         std::function<void(const QString& file)> spoil;
         bool reported;
+        QString reason = {};  // what the message says after the name, beyond the refusal itself
     };
     const Case cases[] = {
         {"deleted behind its back", [](const QString& f) { std::filesystem::remove(f.toStdString()); }, false},
@@ -261,6 +262,21 @@ TEST_F(HolderWindow, AFileGoneOrRefusedLeavesTheDisplayBlack)
              holdertest::writeBytes(f, planes);
          },
          true},
+        {"a compressed picture of 4096 x 4096 in 1,082 bytes",
+         [](const QString& f) {
+             BmpShape one;
+             one.bitCount = 8;
+             one.width = 1;
+             one.height = 1;
+             std::vector<std::uint8_t> dense = holdertest::makeBmp(one);
+             holdertest::put32(dense, 18, 4096);
+             holdertest::put32(dense, 22, 4096);
+             holdertest::put32(dense, 30, 1);  // RLE8: its four bytes of data are the end mark and 0 0
+             dense[dense.size() - 4] = 0;
+             dense[dense.size() - 3] = 1;
+             holdertest::writeBytes(f, dense);
+         },
+         true, QString::fromUtf8(": it declares 4,096 \u00d7 4,096 pixels but holds only 1,082 bytes")},
     };
     for (const Case& c : cases) {
         form = std::make_unique<TForm2>();
@@ -275,7 +291,7 @@ TEST_F(HolderWindow, AFileGoneOrRefusedLeavesTheDisplayBlack)
         form->SpinButton1UpClick(nullptr);
         if (c.reported) {
             ASSERT_TRUE(message->shown) << c.what;
-            EXPECT_EQ(message->text, form->ImageFiles.at(1) + " is an Invalid Windows Bitmap");
+            EXPECT_EQ(message->text, form->ImageFiles.at(1) + " is an Invalid Windows Bitmap" + c.reason);
             message = testsupport::closeNextMessageBox();
         } else {
             EXPECT_FALSE(message->shown) << c.what << ": skipped without a word";
