@@ -118,6 +118,14 @@ void unpackBgrRowPortable(const std::uint8_t* src, int pixels, std::uint8_t* des
 }
 
 #if defined(__x86_64__)
+__attribute__((target("ssse3"))) inline void unpackFourBgr(const std::uint8_t* src, std::uint8_t* dest, __m128i order,
+                                                           __m128i opaque)
+{
+    const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const void*>(src)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<void*>(dest)),
+                     _mm_or_si128(_mm_shuffle_epi8(in, order), opaque));
+}
+
 // Four pixels (12 bytes in) per byte shuffle. Each 16-byte load reads 4 bytes past the 12 it
 // means, so the shuffle runs only while `have` bytes reach that far.
 __attribute__((target("ssse3"))) void unpackBgrRowSsse3(const std::uint8_t* src, int pixels, std::size_t have,
@@ -126,10 +134,15 @@ __attribute__((target("ssse3"))) void unpackBgrRowSsse3(const std::uint8_t* src,
     const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int x = 0;
+    for (; x + 16 <= pixels && static_cast<std::size_t>(x) * 3 + 52 <= have; x += 16) {
+        for (int k = 0; k < 4; ++k) {
+            unpackFourBgr(src + 12 * k, dest + 16 * k, order, opaque);
+        }
+        src += 48;
+        dest += 64;
+    }
     for (; x + 4 <= pixels && static_cast<std::size_t>(x) * 3 + 16 <= have; x += 4) {
-        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(static_cast<const void*>(src)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<void*>(dest)),
-                         _mm_or_si128(_mm_shuffle_epi8(in, order), opaque));
+        unpackFourBgr(src, dest, order, opaque);
         src += 12;
         dest += 16;
     }

@@ -29,7 +29,7 @@ public:
     // Prints "ours vs peer: peer-time / our-time ×" for each pair, and whether it meets `goal`.
     void printRatios(const std::vector<std::pair<std::string, std::string>>& pairs, double goal) const
     {
-        std::printf("\nratios (peer time / our time, goal >= %.0fx):\n", goal);
+        std::printf("\nratios (peer time / our time, goal >= %gx):\n", goal);
         for (const auto& [ours, peer] : pairs) {
             const auto a = m_ms.find(ours);
             const auto b = m_ms.find(peer);

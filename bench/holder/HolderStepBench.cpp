@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stepping onto a 3840 × 2160 24-bit image: the Holder tests, loads and renders the file into its
-// picture, as one step through the series does. The goal is under 50 ms per step. Qt's own BMP
-// reader does the same work as the peer; the ratio of the two is printed at the end.
+// picture, as one step through the series does. Beside it, Qt's own BMP reader doing the same
+// work, and the bound of a step: the file read once into fresh memory and a fresh picture of its
+// size written once. The goals: faster than Qt, and within twice the bound.
 #include "tests/unit/holder/BmpBytes.h"
 #include "bench/bitmap/RatioReporter.h"
+#include "bitmap/FileBytes.h"
 #include "grabwell/core/HolderSeries.h"
 
 #include <QImage>
@@ -51,6 +53,21 @@ void QtReaderUhdImage(benchmark::State& state)
 }
 BENCHMARK(QtReaderUhdImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+void StepBoundUhdImage(benchmark::State& state)
+{
+    const std::string path = uhdFile().toStdString();
+    for (auto _ : state) {
+        const bitmap::FileReader file(path);
+        const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(file.size()));
+        if (file.readAt(0, bytes.get(), file.size()) != file.size())
+            state.SkipWithError("short read");
+        QImage picture(3840, 2160, QImage::Format_RGB32);
+        picture.fill(0xFF000000u | bytes[static_cast<std::size_t>(file.size() / 2)]);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(StepBoundUhdImage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -59,6 +76,7 @@ int main(int argc, char** argv)
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios({{"HolderStepOntoUhdImage", "QtReaderUhdImage"}}, 1.0);
+    reporter.printRatios({{"HolderStepOntoUhdImage", "StepBoundUhdImage"}}, 0.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,10 +10,12 @@
 #include <QLocale>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,7 +103,7 @@ bool drawableFormat(int bitCount, std::uint32_t compression)
 
 // The loaded image described for the decoder. Throws InvalidPicture when the decoder cannot take
 // it (a picture too large for memory).
-bitmap::DibDescription describeLoaded(const std::vector<std::uint8_t>& info, const std::vector<std::uint8_t>& bits)
+bitmap::DibDescription describeLoaded(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits)
 {
     return bitmap::describeDib(info, bits);
 }
@@ -349,9 +351,14 @@ std::int64_t HolderImage::rowBytes() const
 
 bool isValidBitmapFile(const QString& path)
 {
-    const bitmap::FileBytes file = bitmap::FileBytes::read(path.toStdString());
+    // The reader's rules look at the headers and the colour table and at the file's size, never
+    // at the pixels: only the first bytes are read, so a step reads its file once.
+    const bitmap::FileReader file(path.toStdString());
+    std::array<std::uint8_t, bitmap::kBitmapStartBytes> start;
+    const std::int64_t got = file.readAt(0, start.data(), static_cast<std::int64_t>(start.size()));
     try {
-        (void)bitmap::describeBitmapFile(file.span());
+        (void)bitmap::describeBitmapStart({start.data(), static_cast<std::size_t>(got)},
+                                          static_cast<std::uint64_t>(file.size()));
     } catch (const platform::Error& e) {
         if (e.kind() == platform::ErrorKind::InvalidPicture)
             return false;

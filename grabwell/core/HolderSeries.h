@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -133,12 +134,40 @@ void removeLeftSeries(const LeftSeries& left);
 // "The Holder of an earlier Grabwell that ended unexpectedly held N images. Restore them?"
 QString leftSeriesQuestion(const LeftSeries& left);
 
+// An allocator that leaves the bytes of a growing buffer as they are: the loader reads the file
+// over them at once, so clearing them first would only double the work.
+template <typename T>
+struct UnclearedAllocator : std::allocator<T> {
+    UnclearedAllocator() = default;
+    template <typename U>
+    UnclearedAllocator(const UnclearedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    struct rebind {
+        using other = UnclearedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Bytes read from a file, never cleared before.
+using FileByteBuffer = std::vector<std::uint8_t, UnclearedAllocator<std::uint8_t>>;
+
 // The last file the Holder's loader read: the 14-byte file header, the 40-byte info header with
 // its colour table, and the pixel rows, with the sizes taken from them.
 struct HolderImage {
     std::array<std::uint8_t, 14> ImageFileHeader{};
     std::vector<std::uint8_t> ImageInfo;  // info header + colour table; empty when none is loaded
-    std::vector<std::uint8_t> ImageBits;  // the pixel rows as stored
+    FileByteBuffer ImageBits;             // the pixel rows as stored
     std::int32_t ImageColorTableSize = 0;
     std::int32_t ImageBitsSize = 0;
     int ImageWidth = 0;

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 using grabwell::HolderImage;
 using grabwell::LoadResult;
 using holdertest::BmpShape;
@@ -116,7 +119,7 @@ TEST_F(HolderLoader, RefusesFilesWhoseHeaderDoesNotMatchTheirData)
     for (const Case& c : cases) {
         HolderImage image;
         ASSERT_EQ(grabwell::loadImageFile(goodPath, image), LoadResult::Loaded);
-        const std::vector<std::uint8_t> bitsBefore = image.ImageBits;
+        const grabwell::FileByteBuffer bitsBefore = image.ImageBits;
 
         std::vector<std::uint8_t> bytes = makeBmp(good);
         c.spoil(bytes);
@@ -240,6 +243,51 @@ TEST_F(HolderLoader, ValidityIsTheBitmapReadersVerdict)
         EXPECT_EQ(grabwell::isValidBitmapFile(file(bytes)), c.valid) << c.what;
     }
     EXPECT_THROW(grabwell::isValidBitmapFile(m_dir.filePath("gone.bmp")), platform::Error);
+}
+
+namespace {
+
+// Bytes this process has read through read and pread so far (the kernel's count).
+std::int64_t bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+}  // namespace
+
+// A step tests the file and loads it: the test reads only the headers, so the file is read once.
+TEST_F(HolderLoader, AStepReadsItsFileOnce)
+{
+    struct Case {
+        const char* what;
+        BmpShape shape;
+    };
+    BmpShape wide;
+    wide.width = 1500;
+    wide.height = 700;
+    BmpShape indexed = wide;
+    indexed.bitCount = 8;
+    indexed.pixel = [](int x, int y) { return static_cast<std::uint32_t>((x ^ y) & 0xff); };
+    for (const Case& c : {Case{"24 bits", wide}, Case{"8 bits", indexed}}) {
+        const std::vector<std::uint8_t> bytes = makeBmp(c.shape);
+        const QString path = file(bytes);
+        const std::int64_t before = bytesRead();
+        ASSERT_GE(before, 0) << "no /proc/self/io";
+        ASSERT_TRUE(grabwell::isValidBitmapFile(path)) << c.what;
+        const std::int64_t tested = bytesRead();
+        HolderImage image;
+        ASSERT_EQ(grabwell::loadImageFile(path, image), LoadResult::Loaded) << c.what;
+        const std::int64_t loaded = bytesRead();
+        EXPECT_LE(tested - before, 4096) << c.what << ": the test reads the headers alone";
+        EXPECT_LE(loaded - before, static_cast<std::int64_t>(bytes.size()) + 4096) << c.what;
+        EXPECT_EQ(image.ImageBits.size(), bytes.size() - 54 - (c.shape.bitCount == 8 ? 1024u : 0u)) << c.what;
+    }
 }
 
 TEST_F(HolderLoader, AMissingFileIsAFileError)
