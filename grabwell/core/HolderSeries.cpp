@@ -354,7 +354,7 @@ bool isValidBitmapFile(const QString& path)
     // The reader's rules look at the headers and the colour table and at the file's size, never
     // at the pixels: only the first bytes are read, so a step reads its file once.
     const bitmap::FileReader file(path.toStdString());
-    std::array<std::uint8_t, bitmap::kBitmapStartBytes> start;
+    std::array<std::uint8_t, bitmap::kBitmapStartBytes> start{};
     const std::int64_t got = file.readAt(0, start.data(), static_cast<std::int64_t>(start.size()));
     try {
         (void)bitmap::describeBitmapStart({start.data(), static_cast<std::size_t>(got)},

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -137,16 +138,15 @@ QString leftSeriesQuestion(const LeftSeries& left);
 // An allocator that leaves the bytes of a growing buffer as they are: the loader reads the file
 // over them at once, so clearing them first would only double the work.
 template <typename T>
-struct UnclearedAllocator : std::allocator<T> {
+struct UnclearedAllocator {
+    using value_type = T;
     UnclearedAllocator() = default;
     template <typename U>
     UnclearedAllocator(const UnclearedAllocator<U>&) noexcept
     {
     }
-    template <typename U>
-    struct rebind {
-        using other = UnclearedAllocator<U>;
-    };
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* at, std::size_t n) noexcept { std::allocator<T>().deallocate(at, n); }
     template <typename U>
     void construct(U* at) noexcept
     {
@@ -156,6 +156,11 @@ struct UnclearedAllocator : std::allocator<T> {
     void construct(U* at, Args&&... args)
     {
         ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+    template <typename U>
+    bool operator==(const UnclearedAllocator<U>&) const noexcept
+    {
+        return true;
     }
 };
 

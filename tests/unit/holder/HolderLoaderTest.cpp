@@ -265,7 +265,7 @@ std::int64_t bytesRead()
 TEST_F(HolderLoader, AStepReadsItsFileOnce)
 {
     struct Case {
-        const char* what;
+        const char* what = "";
         BmpShape shape;
     };
     BmpShape wide;
