@@ -176,6 +176,18 @@ void TBitmap::Draw(QPainter& painter, int x, int y) const
     }
 }
 
+void TBitmap::DrawAtDevicePixels(QPainter& painter, QPoint at) const
+{
+    if (m_image.isNull())
+        return;
+    const qreal scale = painter.device()->devicePixelRatioF();
+    painter.save();
+    // Undoes the device's scale: the image is copied pixel for pixel, never stretched.
+    painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale), true);
+    painter.drawImage(at, m_image);
+    painter.restore();
+}
+
 ImageView TBitmap::View() const
 {
     ImageView view;

@@ -59,6 +59,10 @@ public:
 
     // Draws the image 1:1 with its top left at (x, y).
     void Draw(QPainter& painter, int x, int y) const;
+    // Draws the image with its top left at the device pixel `at` of the painter's device, one
+    // pixel of the image on one pixel of the device, however the device is scaled (a window on
+    // a desktop scaled by 2 would otherwise show each pixel as 2 × 2).
+    void DrawAtDevicePixels(QPainter& painter, QPoint at) const;
 
     // Writes the file (created or replaced) in the one form every save writes: BITMAPINFOHEADER,
     // 1, 4, 8 or 24 bits, rows bottom first, the full colour table from the palette. Throws a

@@ -33,10 +33,16 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-QSize screenSize()
+// The whole desktop in device pixels: the smallest rectangle around every monitor. A screen's
+// origin is the same in device pixels and in Qt's scaled coordinates; only its size is scaled.
+QSize desktopSize()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->size() : QSize(1024, 768);
+    QRect desktop;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        desktop |= QRect(area.topLeft(), (QSizeF(area.size()) * screen->devicePixelRatio()).toSize());
+    }
+    return desktop.isEmpty() ? QSize(1024, 768) : desktop.size();
 }
 
 }  // namespace
@@ -265,8 +271,8 @@ void TForm2::RenderImage()
         return;
     }
     FullImage.Assign(full);
-    // Only the display is limited by the screen; when the image fits, both share its pixels.
-    Picture.Assign(cutToScreen(full, screenSize()));
+    // Only the display is limited by the desktop; when the image fits, both share its pixels.
+    Picture.Assign(cutToScreen(full, desktopSize()));
 }
 
 void TForm2::showNoPicture()
@@ -277,11 +283,21 @@ void TForm2::showNoPicture()
     DPanel->update();
 }
 
+QPoint TForm2::pictureOrigin() const
+{
+    // Centred in device pixels: one pixel of the image is one pixel of the screen, whatever the
+    // desktop's scale.
+    const qreal scale = DPanel->devicePixelRatioF();
+    return {centredOrigin(qRound(DPanel->width() * scale), Picture.Width()),
+            centredOrigin(qRound(DPanel->height() * scale), Picture.Height())};
+}
+
 QRect TForm2::pictureRect() const
 {
-    const int x = centredOrigin(DPanel->width(), Picture.Width());
-    const int y = centredOrigin(DPanel->height(), Picture.Height());
-    return QRect(x, y, Picture.Width(), Picture.Height());
+    const qreal scale = DPanel->devicePixelRatioF();
+    const QPoint origin = pictureOrigin();
+    return QRectF(origin.x() / scale, origin.y() / scale, Picture.Width() / scale, Picture.Height() / scale)
+        .toAlignedRect();
 }
 
 void TForm2::DPanelResize(QObject*)
@@ -299,8 +315,7 @@ void TForm2::DPanelPaint(QObject*)
     if (Closing || Picture.Empty())
         return;
     QPainter painter(DPanel);
-    const QRect at = pictureRect();
-    Picture.Draw(painter, at.x(), at.y());
+    Picture.DrawAtDevicePixels(painter, pictureOrigin());
 }
 
 std::optional<bitmap::LogPalette> TForm2::drawPalette() const

@@ -69,7 +69,8 @@ public:
     // The current image at its full size: what Save, Copy, Cut, Print and Print to Fit use.
     // Empty while no image is shown (an empty series, a file gone or refused).
     bitmap::TBitmap FullImage;
-    // What the display draws: the current image at natural size, cut to the screen's size.
+    // What the display draws: the current image at natural size, cut to the whole desktop's size
+    // in device pixels.
     bitmap::TBitmap Picture;
     // The last loaded series file.
     HolderImage Image;
@@ -91,7 +92,10 @@ public:
     // A resize of or a click on the display redraws it.
     void DPanelResize(QObject* sender);
     void DPanelClick(QObject* sender);
-    // Where Picture stands on the display: centred, or from the edge where it is larger.
+    // Where Picture's top left stands on the display, in the display's device pixels: centred, or
+    // at the edge along a side where it is larger.
+    QPoint pictureOrigin() const;
+    // The part of the display that Picture covers, in the display's own coordinates.
     QRect pictureRect() const;
     // The empty look: a 1 × 1 picture, caption "Holder", the Show Holder button at "0".
     void ShowEmptyHolder();
