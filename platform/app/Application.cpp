@@ -101,8 +101,21 @@ bool aWindowStaysOnTop()
     return false;
 }
 
-// A message box whose own area is placed in the middle of the screen once it has its final
-// size: the box lays its text out (and so finds its width) only as it is shown, so a size
+// The monitor a box opens on: the one showing the middle of the window that raised it (where
+// the user looks), else the primary one.
+QScreen* monitorOf(const QWidget* owner)
+{
+    if (owner != nullptr) {
+        if (QScreen* screen = QGuiApplication::screenAt(owner->frameGeometry().center()))
+            return screen;
+        if (QScreen* screen = owner->screen())
+            return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+// A message box whose own area is placed in the middle of its owner's monitor once it has its
+// final size: the box lays its text out (and so finds its width) only as it is shown, so a size
 // taken before would put a long text off centre.
 class CentredBox : public QMessageBox {
 public:
@@ -112,14 +125,15 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        if (QScreen* screen = monitorOf(owner)) {
             const QRect area = screen->geometry();
             move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
         }
     }
 };
 
-// A modal box with one OK button, centred on the screen. It is transient for the window that
+// A modal box with one OK button, centred on its owner's monitor. It is transient for the window that
 // raised it, so the window manager keeps it in front of that window; while a window of ours
 // stays on top of all others (the tool strip) the box stays on top as well, or it would open
 // hidden under that window with the program waiting for an answer nobody can give.

@@ -30,14 +30,15 @@ void processMessages();
 // The system's warning sound.
 void beep();
 
-// The plain message box: modal, centred on the screen, captioned with the program's title (as
-// its windows are), the text and one OK button. Returns when the user has closed it. The box is transient
-// for the top-level of `raisedBy`; without it, for the window the user works in (the active
-// one, else ours under the pointer, else one that stays on top). While a window of ours stays
-// on top of all others, the box does too, so it always opens readable in front.
+// The plain message box: modal, captioned with the program's title (as its windows are), the
+// text and one OK button. Returns when the user has closed it. The box is transient for the
+// top-level of `raisedBy`; without it, for the window the user works in (the active one, else
+// ours under the pointer, else one that stays on top), and centred on the monitor showing that
+// window. While a window of ours stays on top of all others, the box does too, so it always
+// opens readable in front.
 void showMessage(const QString& text, QWidget* raisedBy = nullptr);
 
-// A question with Yes and No buttons, captioned with the title and centred on the screen: true
+// A question with Yes and No buttons, captioned with the title and centred as the plain box: true
 // for Yes. Closing the box answers No.
 bool askYesNo(const QString& text);
 
