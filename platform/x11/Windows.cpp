@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 #include <string>
@@ -77,6 +78,57 @@ bool hasWmState(xcb_connection_t* c, WindowId w)
         return false;
     auto r = reply(c, xcb_get_property(c, 0, w, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), &xcb_get_property_reply);
     return r && r->type != XCB_ATOM_NONE;
+}
+
+// The widths of a window's four sides as a property of four CARDINALs gives them (left, right,
+// top, bottom); nullopt when the window has no such property or it holds something else.
+struct Sides {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+std::optional<Sides> sidesProperty(xcb_connection_t* c, WindowId w, const char* name)
+{
+    const xcb_atom_t atom = internAtom(c, name, true);
+    if (atom == XCB_ATOM_NONE)
+        return std::nullopt;  // nobody on this server has ever set it
+    auto r = reply(c, xcb_get_property(c, 0, w, atom, XCB_ATOM_CARDINAL, 0, 4), &xcb_get_property_reply);
+    if (!r || r->type != XCB_ATOM_CARDINAL || r->format != 32 || xcb_get_property_value_length(r.get()) != 16)
+        return std::nullopt;
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    constexpr uint32_t plausible = 4096;  // wider sides are nonsense, not a frame
+    for (int i = 0; i < 4; ++i) {
+        if (v[i] > plausible)
+            return std::nullopt;
+    }
+    return Sides{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+}
+
+Rect grown(const Rect& r, const Sides& by)
+{
+    return Rect{r.left - by.left, r.top - by.top, r.right + by.right, r.bottom + by.bottom};
+}
+
+Rect shrunk(const Rect& r, const Sides& by)
+{
+    Rect inner{r.left + by.left, r.top + by.top, r.right - by.right, r.bottom - by.bottom};
+    return inner.isEmpty() ? r : inner;  // sides that leave nothing are not believed
+}
+
+Rect intersected(const Rect& a, const Rect& b)
+{
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return r.isEmpty() ? a : r;
+}
+
+// A client's own window without the shadow it draws around itself (a program that decorates
+// its own window says how wide the shadow is in _GTK_FRAME_EXTENTS).
+Rect withoutClientShadow(xcb_connection_t* c, WindowId client, const Rect& inside)
+{
+    const auto shadow = sidesProperty(c, client, "_GTK_FRAME_EXTENTS");
+    return shadow ? shrunk(inside, *shadow) : inside;
 }
 
 bool viewable(xcb_connection_t* c, WindowId w)
@@ -271,17 +323,29 @@ std::optional<Rect> windowRect(WindowId w)
     xcb_connection_t* c = connection();
     if (c == nullptr || w == 0)
         return std::nullopt;
-    WindowId measured = w;
-    if (w != rootWindow() && hasWmState(c, w)) {
-        measured = topLevelAncestor(w);
-        if (measured == 0)
-            return std::nullopt;
-    }
+    const bool client = w != rootWindow() && hasWmState(c, w);
+    const WindowId measured = client ? topLevelAncestor(w) : w;
+    if (measured == 0)
+        return std::nullopt;
     auto g = geometryOf(c, measured);
     if (!g)
         return std::nullopt;
-    return Rect{g->inside.left - g->border, g->inside.top - g->border, g->inside.right + g->border,
-                g->inside.bottom + g->border};
+    const Rect outer{g->inside.left - g->border, g->inside.top - g->border, g->inside.right + g->border,
+                     g->inside.bottom + g->border};
+    if (!client)
+        return outer;
+    // What the frame shows: the client without its own shadow, with the sides the window
+    // manager draws around it (_NET_FRAME_EXTENTS, which leaves out a frame's invisible resize
+    // borders), within the frame window. Without the property the frame window is the frame.
+    const auto frameSides = sidesProperty(c, w, "_NET_FRAME_EXTENTS");
+    const bool ownShadow = sidesProperty(c, w, "_GTK_FRAME_EXTENTS").has_value();
+    if (!frameSides && !ownShadow)
+        return outer;
+    auto inside = geometryOf(c, w);
+    if (!inside)
+        return std::nullopt;
+    const Rect visible = withoutClientShadow(c, w, inside->inside);
+    return intersected(frameSides ? grown(visible, *frameSides) : visible, outer);
 }
 
 std::optional<Rect> clientRect(WindowId w)
@@ -292,6 +356,8 @@ std::optional<Rect> clientRect(WindowId w)
     auto g = geometryOf(c, w);
     if (!g)
         return std::nullopt;
+    if (w != rootWindow() && hasWmState(c, w))
+        return withoutClientShadow(c, w, g->inside);
     return g->inside;
 }
 
@@ -299,6 +365,15 @@ bool isViewable(WindowId w)
 {
     xcb_connection_t* c = connection();
     return c != nullptr && w != 0 && viewable(c, w);
+}
+
+bool isViewableWithFrame(WindowId w)
+{
+    xcb_connection_t* c = connection();
+    if (c == nullptr || w == 0 || !viewable(c, w))
+        return false;
+    const WindowId top = topLevelAncestor(w);
+    return top != 0 && viewable(c, top);
 }
 
 bool windowManagerRunning()

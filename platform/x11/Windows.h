@@ -55,12 +55,15 @@ Point pointerPosition();
 WindowId windowFromPoint(Point p);
 
 // The window rectangle in screen coordinates: for a top-level client (one with WM_STATE) the
-// rectangle of the window manager's frame around it (its ancestor that is a child of the root),
-// for any other window its own, border included. nullopt when the window no longer exists.
+// frame the window manager shows around it: its frame window (the ancestor that is a child of
+// the root) less any invisible resize borders, as _NET_FRAME_EXTENTS says, and less the shadow a
+// program that decorates its own window draws (_GTK_FRAME_EXTENTS). For any other window its own
+// rectangle, border included. nullopt when the window no longer exists.
 std::optional<Rect> windowRect(WindowId w);
 
-// The window's own inside (without border or frame) in screen coordinates. nullopt when the
-// window no longer exists.
+// The window's own inside (without border or frame) in screen coordinates; for a top-level
+// client without the shadow it draws itself (_GTK_FRAME_EXTENTS). nullopt when the window no
+// longer exists.
 std::optional<Rect> clientRect(WindowId w);
 
 // True while `w` names an existing window. False for 0.
@@ -69,6 +72,11 @@ bool isWindow(WindowId w);
 // True while `w` is mapped and all its ancestors are (it can be seen on the screen). A window
 // manager unmaps a client it iconifies.
 bool isViewable(WindowId w);
+
+// True while `w` can be seen and so can the window manager's frame around it (its ancestor that
+// is a child of the root): a client that is being hidden is unmapped at once, its frame only
+// once the window manager has taken it down.
+bool isViewableWithFrame(WindowId w);
 
 // True while a window manager runs on the default screen (it owns the WM_Sn selection): only
 // then do iconify and restore requests get carried out.
