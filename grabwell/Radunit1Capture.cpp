@@ -6,6 +6,7 @@
 #include "bitmap/Bitmap.h"
 #include "bitmap/Grab.h"
 #include "bitmap/Print.h"
+#include "grabwell/StripOutOfGrab.h"
 #include "grabwell/ToolWindowMinimised.h"
 #include "grabwell/Unit2.h"
 #include "grabwell/core/PickState.h"
@@ -176,12 +177,16 @@ private:
     bitmap::TBitmap* m_previous;
 };
 
-// Grabs `window` from `source` into `bitmap`, or throws when the window cannot be read (it
-// vanished between the pick and the grab, or the screen refused the read): a failed grab
-// delivers nothing.
-void grabForDelivery(platform::capture::CaptureSource& source, WindowId window, bitmap::TBitmap& bitmap,
-                     bool wholeWindow)
+// Grabs `window` into `bitmap` with the tool window out of the picture, or throws when the
+// window cannot be read (it vanished between the pick and the grab, or the screen refused the
+// read): a failed grab delivers nothing.
+void grabForDelivery(TForm1& form, WindowId window, bitmap::TBitmap& bitmap, bool wholeWindow)
 {
+    platform::capture::CaptureSource& source = form.captureSource();
+    const std::optional<QRect> area = wholeWindow ? source.windowRect(window) : source.clientRect(window);
+    std::optional<StripOutOfGrab> stripHidden;
+    if (area)
+        stripHidden.emplace(form, window, *area);
     if (!bitmap::GrabWindow(source, window, bitmap, wholeWindow))
         throw platform::Error(platform::ErrorKind::Window, "The window could not be captured");
 }
@@ -381,7 +386,7 @@ void TForm1::CaptureToClipboard(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+        grabForDelivery(*this, window, delivery.bitmap, WholeWindow);
         bitmap::PutToClipboard(delivery.bitmap);
     });
 }
@@ -390,7 +395,7 @@ void TForm1::CaptureToFile(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+        grabForDelivery(*this, window, delivery.bitmap, WholeWindow);
         ToolWindowMinimised minimised(this);
         if (SaveDialog1->exec() != QDialog::Accepted)
             return;
@@ -408,7 +413,7 @@ void TForm1::CaptureToQuickFile(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+        grabForDelivery(*this, window, delivery.bitmap, WholeWindow);
         // Written whole under a hidden name first; only a whole file gets a number.
         const QString folder = withTrailingSeparator(platform::picturesFolder());
         const std::unique_ptr<platform::ReplacementFile> file = newQuickSaveFile(folder);
@@ -451,7 +456,7 @@ void TForm1::CaptureToPrinter(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+        grabForDelivery(*this, window, delivery.bitmap, WholeWindow);
         ToolWindowMinimised minimised(this);
         bitmap::PrintActualSize(*PrintDialog1, delivery.bitmap);
     });
@@ -461,7 +466,7 @@ void TForm1::CaptureToPrinterFit(WindowId window)
 {
     platform::guarded([&] {
         Delivery delivery(*this);
-        grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+        grabForDelivery(*this, window, delivery.bitmap, WholeWindow);
         ToolWindowMinimised minimised(this);
         bitmap::PrintFitToPage(*PrintDialog1, delivery.bitmap);
     });
@@ -474,7 +479,7 @@ void TForm1::CaptureToHolder(WindowId window)
     platform::guarded([&] {
         {
             Delivery delivery(*this);
-            grabForDelivery(captureSource(), window, delivery.bitmap, WholeWindow);
+            grabForDelivery(*this, window, delivery.bitmap, WholeWindow);
             // The series never names a file that was not written.
             Form2->appendImage([&](const QString& path) { delivery.bitmap.SaveToFile(path); });
         }

@@ -82,6 +82,9 @@ public:
     virtual bool isWindow(WindowId w) = 0;
     // True while `w` can be seen on the screen (mapped, not iconified).
     virtual bool isViewable(WindowId w) = 0;
+    // True while `w` and the window manager's frame around it can be seen: a window being
+    // hidden leaves the screen only once its frame has.
+    virtual bool isViewableWithFrame(WindowId w) { return isViewable(w); }
     // True while a window manager carries out the source's windows' minimise and restore; a
     // source that cannot tell says false.
     virtual bool windowManagerRunning() { return false; }

@@ -74,6 +74,11 @@ bool X11CaptureSource::isViewable(WindowId w)
     return x11::isViewable(w);
 }
 
+bool X11CaptureSource::isViewableWithFrame(WindowId w)
+{
+    return x11::isViewableWithFrame(w);
+}
+
 bool X11CaptureSource::windowManagerRunning()
 {
     return x11::windowManagerRunning();

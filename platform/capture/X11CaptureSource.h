@@ -16,6 +16,7 @@ public:
     std::optional<QRect> clientRect(WindowId w) override;
     bool isWindow(WindowId w) override;
     bool isViewable(WindowId w) override;
+    bool isViewableWithFrame(WindowId w) override;
     bool windowManagerRunning() override;
     bool grabRect(const QRect& rect, QImage& target) override;
     std::vector<PaletteEntry> paletteEntries(std::size_t maxEntries) override;
