@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command under an X server of its own: Xvfb on a display it picks itself (-displayfd, so
 # parallel runs never share one), with its own authority file in a private folder, and openbox
-# as window manager. GW_SCREEN sets the screen (default 1280x1024x24); GW_NO_WM=1 skips openbox;
-# GW_XVFB_ARGS adds arguments to Xvfb ("-extension MIT-SHM" to run without shared memory).
+# as window manager. GW_SCREEN sets the screen (default 1280x1024x24); GW_NO_WM=1 skips the window
+# manager; GW_WM=metacity runs metacity in place of openbox; GW_XVFB_ARGS adds arguments to Xvfb
+# ("-extension MIT-SHM" to run without shared memory).
 set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/gw-x.XXXXXX")
 cleanup() {
@@ -40,9 +41,15 @@ for _ in $(seq 1 200); do xdpyinfo >/dev/null 2>&1 && { ready=1; break; }; sleep
 [ "$ready" = 1 ] || { echo "Xvfb on $DISPLAY does not answer" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 if [ "${GW_NO_WM:-0}" != 1 ]; then
   # The window manager must be running before the test starts: a start it lost is tried again.
+  wm=${GW_WM:-openbox}
+  case "$wm" in
+    openbox) wm_command=(openbox --sm-disable) ;;
+    metacity) wm_command=(metacity --replace) ;;
+    *) echo "unknown window manager GW_WM=$wm (openbox, metacity)" >&2; exit 2 ;;
+  esac
   managed=0
   for _attempt in 1 2 3; do
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    "${wm_command[@]}" >"$work/wm.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 1 200); do
       kill -0 "$wm_pid" 2>/dev/null || break
@@ -53,7 +60,7 @@ if [ "${GW_NO_WM:-0}" != 1 ]; then
     kill "$wm_pid" 2>/dev/null || true
     wait "$wm_pid" 2>/dev/null || true
   done
-  [ "$managed" = 1 ] || { echo "openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+  [ "$managed" = 1 ] || { echo "$wm did not start" >&2; cat "$work/wm.log" >&2; exit 1; }
 fi
 # An X11 session, also when started from a Wayland desktop's terminal.
 unset WAYLAND_DISPLAY

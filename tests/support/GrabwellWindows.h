@@ -33,8 +33,11 @@ inline bool showGrabwellWindows()
     const auto form = static_cast<x::WindowId>(grabwell::Form1->winId());
     const bool placed = waitFor([&] {
         const auto inside = x::clientRect(form);
+        // Qt's coordinates are the screen's device pixels divided by the desktop's scale.
+        const qreal scale = grabwell::Form1->devicePixelRatioF();
         return frameOf(form) != form && frameOf(form) != 0 && inside &&
-               grabwell::Form1->mapToGlobal(QPoint(0, 0)) == QPoint(inside->left, inside->top);
+               (QPointF(grabwell::Form1->mapToGlobal(QPoint(0, 0))) * scale).toPoint() ==
+                   QPoint(inside->left, inside->top);
     });
     if (!placed)
         std::fprintf(stderr, "the tool window was not framed and placed by the window manager\n");
