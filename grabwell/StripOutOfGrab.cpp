@@ -48,6 +48,7 @@ StripOutOfGrab::StripOutOfGrab(TForm1& strip, platform::capture::WindowId target
     const std::optional<QRect> frame = source.windowRect(id);
     if (!frame || !frame->intersects(area))
         return;
+    m_wasActive = strip.isActiveWindow();
     strip.hide();
     m_hidden = true;
     waitUntil([&] { return !m_strip || !source.isViewableWithFrame(id); });
@@ -58,7 +59,12 @@ StripOutOfGrab::~StripOutOfGrab()
 {
     if (!m_hidden || !m_strip)
         return;
+    // Shown as it was: with the keyboard only when it had it, so the window the user works in
+    // keeps it.
+    const bool quiet = m_strip->testAttribute(Qt::WA_ShowWithoutActivating);
+    m_strip->setAttribute(Qt::WA_ShowWithoutActivating, !m_wasActive);
     m_strip->show();
+    m_strip->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
     platform::capture::CaptureSource& source = m_strip->captureSource();
     const auto id = static_cast<platform::capture::WindowId>(m_strip->winId());
     if (!source.windowManagerRunning())

@@ -27,6 +27,7 @@ public:
 private:
     QPointer<TForm1> m_strip;
     bool m_hidden = false;
+    bool m_wasActive = false;
 };
 
 }  // namespace grabwell
