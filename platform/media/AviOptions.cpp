@@ -48,6 +48,10 @@ const char* untimedInAvi(AVCodecID id)
     case AV_CODEC_ID_ADPCM_G726:
     case AV_CODEC_ID_FLAC:
         return "An AVI file cannot keep its sound in time.";
+    // No format tag of its own: written with tag 0, readers time its frames by their bytes (a
+    // 10 s clip reads as over half an hour).
+    case AV_CODEC_ID_EAC3:
+        return "An AVI file has no format tag for it, and readers would time its frames by their bytes.";
     default:
         return nullptr;
     }

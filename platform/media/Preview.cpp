@@ -15,6 +15,98 @@ namespace platform::avi {
 
 using namespace save;
 
+namespace {
+
+// The source's video frames in order, decoded.
+class FrameReader {
+public:
+    FrameReader(AVFormatContext* input, AVStream* st) : m_input(input), m_st(st), m_dec(openDecoder(st, "video")) {}
+
+    // The packets sent until the first frame came out (a decoder that reorders frames gives it
+    // only after later ones), by time and size.
+    const std::vector<std::pair<int64_t, size_t>>& sent() const { return m_sent; }
+
+    // The next frame, or null after the last.
+    ff::Frame next()
+    {
+        ff::Frame frame = ff::makeFrame();
+        for (;;) {
+            const int got = avcodec_receive_frame(m_dec.get(), frame.get());
+            if (got == 0)
+                return frame;
+            if (got == AVERROR_EOF)
+                return {};
+            if (got != AVERROR(EAGAIN))
+                fail("The first frame cannot be decoded.");
+            if (m_drained)
+                return {};
+            if (av_read_frame(m_input, m_packet.get()) < 0) {
+                m_drained = true;
+                avcodec_send_packet(m_dec.get(), nullptr);
+                continue;
+            }
+            if (m_packet->stream_index == m_st->index) {
+                if (!m_gotFirst)
+                    m_sent.emplace_back(m_packet->pts, static_cast<size_t>(m_packet->size));
+                avcodec_send_packet(m_dec.get(), m_packet.get());
+            }
+            av_packet_unref(m_packet.get());
+        }
+    }
+    void firstFrameTaken() { m_gotFirst = true; }
+
+private:
+    AVFormatContext* m_input;
+    AVStream* m_st;
+    ff::Codec m_dec;
+    ff::Packet m_packet = ff::makePacket();
+    std::vector<std::pair<int64_t, size_t>> m_sent;
+    bool m_drained = false;
+    bool m_gotFirst = false;
+};
+
+// The first packet the compressor `enc` gives when it is fed the source's frames in order, as
+// the copy feeds them: a compressor that looks ahead shapes its first picture by the ones after
+// it, so it is given more until it answers (and all there is, at the end).
+ff::Packet firstCompressedPacket(AVCodecContext* enc, int lambda, const AVFrame* first, FrameReader& frames)
+{
+    const int width = first->width;
+    const int height = first->height;
+    const auto format = static_cast<AVPixelFormat>(first->format);
+    ff::Sws sws(
+        sws_getContext(width, height, format, width, height, enc->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!sws)
+        fail("Cannot convert the first frame.");
+    ff::Packet compressed = ff::makePacket();
+    ff::Frame source;
+    const AVFrame* shown = first;
+    for (int64_t index = 0;; ++index) {
+        if (shown != nullptr && shown->width == width && shown->height == height && shown->format == format) {
+            ff::Frame in = ff::makeFrame();
+            in->format = enc->pix_fmt;
+            in->width = enc->width;
+            in->height = enc->height;
+            check(av_frame_get_buffer(in.get(), 0), "Out of memory");
+            sws_scale(sws.get(), shown->data, shown->linesize, 0, height, in->data, in->linesize);
+            padEdges(in.get(), width, height);
+            in->pts = index;
+            in->quality = lambda;
+            check(avcodec_send_frame(enc, in.get()), "Cannot compress the first frame");
+        } else {
+            avcodec_send_frame(enc, nullptr);
+        }
+        const int got = avcodec_receive_packet(enc, compressed.get());
+        if (got == 0)
+            return compressed;
+        if (got != AVERROR(EAGAIN) || shown == nullptr)
+            check(got < 0 ? got : AVERROR_EOF, "Cannot compress the first frame");
+        source = frames.next();
+        shown = source.get();
+    }
+}
+
+}  // namespace
+
 PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOptions& options)
 {
     PreviewFrame preview;
@@ -23,72 +115,34 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
     {
         ff::Input input = ff::reopenInput(&stream, 1);
         AVStream* st = input->streams[stream->index()];
-        ff::Codec dec = openDecoder(st, "video");
-        ff::Packet packet = ff::makePacket();
-        ff::Frame frame = ff::makeFrame();
-        // The packets sent until the first frame came out (a decoder that reorders frames gives
-        // it only after later ones): its own are those of its time, else the first one sent.
-        std::vector<std::pair<int64_t, size_t>> sent;
-        bool have = false;
-        bool drained = false;
-        while (!have) {
-            int got = drained ? AVERROR_EOF : av_read_frame(input.get(), packet.get());
-            if (got < 0) {
-                drained = true;
-                avcodec_send_packet(dec.get(), nullptr);
-            } else if (packet->stream_index != st->index) {
-                av_packet_unref(packet.get());
-                continue;
-            } else {
-                sent.emplace_back(packet->pts, static_cast<size_t>(packet->size));
-                avcodec_send_packet(dec.get(), packet.get());
-                av_packet_unref(packet.get());
-            }
-            got = avcodec_receive_frame(dec.get(), frame.get());
-            if (got == 0)
-                have = true;
-            else if (got != AVERROR(EAGAIN))
-                fail("The first frame cannot be decoded.");
-        }
-        ff::Frame shown = std::move(frame);
+        FrameReader frames(input.get(), st);
+        ff::Frame shown = frames.next();
+        if (!shown)
+            fail("The first frame cannot be decoded.");
+        frames.firstFrameTaken();
+        // The first frame's own packets are those of its time, else the first one sent.
         size_t ownBytes = 0;
         if (shown->pts != AV_NOPTS_VALUE)
-            for (const auto& [pts, size] : sent)
+            for (const auto& [pts, size] : frames.sent())
                 if (pts == shown->pts)
                     ownBytes += size;
-        preview.compressedBytes = ownBytes ? ownBytes : sent.empty() ? 0 : sent.front().second;
+        preview.compressedBytes = ownBytes ? ownBytes : frames.sent().empty() ? 0 : frames.sent().front().second;
         if (options.fccHandler != 0) {
             const AVCodec* encoder = ff::videoEncoderFor(options.fccHandler);
             if (!encoder)
                 fail("The compressor " + fourCCText(options.fccHandler) + " is not available.");
             Parameters parameters;
             readParameters(options, parameters);
-            const auto format = static_cast<AVPixelFormat>(shown->format);
+            // Started as the copy starts it (its threads too: a compressor cuts its pictures
+            // into slices by them), so the count is the copy's own.
             StartedCompressor started = startVideoCompressor(
                 encoder, shown->width, shown->height, shown->sample_aspect_ratio,
-                compressorTimeBase(input.get(), st, std::strcmp(input->iformat->name, "avi") == 0), format, &options,
-                &parameters, false, 1);
+                compressorTimeBase(input.get(), st, std::strcmp(input->iformat->name, "avi") == 0),
+                static_cast<AVPixelFormat>(shown->format), &options, &parameters, false, codecThreads());
             if (!started.enc)
                 check(started.error, "The compressor cannot be started");
             ff::Codec enc = std::move(started.enc);
-            const int lambda = started.lambda;
-            ff::Frame in = ff::makeFrame();
-            in->format = enc->pix_fmt;
-            in->width = enc->width;
-            in->height = enc->height;
-            check(av_frame_get_buffer(in.get(), 0), "Out of memory");
-            ff::Sws sws(sws_getContext(shown->width, shown->height, format, shown->width, shown->height, enc->pix_fmt,
-                                       SWS_BICUBIC, nullptr, nullptr, nullptr));
-            if (!sws)
-                fail("Cannot convert the first frame.");
-            sws_scale(sws.get(), shown->data, shown->linesize, 0, shown->height, in->data, in->linesize);
-            padEdges(in.get(), shown->width, shown->height);
-            in->pts = 0;
-            in->quality = lambda;
-            check(avcodec_send_frame(enc.get(), in.get()), "Cannot compress the first frame");
-            avcodec_send_frame(enc.get(), nullptr);
-            ff::Packet compressed = ff::makePacket();
-            check(avcodec_receive_packet(enc.get(), compressed.get()), "Cannot compress the first frame");
+            ff::Packet compressed = firstCompressedPacket(enc.get(), started.lambda, shown.get(), frames);
             preview.compressedBytes = static_cast<size_t>(compressed->size);
             const AVCodec* back = avcodec_find_decoder(encoder->id);
             if (!back)

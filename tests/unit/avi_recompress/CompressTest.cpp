@@ -281,3 +281,37 @@ TEST(CompressInterleave, SoundInBlocksIsWrittenInChunksOfTheChosenFramesAndStays
         }
     }
 }
+
+// The settings dialog's preview says how many bytes the first picture takes: what the copy itself
+// writes for it, for every offered compressor.
+TEST(CompressPreview, TheFirstFramesByteCountIsTheCopysOwn)
+{
+    Folder folder;
+    const std::string path = folder / "source.avi";
+    ASSERT_TRUE(
+        movietools::ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=25:duration=1 -c:v rawvideo -pix_fmt bgr24", path));
+    Source source(path);
+    size_t compared = 0;
+    for (const VideoCompressor& choice : videoCompressorsFor(source.video)) {
+        if (!choice.notOffered.empty() || choice.fccHandler == 0)
+            continue;
+        SCOPED_TRACE(choice.name);
+        Record video;
+        videoRecord(video, choice.fccHandler);
+        const std::string target = folder / "copy.avi";
+        const movietools::SaveAttempt result = save(target, source, &video, nullptr);
+        if (result.outcome != SaveOutcome::Written) {
+            ADD_FAILURE() << "offered but not written: " << result.reason;
+            continue;
+        }
+        const movietools::Run first = movietools::run(
+            "ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " + movietools::quoted(target) +
+            " | head -1");
+        ASSERT_EQ(first.status, 0);
+        PreviewFrame preview;
+        ASSERT_NO_THROW(preview = previewFirstFrame(source.video, video));
+        EXPECT_EQ(preview.compressedBytes, std::stoul(first.out));
+        ++compared;
+    }
+    EXPECT_GT(compared, 10u);
+}

@@ -193,9 +193,15 @@ TEST(CopyRefused, WhatAnAviFileCannotHoldAsItIsIsRefusedWithWhatToDoAndNoFile)
         const char* encoder;
         bool video;  // the stream refused is the video
         const char* says;
+        // The settings dialog knows the sound by its format tag alone: E-AC-3 has none of its
+        // own (it shares AC-3's), so only the save says why.
+        bool dialogKnows = true;
     };
     const Case cases[] = {
         {"flac.mkv", "-c:v mjpeg -c:a flac", "flac", false, "Choose a sound format."},
+        // As ffmpeg writes it into an AVI file (format tag 0) and from another container.
+        {"eac3.avi", "-c:v mjpeg -c:a eac3", "eac3", false, "readers would time its frames by their bytes", false},
+        {"eac3.mkv", "-c:v mjpeg -c:a eac3", "eac3", false, "Choose a sound format.", false},
         {"opus.webm", "-c:v libvpx-vp9 -c:a libopus", "libopus", false, "choose a compressor"},
         {"hevc.mkv", "-c:v libx265 -x265-params log-level=error -c:a aac", "libx265", true, "choose a compressor"},
     };
@@ -217,7 +223,9 @@ TEST(CopyRefused, WhatAnAviFileCannotHoldAsItIsIsRefusedWithWhatToDoAndNoFile)
         EXPECT_EQ(list.front().notOffered.empty(), !c.video) << list.front().notOffered;
         WaveFormatEx wfx;
         std::memcpy(&wfx, source.audio->format().data(), sizeof wfx);
-        EXPECT_EQ(soundCopyRefusal(wfx.wFormatTag, wfx.wBitsPerSample).empty(), c.video);
+        if (c.dialogKnows) {
+            EXPECT_EQ(soundCopyRefusal(wfx.wFormatTag, wfx.wBitsPerSample).empty(), c.video);
+        }
     }
 }
 
