@@ -2,6 +2,7 @@
 // The saver: sets up a lane for each stream, then copies on one thread (everything on the
 // calling thread in turn) or on stage threads (StagedCopy), and writes the target's end.
 #include "platform/media/AviSave.h"
+#include "platform/avi/StreamStarts.h"
 
 #include "platform/media/AviOptions.h"
 #include "platform/media/ConverterPool.h"
@@ -47,6 +48,7 @@ private:
     void setUpCopy(Lane& lane);
     void planChunks();
     SourceReader reader(const std::string& source) const;
+    void keepStartDelays();
     int16_t report(const SourceReader& reader, const AVPacket* packet);
     void readSerially(SourceReader& reader);
     int16_t answerOf(int16_t callbackAnswer);
@@ -129,8 +131,8 @@ void Saver::addLane(const SourceStream& source, const CompressOptions& record)
     setup.index = static_cast<int>(m_lanes.size());
     setup.in = m_input->streams[index];
     setup.video = setup.in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-    if (!m_fromAvi && m_input->start_time != AV_NOPTS_VALUE)
-        setup.base = av_rescale_q(m_input->start_time, AV_TIME_BASE_Q, setup.in->time_base);
+    if (const int64_t start = presentationStart(m_input.get()); !m_fromAvi && start != AV_NOPTS_VALUE)
+        setup.base = av_rescale_q(start, AV_TIME_BASE_Q, setup.in->time_base);
     if (setup.video) {
         setup.copy = record.fccHandler == 0;
     } else {
@@ -175,6 +177,8 @@ void Saver::setUpCopy(Lane& lane)
     if (!lane.setup.out)
         fail("Out of memory");
     lane.writing = std::make_unique<Writing>(lane.setup, m_output.get(), m_target);
+    if (!lane.setup.video && isAviFormat(m_format))
+        lane.writing->startInHeader();
     const bool keepTag = m_fromAvi && isAviFormat(m_format);
     const char* filter = lane.setup.video && !keepTag && isAviFormat(m_format) ? aviCopyFilter(par) : nullptr;
     if (filter) {
@@ -208,6 +212,8 @@ void Saver::setUpCopy(Lane& lane)
                 out->frame_size = static_cast<int>(
                     av_rescale_q(1, lane.setup.in->time_base, AVRational{1, out->sample_rate}));
             out->block_align = 0;
+            if (isAviFormat(m_format))
+                lane.writing->countFrames();
         }
         const int perBlock = samplesPerBlock(out);
         if (perBlock > 0 && out->sample_rate > 0) {
@@ -328,6 +334,8 @@ void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceSt
     lane.sound = std::make_unique<SoundConverting>(setup, frameSize);
     lane.encoding = std::make_unique<Encoding>(setup, std::move(made));
     lane.writing = std::make_unique<Writing>(setup, m_output.get(), m_target);
+    if (isAviFormat(m_format))
+        lane.writing->startInHeader();
 }
 
 // Interleave every N frames: sound held in blocks or samples (PCM, ADPCM) is written in chunks of
@@ -406,10 +414,29 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
     if (broken)
         check(m_output->pb ? m_output->pb->error : AVERROR(EIO), "Cannot write " + m_target);
     check(closed, "Cannot write " + m_target);
+    keepStartDelays();
     if (!m_stopped && m_callback && m_callback(100) < 0)
         return abandoned;
     m_file->commit();
     return {m_stopped ? SaveOutcome::Stopped : SaveOutcome::Written, m_skipped.load()};
+}
+
+// A stream that starts after the others keeps its delay: an AVI muxer writes every stream from
+// its file's start, so the stream headers are given their starts afterwards. Players that read
+// the header's start (those built on FFmpeg among them) begin the stream there.
+void Saver::keepStartDelays()
+{
+    if (!isAviFormat(m_format))
+        return;
+    std::vector<uint32_t> starts(m_output->nb_streams, 0);
+    for (const std::unique_ptr<Lane>& lane : m_lanes) {
+        const int64_t delay = lane->writing->startDelay();
+        if (delay > UINT32_MAX)
+            fail("Cannot write " + m_target + ": a stream starts too late for its header.");
+        starts[static_cast<size_t>(lane->setup.out->index)] = static_cast<uint32_t>(delay);
+    }
+    if (!writeStreamStarts(m_file->fd(), starts))
+        fail("Cannot write " + m_target + ": its stream headers could not be completed.");
 }
 
 SourceReader Saver::reader(const std::string& source) const

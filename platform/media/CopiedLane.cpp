@@ -4,6 +4,7 @@
 #include "platform/media/SaveCodecs.h"
 #include "platform/media/SaveLanes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::avi::save {
@@ -77,6 +78,14 @@ void Writing::copyTiming(AVPacket* packet)
         av_packet_rescale_ts(packet, from, m_lane.out->time_base);
         return;
     }
+    if (m_countFrames) {
+        if (m_nextBlock == AV_NOPTS_VALUE)
+            m_nextBlock = av_rescale_q(packet->dts, from, m_lane.out->time_base);
+        packet->dts = packet->pts = m_nextBlock;
+        packet->duration = av_rescale_q(duration, AVRational{1, par->sample_rate}, m_lane.out->time_base);
+        m_nextBlock += std::max<int64_t>(packet->duration, 1);
+        return;
+    }
     packet->dts = av_rescale_delta(from, packet->dts, AVRational{1, par->sample_rate}, duration, &m_rescaleLast,
                                    m_lane.out->time_base);
     packet->pts = packet->dts;
@@ -89,8 +98,25 @@ void Writing::writePending()
         return;
     m_pending->duration = m_pendingTicks;
     m_pendingTicks = 0;
-    m_pending->stream_index = m_lane.out->index;
-    const int written = av_interleaved_write_frame(m_output, m_pending.get());
+    send(m_pending.get());
+}
+
+void Writing::send(AVPacket* packet)
+{
+    if (m_startInHeader) {
+        // An AVI muxer writes every stream from the file's start and fills a gap after the first
+        // chunk with empty ones: a late stream is given to it from 0 and its delay goes into the
+        // header.
+        if (!m_written && packet->dts != AV_NOPTS_VALUE)
+            m_startDelay = std::max<int64_t>(packet->dts, 0);
+        if (packet->dts != AV_NOPTS_VALUE)
+            packet->dts -= m_startDelay;
+        if (packet->pts != AV_NOPTS_VALUE)
+            packet->pts -= m_startDelay;
+    }
+    m_written = true;
+    packet->stream_index = m_lane.out->index;
+    const int written = av_interleaved_write_frame(m_output, packet);
     if (written < 0)
         fail("Cannot write " + m_target + ": " + ff::errorText(written));
 }
@@ -113,10 +139,7 @@ void Writing::write(AVPacket* packet)
             writePending();
         return;
     }
-    packet->stream_index = m_lane.out->index;
-    const int written = av_interleaved_write_frame(m_output, packet);
-    if (written < 0)
-        fail("Cannot write " + m_target + ": " + ff::errorText(written));
+    send(packet);
 }
 
 }  // namespace platform::avi::save

@@ -25,6 +25,25 @@ int codecThreads()
     return g_saveThreads.load();
 }
 
+int64_t presentationStart(const AVFormatContext* input)
+{
+    int64_t first = AV_NOPTS_VALUE;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* st = input->streams[i];
+        if (st->start_time == AV_NOPTS_VALUE)
+            continue;
+        int64_t start = av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q);
+        const AVCodecParameters* par = st->codecpar;
+        // A start before the stream's own zero is the skipped samples' (Matroska); a stream that
+        // starts at zero already begins after them (Ogg, MP4's edit list).
+        if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->initial_padding > 0 && par->sample_rate > 0 && start < 0)
+            start = std::min<int64_t>(
+                0, start + av_rescale_q(par->initial_padding, AVRational{1, par->sample_rate}, AV_TIME_BASE_Q));
+        first = first == AV_NOPTS_VALUE ? start : std::min(first, start);
+    }
+    return first == AV_NOPTS_VALUE ? input->start_time : first;
+}
+
 // The decoders a source whose packets can be dealt out is spread over.
 int dealtDecoders()
 {

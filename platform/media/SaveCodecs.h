@@ -17,6 +17,11 @@ extern std::atomic<int> g_saveThreads;
 
 // The thread count FFmpeg's codecs are given: 0 lets them take one per core.
 int codecThreads();
+
+// When the source's first picture or sound is presented (AV_TIME_BASE units), AV_NOPTS_VALUE when
+// no stream says. A sound whose first samples its decoder drops (Opus's pre-skip, which Matroska
+// states as the stream's start but Ogg does not) is presented only after them.
+int64_t presentationStart(const AVFormatContext* input);
 // The decoders a source whose packets can be dealt out is spread over.
 int dealtDecoders();
 

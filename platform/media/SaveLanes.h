@@ -141,6 +141,10 @@ public:
     void setFilter(ff::Bsf filter) { m_bsf = std::move(filter); }
     // Block-based copied sound counted in blocks of this many bytes.
     void countBlocks(int blockAlign) { m_blockAlign = blockAlign; }
+    // Framed copied sound timed by counting its frames from the first one's position, for a
+    // target that counts one frame per unit (an AVI file): rounding each source time into such
+    // coarse units could give two frames one position.
+    void countFrames() { m_countFrames = true; }
     // Chunks of `chunkTicks` of the target's units.
     void gatherChunks(int64_t chunkTicks);
     // A copied packet (null: the end of the stream) into the target.
@@ -149,9 +153,16 @@ public:
     void write(AVPacket* packet);
     // The chunk gathered so far.
     void writePending();
+    // A stream whose start the target's header says (an AVI file's sound): its packets go to the
+    // muxer counted from its own first one, which lies startDelay() after the file's start.
+    void startInHeader() { m_startInHeader = true; }
+    // How many of the target's units after the file's start the stream begins (0 until a packet
+    // is written, and for a stream that begins at once).
+    int64_t startDelay() const { return m_startDelay; }
 
 private:
     void copyTiming(AVPacket* packet);
+    void send(AVPacket* packet);
 
     const LaneSetup& m_lane;
     AVFormatContext* m_output;
@@ -160,7 +171,11 @@ private:
     ff::Packet m_filtered = ff::makePacket();
     int64_t m_rescaleLast = AV_NOPTS_VALUE;  // sound: the rounding state of framed timing
     int m_blockAlign = 0;
-    int64_t m_nextBlock = AV_NOPTS_VALUE;  // the next block's position in the target
+    bool m_countFrames = false;
+    int64_t m_nextBlock = AV_NOPTS_VALUE;  // the next block's (or counted frame's) position in the target
+    bool m_startInHeader = false;
+    bool m_written = false;
+    int64_t m_startDelay = 0;
     int64_t m_chunkTicks = 0;
     ff::Packet m_pending;  // the chunk being gathered
     int64_t m_pendingTicks = 0;

@@ -124,6 +124,56 @@ TEST(CompressSound, EveryOfferedFormatWritesSoundThatDecodesCleanStaysInSyncAndC
         EXPECT_FALSE(left.why.empty()) << left.name;
 }
 
+// Sound whose first samples its decoder drops (Opus's pre-skip of 312 samples, AAC's priming
+// samples) is placed where those samples end, as ffmpeg's own conversion of the same source
+// places it: the offset of each beep from its flash matches ffmpeg's within 2 ms.
+TEST(CompressSound, SamplesTheDecoderSkipsAtTheStartTakeNoTime)
+{
+    Folder folder;
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* encoder;
+    };
+    const Case cases[] = {
+        {"opus.mkv", "-c:v mjpeg -c:a libopus", "libopus"},
+        {"opus.webm", "-c:v libvpx -deadline realtime -c:a libopus", "libopus"},
+        {"aac.mp4", "-c:v mpeg4 -c:a aac", "aac"},
+        {"aac.mkv", "-c:v mjpeg -c:a aac", "aac"},
+    };
+    const AudioCompressor* ima = imaAdpcm();
+    ASSERT_NE(ima, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (movietools::run("ffmpeg -hide_banner -v error -h encoder=" + std::string(c.encoder) +
+                            " 2>&1 | grep -q '^Encoder '")
+                .status != 0)
+            continue;
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(3.02, 48000) + " " + c.args, path));
+        const std::string theirs = folder / "theirs.avi";
+        ASSERT_TRUE(movietools::ffmpeg("-i " + movietools::quoted(path) + " -c:v mjpeg -c:a adpcm_ima_wav", theirs));
+        Source source(path);
+        Record video, audio;
+        videoRecord(video, fourCC("MJPG"));
+        audioRecord(audio, waveFormatFor(*ima, 48000, 1, 0));
+        const std::string target = folder / "ours.avi";
+        const movietools::SaveAttempt result = save(target, source, &video, &audio);
+        ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+        const auto offsets = [](const std::string& file) {
+            const std::vector<double> beeps = movietools::beepOnsets(file);
+            const std::vector<double> flashes = movietools::flashOnsets(file);
+            std::vector<double> out;
+            for (size_t i = 0; i < beeps.size() && i + 1 < flashes.size(); ++i)
+                out.push_back(beeps[i] - flashes[i + 1]);
+            return out;
+        };
+        const std::vector<double> want = offsets(theirs);
+        ASSERT_EQ(want.size(), 3u);
+        expectSameTimes(offsets(target), want, 0.002, "beeps after their flashes");
+    }
+}
+
 TEST(CompressList, EveryOfferedCompressorWritesAnOddSizedMovieThatDecodesClean)
 {
     Folder folder;

@@ -79,6 +79,56 @@ TEST(CopySound, KeepsItsTimingAndTheMeaningOfItsHeader)
     }
 }
 
+// A sound that starts 0.48 s after the pictures (the flashes stay on the whole seconds, the beeps
+// come 0.48 s after them, the sound ending on a beep) keeps that delay in the copy, copied as it is beside pictures copied or
+// re-compressed. Framed sound starts on a whole frame of its own (AAC: 21.3 ms), so its delay is
+// kept to within half a frame; sound in blocks and the pictures to within a millisecond or two.
+TEST(CopySound, ASoundThatStartsLateKeepsItsDelay)
+{
+    Folder folder;
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* encoder;
+        double tolerance;  // seconds
+    };
+    const Case cases[] = {
+        {"aac.mkv", "-c:v libx264 -bf 0 -c:a aac", "libx264", 0.5 * 1024 / 44100 + 0.002},
+        {"mp3.mkv", "-c:v mjpeg -c:a libmp3lame", "libmp3lame", 0.5 * 1152 / 44100 + 0.002},
+        {"ac3.mp4", "-c:v mpeg4 -c:a ac3", "ac3", 0.5 * 1536 / 44100 + 0.002},
+        {"pcm.mkv", "-c:v mjpeg -c:a pcm_s16le", "mjpeg", 0.002},
+    };
+    const std::string beep = "if(lt(mod(t\\,1)\\,0.04)\\,0.8*sin(2*PI*1000*t)\\,0)";
+    const std::string inputs =
+        "-f lavfi -i \"color=c=black:s=64x48:r=25:d=3.02,drawbox=c=white:t=fill:enable='lt(mod(t\\,1)"
+        "\\,0.04)'\" -itsoffset 0.48 -f lavfi -i \"aevalsrc='" +
+        beep + "':s=44100:d=2.02\"";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!haveEncoder(c.name, c.encoder))
+            continue;
+        const std::string path = folder / c.name;
+        ASSERT_TRUE(movietools::ffmpeg(inputs + " " + c.args, path));
+        const std::vector<double> beeps = movietools::beepOnsets(path);
+        const std::vector<double> flashes = movietools::flashOnsets(path);
+        ASSERT_EQ(beeps.size(), 2u);
+        ASSERT_NEAR(beeps[0] - flashes[1], 0.48, 0.025) << "the source's sound does not start late";
+        for (const bool recompress : {false, true}) {
+            SCOPED_TRACE(recompress ? "pictures re-compressed" : "pictures copied");
+            Source source(path);
+            Record video, audio;
+            videoRecord(video, recompress ? fourCC("MJPG") : 0);
+            audioRecord(audio, source.audio->format());
+            const std::string target = folder / "late.avi";
+            const movietools::SaveAttempt result = save(target, source, &video, &audio);
+            ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+            EXPECT_EQ(movietools::decodeMessages(target), "");
+            expectSameTimes(movietools::beepOnsets(target), beeps, c.tolerance, "beeps");
+            expectSameTimes(movietools::flashOnsets(target), flashes, 0.002, "flashes");
+        }
+    }
+}
+
 TEST(CopySound, OurOwnImaAdpcmStatesItsTrueRateAndCopiesAgain)
 {
     Folder folder;
