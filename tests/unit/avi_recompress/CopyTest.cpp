@@ -238,11 +238,11 @@ TEST(CopyRefused, WhatAnAviFileCannotHoldAsItIsIsRefusedWithWhatToDoAndNoFile)
 {
     Folder folder;
     struct Case {
-        const char* name;
-        const char* args;
-        const char* encoder;
-        bool video;  // the stream refused is the video
-        const char* says;
+        const char* name = nullptr;
+        const char* args = nullptr;
+        const char* encoder = nullptr;
+        bool video = false;  // the stream refused is the video
+        const char* says = nullptr;
         // The settings dialog knows the sound by its format tag alone: E-AC-3 has none of its
         // own (it shares AC-3's), so only the save says why.
         bool dialogKnows = true;
