@@ -5,6 +5,17 @@
 // (MovieBuild.h): created for one build, closed and freed after it. The frames are written on a
 // thread of its own, which reads the series, shows each progress text and each message through
 // the window's thread and waits for it there, so the windows answer while the movie is written.
+//
+// The components and handlers keep the window's given names (tests find the components by their
+// objectName):
+//
+//   control    what the user sees                  handler      routine
+//   BuildWnd   the borderless progress window      FormCreate   MovieBuild::start
+//                                                  FormClose    MovieBuild::finish
+//                                                  -            startWriter: WriteMovie or
+//                                                               WriteMovieBackwards on the writer
+//   Panel1     the black panel with a lowered edge
+//   DLabel     "Working On k of n"                 -            showProgress
 #include "grabwell/core/MovieBuild.h"
 
 #include "platform/forms/Align.h"

@@ -128,9 +128,11 @@ TForm1::TForm1(QWidget* parent)
     Roll1->setObjectName(QStringLiteral("Roll1"));
     Roll1->setColor(platform::clBlack);
     Roll1->setFont({platform::makeFont(QStringLiteral("System"), -11, platform::FontWeight::Bold), platform::clWhite});
-    Roll1->setItems({QStringLiteral("Clipboard"), QStringLiteral("Save"), QStringLiteral("Quick Save"),
-                     QStringLiteral("Print"), QStringLiteral("Print To Fit"), QStringLiteral("Holder")});
-    Roll1->setItemIndex(5);
+    QStringList destinations;
+    for (const DestinationEntry& entry : kDestinations)
+        destinations << QString::fromLatin1(entry.caption);
+    Roll1->setItems(destinations);
+    Roll1->setItemIndex(destinationIndex(Destination::Holder));
     Roll1->setText3d(true);
     Roll1->setText3dColor(platform::clBlue);
     // Its hint setting comes from the form, whose own is off: the text is never shown.
@@ -282,6 +284,11 @@ void TForm1::Close1Click(QObject*)
 }
 
 void TForm1::bitBtn4Click(QObject*)
+{
+    showHolder();
+}
+
+void TForm1::showHolder()
 {
     if (!Form2)
         return;

@@ -6,11 +6,43 @@
 // destination panel (MRPanel2 filled by the rolling list Roll1). Its caption is the program's
 // status line.
 //
+// The components and handlers keep the window's given names (tests find the components by their
+// objectName); a handler whose name does not say what it does is one line calling the routine
+// that does it.
+//
+//   control          what the user sees                       handler               routine
+//   Form1            the strip; its caption, the status line  FormCreate            openScreenDrawing,
+//                                                                                   adaptToCaptureSource
+//                                                             FormShow              platform::realign
+//                                                             FormClose             hides Form2,
+//                                                                                   releaseScreenDrawing
+//   MRPanel1+Image1  set-window picker (arrow)                ABitbtn1MouseDown     startPick
+//                                                             ABitbtn1MouseUp       endPick(Remember)
+//   MRPanel4+Image2  capture picker (camera)                  Image2MouseDown       startPick
+//                                                             Image2MouseUp         endPick(Capture)
+//   MRPanel1, 4, 3   a sizing edge at each one's right        MRPanel<n>NCHitTest   rightSizingEdge
+//                    the panels right of it follow a resize   MRPanel<n>Resize      setAlign of those
+//   MRPanel3         the button panel: four equal buttons     MRPanel3Resize        (lays them out)
+//   BitBtn1          Capture                                  MinBtnClick           captureRememberedWindow
+//                                                                                   (WholeWindow)
+//   bitbtn2          Capture ( Inside frame)                  bitbtn2Click          captureRememberedWindow
+//                                                                                   (InsideFrame)
+//   BitBtn3          Repaint Selected                         ABitbtn2Click         repaintRememberedWindow
+//   bitBtn4          the Holder's image count: Show Holder    bitBtn4Click          showHolder
+//   MRPanel2+Roll1   the destination list, click to roll it   (read at each grab)   SendToDestination over
+//                                                                                   kDestinations
+//   Hints1           right-click menu: Hints                  Hints1Click           platform::setHintsEnabled
+//   About1           right-click menu: About                  About1Click           platform::showMessage
+//   close1           right-click menu: close                  Close1Click           close
+//   SaveDialog1      the Save destination's file dialog       -                     CaptureToFile
+//   PrintDialog1     the print destinations' dialog           -                     CaptureToPrinter(Fit)
+//
 // This unit holds the window's layout and its own behaviour (panel sizing, moving, hints, the
 // popup menu, showing the Holder, closing); picking and delivering grabs live in
 // Radunit1Capture.cpp.
 #include "controls/Mrpanel.h"
 #include "controls/Roll.h"
+#include "grabwell/core/PickState.h"
 #include "platform/capture/CaptureSource.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/FileDialogs.h"
@@ -20,6 +52,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -39,6 +72,9 @@ class TBitmap;
 namespace grabwell {
 
 using platform::capture::WindowId;
+
+// What a capture button grabs of the remembered window.
+enum class GrabArea { WholeWindow, InsideFrame };
 
 // Drawing over the whole display while a pick is tracked, and the display it draws on. Defined
 // with the picking code.
@@ -103,7 +139,7 @@ public:
     void Close1Click(QObject* Sender);
     void bitBtn4Click(QObject* Sender);
 
-    // Picking and the capture buttons (Radunit1Capture.cpp).
+    // Picking and the capture buttons (Radunit1Capture.cpp), each calling its routine below.
     void ABitbtn1MouseDown(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y);
     void ABitbtn1MouseUp(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y);
     void Image2MouseDown(QObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y);
@@ -112,7 +148,22 @@ public:
     void bitbtn2Click(QObject* Sender);
     void ABitbtn2Click(QObject* Sender);
 
-    // Delivery of a grab to the destination Roll1 shows (Radunit1Capture.cpp).
+    // A press on either picker: starts a pick and tracks it until its release has run (on a
+    // desktop that chooses for the user, only notes the press).
+    void startPick(platform::TMouseButton button);
+    // The release on a picker: ends the pick and remembers the window under the pointer; with
+    // Capture, also grabs it whole and delivers it.
+    void endPick(platform::TMouseButton button, ReleaseAction action);
+    // Capture and Capture ( Inside frame): grabs the remembered window and delivers it, or beeps
+    // when it no longer exists (or none was picked yet).
+    void captureRememberedWindow(GrabArea area);
+    // Repaint Selected: asks the remembered window to repaint itself.
+    void repaintRememberedWindow();
+    // Show Holder: makes the Holder visible and brings it to the front.
+    void showHolder();
+
+    // Delivery of a grab to the destination Roll1 shows (Radunit1Capture.cpp): the routine of
+    // that entry of kDestinations; an index outside the table delivers nothing.
     void SendToDestination(WindowId window);
     void CaptureToClipboard(WindowId window);
     void CaptureToFile(WindowId window);
@@ -158,6 +209,40 @@ private:
     std::unique_ptr<platform::capture::CaptureSource> m_captureSource;
     bool m_shownOnce = false;
 };
+
+// Where a grab goes: the rolling list's items, in its order, so that Roll1's ItemIndex is the
+// destination's position in kDestinations.
+enum class Destination { Clipboard, Save, QuickSave, Print, PrintToFit, Holder };
+
+struct DestinationEntry {
+    Destination destination;
+    const char* caption;                // the rolling list's item
+    void (TForm1::*routine)(WindowId);  // grabs the window and delivers it there
+};
+
+inline constexpr std::array<DestinationEntry, 6> kDestinations{{
+    {Destination::Clipboard, "Clipboard", &TForm1::CaptureToClipboard},
+    {Destination::Save, "Save", &TForm1::CaptureToFile},
+    {Destination::QuickSave, "Quick Save", &TForm1::CaptureToQuickFile},
+    {Destination::Print, "Print", &TForm1::CaptureToPrinter},
+    {Destination::PrintToFit, "Print To Fit", &TForm1::CaptureToPrinterFit},
+    {Destination::Holder, "Holder", &TForm1::CaptureToHolder},
+}};
+
+// The position of `destination` in kDestinations: its ItemIndex in Roll1.
+constexpr int destinationIndex(Destination destination)
+{
+    return static_cast<int>(destination);
+}
+
+static_assert(
+    [] {
+        for (std::size_t i = 0; i < kDestinations.size(); ++i)
+            if (destinationIndex(kDestinations[i].destination) != static_cast<int>(i))
+                return false;
+        return true;
+    }(),
+    "kDestinations lists every destination once, in the order of Destination");
 
 // The program-wide tool window, from start to end of the program.
 extern TForm1* Form1;

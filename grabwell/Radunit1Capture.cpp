@@ -295,57 +295,67 @@ bool TForm1::deferCloseForRunningWork()
 
 void TForm1::ABitbtn1MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
-    if (usesDesktopChooser(*this))
-        return pressForChooser(*this, toButton(Button));
-    RunningWork work(*this);
-    PickScreen screen(*this);
-    trackPick(*this, screen, toButton(Button));
+    startPick(Button);
 }
 
 void TForm1::ABitbtn1MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
-    if (usesDesktopChooser(*this))
-        return releaseForChooser(*this, toButton(Button), ReleaseAction::Remember);
-    RunningWork work(*this);
-    PickScreen screen(*this);
-    releasePick(*this, screen, toButton(Button), ReleaseAction::Remember);
+    endPick(Button, ReleaseAction::Remember);
 }
 
 void TForm1::Image2MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
-    if (usesDesktopChooser(*this))
-        return pressForChooser(*this, toButton(Button));
-    RunningWork work(*this);
-    PickScreen screen(*this);
-    trackPick(*this, screen, toButton(Button));
+    startPick(Button);
 }
 
 void TForm1::Image2MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
 {
-    if (usesDesktopChooser(*this))
-        return releaseForChooser(*this, toButton(Button), ReleaseAction::Capture);
-    RunningWork work(*this);
-    PickScreen screen(*this);
-    releasePick(*this, screen, toButton(Button), ReleaseAction::Capture);
+    endPick(Button, ReleaseAction::Capture);
 }
 
 void TForm1::MinBtnClick(QObject*)
 {
-    if (usesDesktopChooser(*this))
-        return askDesktopChooser(*this, true);
-    PickScreen screen(*this);
-    captureSelected(*this, screen, true);
+    captureRememberedWindow(GrabArea::WholeWindow);
 }
 
 void TForm1::bitbtn2Click(QObject*)
 {
-    if (usesDesktopChooser(*this))
-        return askDesktopChooser(*this, false);
-    PickScreen screen(*this);
-    captureSelected(*this, screen, false);
+    captureRememberedWindow(GrabArea::InsideFrame);
 }
 
 void TForm1::ABitbtn2Click(QObject*)
+{
+    repaintRememberedWindow();
+}
+
+void TForm1::startPick(platform::TMouseButton button)
+{
+    if (usesDesktopChooser(*this))
+        return pressForChooser(*this, toButton(button));
+    RunningWork work(*this);
+    PickScreen screen(*this);
+    trackPick(*this, screen, toButton(button));
+}
+
+void TForm1::endPick(platform::TMouseButton button, ReleaseAction action)
+{
+    if (usesDesktopChooser(*this))
+        return releaseForChooser(*this, toButton(button), action);
+    RunningWork work(*this);
+    PickScreen screen(*this);
+    releasePick(*this, screen, toButton(button), action);
+}
+
+void TForm1::captureRememberedWindow(GrabArea area)
+{
+    const bool wholeWindow = area == GrabArea::WholeWindow;
+    if (usesDesktopChooser(*this))
+        return askDesktopChooser(*this, wholeWindow);
+    PickScreen screen(*this);
+    captureSelected(*this, screen, wholeWindow);
+}
+
+void TForm1::repaintRememberedWindow()
 {
     PickScreen screen(*this);
     repaintSelected(*this, screen);
@@ -353,28 +363,10 @@ void TForm1::ABitbtn2Click(QObject*)
 
 void TForm1::SendToDestination(WindowId window)
 {
-    switch (Roll1->ItemIndex()) {
-    case 0:
-        CaptureToClipboard(window);
-        break;
-    case 1:
-        CaptureToFile(window);
-        break;
-    case 2:
-        CaptureToQuickFile(window);
-        break;
-    case 3:
-        CaptureToPrinter(window);
-        break;
-    case 4:
-        CaptureToPrinterFit(window);
-        break;
-    case 5:
-        CaptureToHolder(window);
-        break;
-    default:
-        break;
-    }
+    const int index = Roll1->ItemIndex();  // read once, at the start
+    if (index < 0 || index >= static_cast<int>(kDestinations.size()))
+        return;
+    (this->*kDestinations[static_cast<std::size_t>(index)].routine)(window);
 }
 
 // Each routine runs its delivery through the error box: whatever fails, the delivery's bitmap is

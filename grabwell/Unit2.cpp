@@ -454,6 +454,11 @@ void TForm2::Close1Click(QObject*)
 
 void TForm2::Clipboard1Click(QObject*)
 {
+    showEditCaptions();
+}
+
+void TForm2::showEditCaptions()
+{
     const EditCaptions captions = editCaptions();
     cut1->setText(captions.cut);
     Copy1->setText(captions.copy);

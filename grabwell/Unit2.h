@@ -3,6 +3,36 @@
 // The Holder window: keeps the numbered series of captured images, shows one at a time centred
 // on its black display, steps through them, saves and prints the current image and edits the
 // series through the clipboard. Created hidden at start; closing it only hides it.
+//
+// The components and handlers keep the window's given names (tests find the components by their
+// objectName); the work is the series' (HolderSeries.h) and the bitmap layer's:
+//
+//   control              what the user sees                       handler               routine
+//   Form2                the Holder, caption "Image k of n"       FormShow              ShowImage
+//   DPanel               the black display                        DPanelPaint, Resize,  pictureRect,
+//                                                                 Click                 centredOrigin
+//   MRPanel1             the bottom bar
+//   Label1, FPS          "FPS:" and the movie's frame rate        -                     read by makeMovie
+//   SpinButton1          next / previous image (also Up, Down)    SpinButton1UpClick    stepUp, ShowImage
+//                                                                 SpinButton1DownClick  stepDown, ShowImage
+//   File1  Save1         File, Save ...                           Save1Click            FullImage.SaveToFile
+//          Print1        File, Print                              Print1Click           bitmap::PrintActualSize
+//          PrinttoFit1   File, Print to Fit                       PrinttoFit1Click      bitmap::PrintFitToPage
+//          Close1        File, Close (hides the window)           Close1Click           close
+//   Clipboard1           the Edit menu, its captions at opening   Clipboard1Click       showEditCaptions
+//          cut1          Edit, Cut #k                             cut1Click             removeCurrentImage
+//          Copy1         Edit, Copy #k                            Copy1Click            bitmap::PutToClipboard
+//          Paste1        Edit, Paste New Image at k               Paste1Click           pasteImage
+//          Replace1      Edit, Replace #k                         Replace1Click         replaceCurrentImage
+//          Remove1       Edit, Remove Image #k                    Remove1Click          removeCurrentImage
+//          RemoveAll1    Edit, Remove All                         RemoveAll1Click       removeAllImages
+//   MakeMovie1           the Make Movie menu
+//          MakeMovie2    Make Movie (AVI)...                      MakeMovie2Click       makeMovie(Forward)
+//          MakeMovieBackwards1  Make Movie Backwards ...          MakeMovieBackwards1Click
+//                                                                                       makeMovie(Backward)
+//   SaveDialog           File, Save's file dialog                 -                     Save1Click
+//   SaveAVIDialog        Make Movie's file dialog                 -                     makeMovie
+//   PrintDialog1         File, Print's print dialog               -                     Print1Click
 #include "bitmap/Bitmap.h"
 #include "grabwell/core/HolderSeries.h"
 #include "platform/forms/Align.h"
@@ -97,6 +127,8 @@ public:
     QPoint pictureOrigin() const;
     // The part of the display that Picture covers, in the display's own coordinates.
     QRect pictureRect() const;
+    // The Edit menu's captions name the position its commands act on.
+    void showEditCaptions();
     // The empty look: a 1 × 1 picture, caption "Holder", the Show Holder button at "0".
     void ShowEmptyHolder();
     // The tool window's Show Holder button shows the series' count.

@@ -4,6 +4,31 @@
 // window), chooses compression settings, names a new file and watches the gauge while the copy
 // is written; Cancel stops the copy, and the new file can be opened with its associated program
 // afterwards. The re-compression state (AviState) is the window's own.
+//
+// The components and handlers keep the window's given names (tests find the components by their
+// objectName):
+//
+//   control            what the user sees                        handler                 routine
+//   Form1              the window; caption: the source's name    FormCreate, FormClose   CloseAviFile
+//                      a file dropped on the window              dropEvent               FormDropFiles
+//   File1              the File menu
+//     OpenCompressSave1  File, Open, Compress, Save ...          OpenCompressSave1Click  OpenAviFile,
+//                                                                                        ChooseOptions,
+//                                                                                        SaveCompressed
+//     Open1            File, Open ...                            Open1Click              OpenAviFile
+//     N1               the separator
+//     Exit1            File, Exit                                Exit1Click              close
+//   Compress1          the Compress menu
+//     Compress2        Compress and Save ... (Ctrl+C)            Compress2Click          ChooseOptions,
+//                                                                                        SaveCompressed
+//   Options1, Spawn    Options, Spawn After Compressing          (the check mark         read by SaveCompressed
+//                                                                 turns over itself)
+//   About1, AboutSqueezel1  About, About Squeezel                AboutSqueezel1Click     platform::showMessage
+//   MRPanel1           the panel over the window during a save   -                       SaveCompressed
+//     CancelBtn        Cancel (also Escape)                      CancelBtnClick          CancelRequested
+//     Gauge1           the percentage written                    -                       SaveProgress
+//   OpenDialog         the open dialog; holds the source's name  -                       sourceName
+//   SaveDialog         the save dialog of the copy               -                       SaveCompressed
 #include "squeezel/AviState.h"
 #include "squeezel/Gauge.h"
 #include "squeezel/SaveRun.h"
