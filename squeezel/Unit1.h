@@ -25,8 +25,8 @@
 //                                                                 turns over itself)
 //   About1, AboutSqueezel1  About, About Squeezel                AboutSqueezel1Click     platform::showMessage
 //   MRPanel1           the panel over the window during a save   -                       SaveCompressed
-//     CancelBtn        Cancel (also Escape)                      CancelBtnClick          CancelRequested
-//     Gauge1           the percentage written                    -                       SaveProgress
+//     CancelBtn        Cancel (also Escape)                      CancelBtnClick          SaveRun::stop
+//     Gauge1           the percentage written                    -                       SaveRun::progressed
 //   OpenDialog         the open dialog; holds the source's name  -                       sourceName
 //   SaveDialog         the save dialog of the copy               -                       SaveCompressed
 #include "squeezel/AviState.h"
