@@ -351,7 +351,6 @@ void TForm1::saveFinished()
     // The writer has returned: the window goes back to its resting state first, then shows how
     // the copy ended (a failure, packets left out) and starts what it was to start.
     SaveRun* done = std::exchange(m_save, nullptr);
-    done->deleteLater();
     const QString target = done->target();
     setWindowTitle(sourceName());
     Gauge1->setProgress(0);
@@ -371,7 +370,9 @@ void TForm1::saveFinished()
         if (QFileInfo::exists(target) && Spawn->isChecked() && !done->abandoning())
             platform::openWithAssociatedProgram(target);
     }
-    if (done->abandoning())
+    const bool closing = done->abandoning();
+    done->deleteLater();
+    if (closing)
         close();
     emit saveEnded();
 }
