@@ -7,6 +7,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/DisplayOpening.h"
 #include "platform/files/Temporaries.h"
+#include "platform/x11/DestroyedFromOutside.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
         auto form = std::make_unique<squeezel::TForm1>();
         platform::closeOnTerminationSignals(form.get());
         form->show();
+        platform::x11::closeWhenDestroyedFromOutside(form->windowHandle());
         if (!args.file.isEmpty())
             QTimer::singleShot(0, form.get(), [window = form.get(), file = args.file] {
                 platform::guarded([window, &file] { window->OpenNamedFile(file); });
