@@ -23,7 +23,7 @@
 namespace grabwell {
 
 TBuildWnd::TBuildWnd(const QStringList& imageFiles, QWidget* owner, platform::avi::Limits limits)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), MovieBuild(imageFiles, limits)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), Build(imageFiles, m_surroundings, limits)
 {
     setObjectName(QStringLiteral("BuildWnd"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -83,7 +83,7 @@ void TBuildWnd::startWriter(MovieOrder order)
     m_writing = true;
     m_writer = std::thread([this, order] {
         pthread_setname_np(pthread_self(), "movie");
-        const bool written = writeMovie(order, &m_stop);
+        const bool written = Build.writeMovie(order, &m_stop);
         QMetaObject::invokeMethod(
             this,
             [this, written] {
@@ -127,35 +127,40 @@ bool TBuildWnd::onWindowThread(std::function<void()> work)
     return reply->returned;
 }
 
-void TBuildWnd::showProgress(const QString& text)
+void TBuildWnd::Surroundings::showProgress(const QString& text)
 {
     // Painted before the writer goes on, so that each image's text is seen.
-    onWindowThread([this, text] {
-        DLabel->setText(text);
-        DLabel->repaint();
+    m_window.onWindowThread([this, text] {
+        m_window.DLabel->setText(text);
+        m_window.DLabel->repaint();
     });
 }
 
-void TBuildWnd::showMessage(const QString& text)
+void TBuildWnd::Surroundings::showMessage(const QString& text)
 {
-    onWindowThread([this, text] { platform::showMessage(text, this); });  // the build waits for the OK
+    // The build waits for the OK.
+    m_window.onWindowThread([this, text] { platform::showMessage(text, &m_window); });
 }
 
-void TBuildWnd::warningBeep()
+void TBuildWnd::Surroundings::warningBeep()
 {
-    onWindowThread([] { platform::beep(); });
+    m_window.onWindowThread([] { platform::beep(); });
 }
 
-int TBuildWnd::imageCount()
+int TBuildWnd::Surroundings::imageCount(const QStringList& files)
 {
     const auto count = std::make_shared<int>(0);
-    return onWindowThread([this, count] { *count = MovieBuild::imageCount(); }) ? *count : 0;
+    return m_window.onWindowThread([this, &files, count] { *count = MovieSurroundings::imageCount(files); }) ? *count
+                                                                                                             : 0;
 }
 
-QString TBuildWnd::imageFileAt(int position)
+QString TBuildWnd::Surroundings::imageFileAt(const QStringList& files, int position)
 {
     const auto path = std::make_shared<QString>();
-    return onWindowThread([this, position, path] { *path = MovieBuild::imageFileAt(position); }) ? *path : QString();
+    return m_window.onWindowThread(
+               [this, &files, position, path] { *path = MovieSurroundings::imageFileAt(files, position); })
+               ? *path
+               : QString();
 }
 
 void TBuildWnd::closeEvent(QCloseEvent* event)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TBuildWnd: the small borderless progress window of a movie build, centred on the screen, that
-// says which image is being written ("Working On k of n"). It carries the build itself
-// (MovieBuild.h): created for one build, closed and freed after it. The frames are written on a
+// says which image is being written ("Working On k of n"). It owns the build itself (Build,
+// MovieBuild.h): created for one build, closed and freed after it. The frames are written on a
 // thread of its own, which reads the series, shows each progress text and each message through
 // the window's thread and waits for it there, so the windows answer while the movie is written.
 //
@@ -10,12 +10,12 @@
 // objectName):
 //
 //   control    what the user sees                  handler      routine
-//   BuildWnd   the borderless progress window      FormCreate   MovieBuild::start
-//                                                  FormClose    MovieBuild::finish
-//                                                  -            startWriter: WriteMovie or
-//                                                               WriteMovieBackwards on the writer
+//   BuildWnd   the borderless progress window      FormCreate   Build.start
+//                                                  FormClose    Build.finish
+//                                                  -            startWriter: Build.writeMovie
+//                                                               on the writer's thread
 //   Panel1     the black panel with a lowered edge
-//   DLabel     "Working On k of n"                 -            showProgress
+//   DLabel     "Working On k of n"                 -            Surroundings::showProgress
 #include "grabwell/core/MovieBuild.h"
 
 #include "platform/forms/Align.h"
@@ -36,12 +36,33 @@ namespace grabwell {
 inline constexpr int kBuildWndWidth = 372;
 inline constexpr int kBuildWndHeight = 54;
 
-class TBuildWnd : public QWidget, public MovieBuild {
+class TBuildWnd : public QWidget {
     Q_OBJECT
+
+    // What the build shows and reads, through the window's thread: declared before the build,
+    // which keeps a reference to it.
+    class Surroundings : public MovieSurroundings {
+    public:
+        explicit Surroundings(TBuildWnd& window) : m_window(window) {}
+        void showProgress(const QString& text) override;
+        void showMessage(const QString& text) override;
+        void warningBeep() override;
+        int imageCount(const QStringList& files) override;
+        QString imageFileAt(const QStringList& files, int position) override;
+
+    private:
+        TBuildWnd& m_window;
+    };
+    Surroundings m_surroundings{*this};
+
 public:
     // A window for a build over `imageFiles`, whose owner window is `owner` (the tool window).
     TBuildWnd(const QStringList& imageFiles, QWidget* owner, platform::avi::Limits limits = {});
     ~TBuildWnd() override;
+
+    // The build the window shows; its fields (MovieFile, FramesPerSecond, ...) are the window's
+    // state.
+    MovieBuild Build;
 
     controls::TMRPanel* Panel1 = nullptr;
     platform::Aligned<QLabel>* DLabel = nullptr;
@@ -51,8 +72,8 @@ public:
     void showInFront();
 
     // The window's create and close handlers run the build's start and finish.
-    bool FormCreate() { return start(); }
-    bool FormClose() { return finish(); }
+    bool FormCreate() { return Build.start(); }
+    bool FormClose() { return Build.finish(); }
 
     // Starts the writer of `order` on its thread and returns; `writerDone` says when it has
     // returned. Meanwhile the window is busy: it does not close, since closing finishes the file.
@@ -66,11 +87,6 @@ signals:
     void writerDone(bool written);
 
 protected:
-    void showProgress(const QString& text) override;
-    void showMessage(const QString& text) override;
-    void warningBeep() override;
-    int imageCount() override;
-    QString imageFileAt(int position) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

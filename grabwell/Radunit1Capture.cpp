@@ -473,7 +473,7 @@ void TForm1::CaptureToHolder(WindowId window)
             Delivery delivery(*this);
             grabForDelivery(*this, window, delivery.bitmap, WholeWindow);
             // The series never names a file that was not written.
-            Form2->appendImage([&](const QString& path) { delivery.bitmap.SaveToFile(path); });
+            Form2->Series.appendImage([&](const QString& path) { delivery.bitmap.SaveToFile(path); });
         }
         if (Form2->isVisible()) {
             Form2->ImageIndex = static_cast<int>(Form2->ImageFiles.size()) - 1;

@@ -218,7 +218,7 @@ void TForm2::OfferLeftSeries()
         if (platform::terminationRequested())
             return;
         if (restore) {
-            platform::guarded([&] { adoptLeftSeries(left); });
+            platform::guarded([&] { Series.adoptLeftSeries(left); });
             ShowCount();
         } else {
             removeLeftSeries(left);
@@ -230,11 +230,11 @@ void TForm2::OfferLeftSeries()
 
 void TForm2::ShowImage()
 {
-    if (!clampImageIndex())
+    if (!Series.clampImageIndex())
         return;
-    setWindowTitle(imageCaption());
+    setWindowTitle(Series.imageCaption());
     ShowCount();
-    const QString file = currentFile();
+    const QString file = Series.currentFile();
     // A file gone (skipped silently) or refused (reported) leaves the display black: the previous
     // picture never stands under the new caption.
     if (!std::filesystem::exists(file.toStdString()) || !IsValidBitmapFile(file) || !LoadImageFile(file)) {
@@ -341,7 +341,7 @@ void TForm2::showEvent(QShowEvent* event)
 
 void TForm2::FormShow(QObject*)
 {
-    if (!isEmpty())
+    if (!Series.isEmpty())
         ShowImage();
 }
 
@@ -392,13 +392,13 @@ void TForm2::changeEvent(QEvent* event)
 
 void TForm2::SpinButton1UpClick(QObject*)
 {
-    stepUp();
+    Series.stepUp();
     ShowImage();
 }
 
 void TForm2::SpinButton1DownClick(QObject*)
 {
-    stepDown();
+    Series.stepDown();
     ShowImage();
 }
 
@@ -406,7 +406,7 @@ void TForm2::SpinButton1DownClick(QObject*)
 
 bool TForm2::pictureReady(const QString& what)
 {
-    if (!isEmpty() && !FullImage.Empty())
+    if (!Series.isEmpty() && !FullImage.Empty())
         return true;
     platform::showMessage(QStringLiteral("There is no image to %1 yet.").arg(what));
     return false;
@@ -459,7 +459,7 @@ void TForm2::Clipboard1Click(QObject*)
 
 void TForm2::showEditCaptions()
 {
-    const EditCaptions captions = editCaptions();
+    const EditCaptions captions = Series.editCaptions();
     cut1->setText(captions.cut);
     Copy1->setText(captions.copy);
     Paste1->setText(captions.paste);
@@ -469,12 +469,12 @@ void TForm2::showEditCaptions()
 
 void TForm2::cut1Click(QObject*)
 {
-    if (isEmpty() || m_movieBuildRunning || !pictureReady(QStringLiteral("copy")))
+    if (Series.isEmpty() || m_movieBuildRunning || !pictureReady(QStringLiteral("copy")))
         return;
     FullImage.SetPalette(drawPalette());
     bitmap::PutToClipboard(FullImage);
-    removeCurrentImage();
-    if (isEmpty())
+    Series.removeCurrentImage();
+    if (Series.isEmpty())
         ShowEmptyHolder();
     else
         ShowImage();
@@ -482,7 +482,7 @@ void TForm2::cut1Click(QObject*)
 
 void TForm2::Copy1Click(QObject*)
 {
-    if (isEmpty() || !pictureReady(QStringLiteral("copy")))
+    if (Series.isEmpty() || !pictureReady(QStringLiteral("copy")))
         return;
     FullImage.SetPalette(drawPalette());
     bitmap::PutToClipboard(FullImage);
@@ -492,7 +492,7 @@ void TForm2::Paste1Click(QObject*)
 {
     if (m_movieBuildRunning || !bitmap::ClipboardHasBitmap())
         return;
-    pasteImage([](const QString& path) {
+    Series.pasteImage([](const QString& path) {
         const bitmap::TBitmap pasted = bitmap::GetFromClipboard();
         pasted.SaveToFile(path);
     });
@@ -501,9 +501,9 @@ void TForm2::Paste1Click(QObject*)
 
 void TForm2::Replace1Click(QObject*)
 {
-    if (m_movieBuildRunning || isEmpty() || !bitmap::ClipboardHasBitmap())
+    if (m_movieBuildRunning || Series.isEmpty() || !bitmap::ClipboardHasBitmap())
         return;
-    replaceCurrentImage([](const QString& path) {
+    Series.replaceCurrentImage([](const QString& path) {
         const bitmap::TBitmap pasted = bitmap::GetFromClipboard();
         pasted.SaveToFile(path);
     });
@@ -512,10 +512,10 @@ void TForm2::Replace1Click(QObject*)
 
 void TForm2::Remove1Click(QObject*)
 {
-    if (isEmpty() || m_movieBuildRunning)
+    if (Series.isEmpty() || m_movieBuildRunning)
         return;
-    removeCurrentImage();
-    if (isEmpty())
+    Series.removeCurrentImage();
+    if (Series.isEmpty())
         ShowEmptyHolder();
     else
         ShowImage();
@@ -525,7 +525,7 @@ void TForm2::RemoveAll1Click(QObject*)
 {
     if (m_movieBuildRunning)
         return;
-    removeAllImages();
+    Series.removeAllImages();
     ShowEmptyHolder();
 }
 
@@ -544,7 +544,7 @@ void TForm2::ShowEmptyHolder()
 void TForm2::ShowCount()
 {
     if (Form1)
-        Form1->bitBtn4->setCaption(QString::number(count()));
+        Form1->bitBtn4->setCaption(QString::number(Series.count()));
 }
 
 void TForm2::setMovieBuildRunning(bool running)

@@ -5,7 +5,7 @@
 // series through the clipboard. Created hidden at start; closing it only hides it.
 //
 // The components and handlers keep the window's given names (tests find the components by their
-// objectName); the work is the series' (HolderSeries.h) and the bitmap layer's:
+// objectName); the work is the series' (Series, HolderSeries.h) and the bitmap layer's:
 //
 //   control              what the user sees                       handler               routine
 //   Form2                the Holder, caption "Image k of n"       FormShow              ShowImage
@@ -62,11 +62,20 @@ inline constexpr int kClientWidth = 264;
 inline constexpr int kClientHeight = 169;
 inline constexpr int kBarHeight = 41;
 
-class TForm2 : public QMainWindow, public HolderSeries {
+class TForm2 : public QMainWindow {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
+
+    // The Holder's state: the series of images and the current position in it. ImageFiles and
+    // ImageIndex are the series' own, under the names the capture path and the Edit menu use.
+    HolderSeries Series;
+    QStringList& ImageFiles = Series.ImageFiles;
+    int& ImageIndex = Series.ImageIndex;
+
+    // A new name appended at the end of the series, for the caller to write an image to.
+    QString NewImageFile() { return Series.NewImageFile(); }
 
     // The components, in declaration order; each object is named like its member.
     controls::TMRPanel* DPanel = nullptr;

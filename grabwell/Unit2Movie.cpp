@@ -86,8 +86,8 @@ public:
             return;
         }
         m_window->showInFront();
-        m_window->FramesPerSecond = clampFramesPerSecond(holder.FPS->Value());
-        m_window->MovieFile = movieFile;
+        m_window->Build.FramesPerSecond = clampFramesPerSecond(holder.FPS->Value());
+        m_window->Build.MovieFile = movieFile;
         m_window->startWriter(order);
     }
     MovieRun(const MovieRun&) = delete;
@@ -123,7 +123,7 @@ private:
 
 void makeMovie(TForm2& holder, MovieOrder order)
 {
-    if (holder.isEmpty() || holder.movieBuildRunning())
+    if (holder.Series.isEmpty() || holder.movieBuildRunning())
         return;
     auto minimised = std::make_unique<ToolWindowMinimised>(Form1, &holder);
     const QString movieFile = runSaveDialog(*holder.SaveAVIDialog);

@@ -14,12 +14,10 @@
 
 namespace {
 
-class QuietBuild : public grabwell::MovieBuild {
+class Quiet : public grabwell::MovieSurroundings {
 public:
-    using MovieBuild::MovieBuild;
     int messages = 0;
 
-protected:
     void showProgress(const QString&) override {}
     void showMessage(const QString& text) override
     {
@@ -77,14 +75,15 @@ int build(const std::string& dir, int count, const std::string& movie)
     QStringList files;
     for (int n = 1; n <= count; ++n)
         files << QString::fromStdString(dir + "/" + std::to_string(n) + ".bmp");
-    QuietBuild b(files);
+    Quiet quiet;
+    grabwell::MovieBuild b(files, quiet);
     if (!b.start())
         return 1;
     b.FramesPerSecond = 15;
     b.MovieFile = QString::fromStdString(movie);
     const bool written = grabwell::WriteMovie(b);
     const bool completed = b.finish();
-    return written && completed && b.messages == 0 ? 0 : 1;
+    return written && completed && quiet.messages == 0 ? 0 : 1;
 }
 
 int riffs(const std::string& movie)

@@ -49,7 +49,7 @@ public:
     // Makes the private folder; throws a File error when that fails.
     HolderSeries();
     // Deletes every file of the series, position 0 first, and the folder.
-    virtual ~HolderSeries();
+    ~HolderSeries();
     HolderSeries(const HolderSeries&) = delete;
     HolderSeries& operator=(const HolderSeries&) = delete;
 

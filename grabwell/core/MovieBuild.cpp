@@ -32,9 +32,19 @@ std::int32_t clampFramesPerSecond(std::int64_t value)
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 1, 30000));
 }
 
-MovieBuild::MovieBuild(const QStringList& imageFiles, avi::Limits limits)
+int MovieSurroundings::imageCount(const QStringList& files)
+{
+    return static_cast<int>(files.size());
+}
+
+QString MovieSurroundings::imageFileAt(const QStringList& files, int position)
+{
+    return position >= 0 && position < files.size() ? files.at(position) : QString();
+}
+
+MovieBuild::MovieBuild(const QStringList& imageFiles, MovieSurroundings& surroundings, avi::Limits limits)
     : MovieDib([this](const std::string& text) { m_refusal = QString::fromStdString(text); }), m_imageFiles(imageFiles),
-      m_limits(limits)
+      m_surroundings(surroundings), m_limits(limits)
 {
 }
 
@@ -143,16 +153,6 @@ bool MovieBuild::writeMovie(MovieOrder order, const platform::threads::CancelTok
         return false;
     }
     return true;
-}
-
-int MovieBuild::imageCount()
-{
-    return static_cast<int>(m_imageFiles.size());
-}
-
-QString MovieBuild::imageFileAt(int position)
-{
-    return position >= 0 && position < m_imageFiles.size() ? m_imageFiles.at(position) : QString();
 }
 
 QString MovieBuild::progressText(int position)

@@ -23,13 +23,31 @@ enum class MovieOrder { Forward, Backward };
 // box corrects a typed value only when it loses the focus.
 std::int32_t clampFramesPerSecond(std::int64_t value);
 
+// What a build shows while it goes, and how it reads the series. The progress window (Fbwnd.h)
+// puts these on the screen; tests and benchmarks keep them.
+class MovieSurroundings {
+public:
+    virtual ~MovieSurroundings() = default;
+    // The progress text (painted before the build goes on), a plain message box, the warning
+    // sound.
+    virtual void showProgress(const QString& text) = 0;
+    virtual void showMessage(const QString& text) = 0;
+    virtual void warningBeep() = 0;
+    // The series `files` as the build reads it while it goes: its number of images, the file at
+    // a position (empty past the end). By default straight from the list; a build on a thread of
+    // its own reads them where the series lives.
+    virtual int imageCount(const QStringList& files);
+    virtual QString imageFileAt(const QStringList& files, int position);
+};
+
 // One build. Create it, `start` (reads the series' first image), set `MovieFile` and
 // `FramesPerSecond`, run `WriteMovie` or `WriteMovieBackwards`, then `finish` (finishes the
 // file). The series is read from `imageFiles` as the build goes; it must not change meanwhile.
 class MovieBuild {
 public:
-    explicit MovieBuild(const QStringList& imageFiles, platform::avi::Limits limits = {});
-    virtual ~MovieBuild();
+    // A build over `imageFiles` that shows what it does through `surroundings`; both outlive it.
+    MovieBuild(const QStringList& imageFiles, MovieSurroundings& surroundings, platform::avi::Limits limits = {});
+    ~MovieBuild();
     MovieBuild(const MovieBuild&) = delete;
     MovieBuild& operator=(const MovieBuild&) = delete;
 
@@ -56,24 +74,18 @@ public:
     platform::avi::AviStream* VideoStream = nullptr;  // its one stream, owned by AviFile
     std::int32_t FrameIndex = 0;
 
-protected:
-    // What the build shows: the progress text (and let pending messages run, so it is painted),
-    // a plain message box, the warning sound.
-    virtual void showProgress(const QString& text) = 0;
-    virtual void showMessage(const QString& text) = 0;
-    virtual void warningBeep() = 0;
-    // The series as the build reads it while it goes: its number of images, the file at a
-    // position (empty past the end). A build on a thread of its own reads them where the series
-    // lives.
-    virtual int imageCount();
-    virtual QString imageFileAt(int position);
-
 private:
+    void showProgress(const QString& text) { m_surroundings.showProgress(text); }
+    void showMessage(const QString& text) { m_surroundings.showMessage(text); }
+    void warningBeep() { m_surroundings.warningBeep(); }
+    int imageCount() { return m_surroundings.imageCount(m_imageFiles); }
+    QString imageFileAt(int position) { return m_surroundings.imageFileAt(m_imageFiles, position); }
     bool writeFrame(int position);
     QString progressText(int position);
     void abandon();
 
     const QStringList& m_imageFiles;
+    MovieSurroundings& m_surroundings;
     platform::avi::Limits m_limits;
     bool m_failed = false;                   // the build stopped: the file is not to be completed
     QString m_refusal;                       // the last refusal the bitmap reader reported

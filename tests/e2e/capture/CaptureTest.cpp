@@ -340,13 +340,13 @@ TEST_F(Capture, AVisibleHolderShowsEachNewImageAsItsLast)
     pick(Form1->Image1, target.titleBar, target.client);
     grabwell::Form2->show();
     ASSERT_TRUE(waitFor([] { return grabwell::Form2->isVisible(); }));
-    const int before = grabwell::Form2->count();
+    const int before = grabwell::Form2->Series.count();
     grabwell::Form2->ImageIndex = 0;
     grabwell::Form2->ShowImage();
     clickOn(Form1->BitBtn1);
     clickOn(Form1->bitbtn2);
     const int n = before + 2;
-    EXPECT_EQ(grabwell::Form2->count(), n);
+    EXPECT_EQ(grabwell::Form2->Series.count(), n);
     EXPECT_EQ(grabwell::Form2->ImageIndex, n - 1);
     EXPECT_EQ(grabwell::Form2->windowTitle(), QString("Image %1 of %1").arg(n));
     EXPECT_EQ(Form1->bitBtn4->Caption(), QString::number(n));
@@ -360,7 +360,7 @@ TEST_F(Capture, AFileThatCannotBeWrittenLeavesNoHolderEntryAndNoQuickSaveFile)
     pick(Form1->Image1, target.titleBar, target.client);
     const QStringList files = grabwell::Form2->ImageFiles;
     const QString caption = Form1->bitBtn4->Caption();
-    const QString folder = QString::fromStdString(grabwell::Form2->folder().string());
+    const QString folder = QString::fromStdString(grabwell::Form2->Series.folder().string());
     // A file size limit makes the write fail, whoever runs the test (root ignores permissions).
     // A capture under it; `shown` gets the text of the message box it shows ("?" for another
     // dialog).
@@ -832,7 +832,7 @@ TEST_F(Capture, AGrabThatFailsDeliversNothingAndSaysSoInFrontOfTheStrip)
         Form1->Roll1->setItemIndex(index);
         Peer victim{"xterm", {}, "gw-vanishing", "40x10+30+300"};
         const Target t = describe(victim);
-        const int held = grabwell::Form2->count();
+        const int held = grabwell::Form2->Series.count();
         const QString shownCount = Form1->bitBtn4->Caption();
         const auto box = readNextBox();
         {
@@ -850,7 +850,7 @@ TEST_F(Capture, AGrabThatFailsDeliversNothingAndSaysSoInFrontOfTheStrip)
         EXPECT_EQ(Form1->windowTitle(), "Selected #" + QString::number(t.client));
         EXPECT_TRUE(QDir(g_pictures).entryList(QDir::Files).isEmpty());
         EXPECT_FALSE(QFile::exists(save));
-        EXPECT_EQ(grabwell::Form2->count(), held);
+        EXPECT_EQ(grabwell::Form2->Series.count(), held);
         EXPECT_EQ(Form1->bitBtn4->Caption(), shownCount);
         EXPECT_FALSE(QGuiApplication::clipboard()->ownsClipboard());
         EXPECT_EQ(clipboardText(), "held before");

@@ -120,12 +120,12 @@ TEST(Holder, DrawsEveryImagePixelOnOneScreenPixel)
     for (const QSize size : sizes) {
         SCOPED_TRACE(QString("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         const QImage image = pattern(size);
-        Form2->appendImage([&](const QString& path) {
+        Form2->Series.appendImage([&](const QString& path) {
             bitmap::TBitmap bitmap;
             bitmap.Assign(image);
             bitmap.SaveToFile(path);
         });
-        Form2->ImageIndex = Form2->count() - 1;
+        Form2->ImageIndex = Form2->Series.count() - 1;
         Form2->ShowImage();
         // An image larger than the whole desktop along either side is shown on a picture of the
         // desktop's size, black where the image does not reach.
@@ -162,7 +162,7 @@ TEST(Holder, DrawsEveryImagePixelOnOneScreenPixel)
         });
         EXPECT_TRUE(same) << differing(onScreen, expected) << " pixels of the display differ";
     }
-    Form2->removeAllImages();
+    Form2->Series.removeAllImages();
     Form2->ShowEmptyHolder();
     Form2->hide();
     Form2->setGeometry(before);

@@ -187,7 +187,8 @@ TEST_F(Faults, AHolderCaptureOntoAFullDiskSaysWhyAndTheSeriesStaysAsItWas)
     EXPECT_EQ(Form2->ImageFiles, before);
     EXPECT_EQ(Form1->bitBtn4->Caption(), caption);
     EXPECT_EQ(readFile(before.front().toStdString()), first);
-    EXPECT_EQ(filesIn(QString::fromStdString(Form2->folder().string())).size(), before.size()) << "no partial file";
+    EXPECT_EQ(filesIn(QString::fromStdString(Form2->Series.folder().string())).size(), before.size())
+        << "no partial file";
 
     clickOn(Form1->BitBtn1);
     EXPECT_EQ(Form2->ImageFiles.size(), before.size() + 1);
@@ -280,7 +281,7 @@ TEST_F(Faults, PastingAfterTheClipboardsOwnerIsGoneOrServesNoPictureChangesNothi
     liar.kill();
     liar.waitForFinished();
     EXPECT_EQ(Form2->ImageFiles, before);
-    EXPECT_EQ(filesIn(QString::fromStdString(Form2->folder().string())).size(), before.size()) << "no file left";
+    EXPECT_EQ(filesIn(QString::fromStdString(Form2->Series.folder().string())).size(), before.size()) << "no file left";
     EXPECT_EQ(messages.texts, QStringList{"The clipboard's picture cannot be read"});
     Form2->hide();
 }

@@ -122,8 +122,8 @@ protected:
     void series(std::initializer_list<std::uint32_t> colours, int index)
     {
         for (std::uint32_t c : colours)
-            holdertest::writeBytes(Form2->NewImageFile(), solid(10 + Form2->count(), 8, c));
-        Form1->bitBtn4->setCaption(QString::number(Form2->count()));
+            holdertest::writeBytes(Form2->NewImageFile(), solid(10 + Form2->Series.count(), 8, c));
+        Form1->bitBtn4->setCaption(QString::number(Form2->Series.count()));
         Form2->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
         Form2->ImageIndex = index;
@@ -138,7 +138,7 @@ TEST_F(HolderClipboard, CopyImageGivesOtherProgramsTheCurrentImage)
     series({0xff0000, 0x00ff00, 0x0000ff}, 1);
     Form2->Copy1->trigger();
     EXPECT_EQ(clipboardImage(3, 3), "11x8 srgb(0,255,0)");
-    EXPECT_EQ(Form2->count(), 3);
+    EXPECT_EQ(Form2->Series.count(), 3);
 }
 
 TEST_F(HolderClipboard, CutOfTheLastOfFourShowsTheNewLastAndHoldsTheCutImage)
@@ -146,7 +146,7 @@ TEST_F(HolderClipboard, CutOfTheLastOfFourShowsTheNewLastAndHoldsTheCutImage)
     series({0xff0000, 0x00ff00, 0x0000ff, 0xffff00}, 3);
     const QString cutFile = Form2->ImageFiles.at(3);
     Form2->cut1->trigger();
-    EXPECT_EQ(Form2->count(), 3);
+    EXPECT_EQ(Form2->Series.count(), 3);
     EXPECT_EQ(Form2->windowTitle(), "Image 3 of 3");
     EXPECT_FALSE(QFileInfo::exists(cutFile));
     EXPECT_EQ(clipboardImage(0, 0), "13x8 srgb(255,255,0)");
@@ -162,7 +162,7 @@ TEST_F(HolderClipboard, CutOrRemoveOfTheOnlyImageEmptiesTheHolder)
     for (const Case c : {Case{"cut", true}, Case{"remove", false}}) {
         series({0x00ffff}, 0);
         (c.cut ? Form2->cut1 : Form2->Remove1)->trigger();
-        EXPECT_TRUE(Form2->isEmpty()) << c.name;
+        EXPECT_TRUE(Form2->Series.isEmpty()) << c.name;
         EXPECT_EQ(Form2->windowTitle(), "Holder") << c.name;
         EXPECT_EQ(Form1->bitBtn4->Caption(), "0") << c.name;
         EXPECT_EQ(QSize(Form2->Picture.Width(), Form2->Picture.Height()), QSize(1, 1)) << c.name;
@@ -178,7 +178,7 @@ TEST_F(HolderClipboard, PasteTakesTheCurrentPosition)
     const QString former = Form2->ImageFiles.at(1);
     offerOnClipboard(png(7, 5, "#ff8000"), QStringLiteral("image/png"));
     Form2->Paste1->trigger();
-    ASSERT_EQ(Form2->count(), 4);
+    ASSERT_EQ(Form2->Series.count(), 4);
     EXPECT_EQ(Form2->windowTitle(), "Image 2 of 4");
     EXPECT_EQ(fileImage(Form2->ImageFiles.at(1), 6, 4), "7x5 srgb(255,128,0)");
     EXPECT_EQ(Form2->ImageFiles.at(2), former) << "the former image 2 is now image 3";
@@ -193,7 +193,7 @@ TEST_F(HolderClipboard, PasteIntoAnEmptySeriesGivesImageOneOfOne)
     Form2->RemoveAll1->trigger();
     offerOnClipboard(png(4, 3, "#0080ff"), QStringLiteral("image/png"));
     Form2->Paste1->trigger();
-    ASSERT_EQ(Form2->count(), 1);
+    ASSERT_EQ(Form2->Series.count(), 1);
     EXPECT_EQ(Form2->windowTitle(), "Image 1 of 1");
     EXPECT_EQ(fileImage(Form2->ImageFiles.at(0)), "4x3 srgb(0,128,255)");
     EXPECT_EQ(Form1->bitBtn4->Caption(), "1");
@@ -256,7 +256,7 @@ namespace {
 
 QStringList folderEntries()
 {
-    return QDir(QString::fromStdString(Form2->folder().string())).entryList(QDir::Files, QDir::Name);
+    return QDir(QString::fromStdString(Form2->Series.folder().string())).entryList(QDir::Files, QDir::Name);
 }
 
 }  // namespace
@@ -295,7 +295,7 @@ TEST_F(HolderClipboard, APasteWhoseWriteFailsLeavesNoEntry)
     EXPECT_EQ(folderEntries(), files);
     // The next paste that can be written works as usual.
     Form2->Paste1->trigger();
-    EXPECT_EQ(Form2->count(), 3);
+    EXPECT_EQ(Form2->Series.count(), 3);
     EXPECT_EQ(fileImage(Form2->ImageFiles.at(1), 1, 1), "300x300 srgb(0,0,255)");
 }
 
@@ -339,7 +339,7 @@ TEST_F(HolderClipboard, AnImageLargerThanTheScreenIsSavedCopiedCutAndPrintedWhol
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form2));
     offerOnClipboard(big, QStringLiteral("image/png"));
     Form2->Paste1->trigger();
-    ASSERT_EQ(Form2->count(), 1);
+    ASSERT_EQ(Form2->Series.count(), 1);
     EXPECT_EQ(QSize(Form2->Picture.Width(), Form2->Picture.Height()), QSize(1280, 1024));
 
     QTemporaryDir dir;
@@ -354,10 +354,10 @@ TEST_F(HolderClipboard, AnImageLargerThanTheScreenIsSavedCopiedCutAndPrintedWhol
     EXPECT_EQ(clipboardImage(2999, 1799), "3000x1800 srgb(0,0,255)");
 
     Form2->cut1->trigger();
-    ASSERT_TRUE(Form2->isEmpty());
+    ASSERT_TRUE(Form2->Series.isEmpty());
     EXPECT_EQ(clipboardImage(2500, 1500), "3000x1800 srgb(0,0,255)");
     Form2->Paste1->trigger();
-    ASSERT_EQ(Form2->count(), 1);
+    ASSERT_EQ(Form2->Series.count(), 1);
     EXPECT_EQ(fileImage(Form2->ImageFiles.at(0), 2999, 1799), "3000x1800 srgb(0,0,255)")
         << "Cut then Paste brings the whole image back";
 

@@ -110,7 +110,7 @@ bool neverOpened(const QString& path)
 // Empties the Holder and fills it with the frames of `s`, through its own functions.
 QStringList fillHolder(const Series& s)
 {
-    Form2->removeAllImages();
+    Form2->Series.removeAllImages();
     for (std::size_t i = 0; i < s.frames.size(); ++i)
         samples::writeBytes(Form2->NewImageFile().toStdString(), samples::bitmapFile(s, i));
     Form2->ImageIndex = 0;
@@ -313,7 +313,7 @@ TEST_F(MovieCommand, CancelledDialogMinimisesAndRestoresOnly)
 
 TEST_F(MovieCommand, EmptySeriesDoesNothingAtAll)
 {
-    Form2->removeAllImages();
+    Form2->Series.removeAllImages();
     const testsupport::MessageBoxes modals(true);
     bool minimized = false;
     QTimer look;
@@ -393,7 +393,7 @@ void offerOnClipboard(const QString& png)
 
 TEST_F(MovieCommand, ImagesPastedFromAnotherProgramMakeAFrameExactMovie)
 {
-    Form2->removeAllImages();
+    Form2->Series.removeAllImages();
     std::vector<std::vector<std::uint8_t>> pasted;
     for (int k = 0; k < 2; ++k) {
         const QString png = g_work + "/pasted" + QString::number(k) + ".png";
@@ -404,7 +404,7 @@ TEST_F(MovieCommand, ImagesPastedFromAnotherProgramMakeAFrameExactMovie)
         offerOnClipboard(png);
         ASSERT_TRUE(x11test::waitFor([] { return Form2->Paste1->isEnabled(); }));
         Form2->Paste1->trigger();
-        ASSERT_EQ(Form2->count(), k + 1) << "pasted through the Holder's own Paste";
+        ASSERT_EQ(Form2->Series.count(), k + 1) << "pasted through the Holder's own Paste";
     }
     answerSaveDialog(movie);
     Form2->MakeMovieBackwards1->trigger();
@@ -413,7 +413,7 @@ TEST_F(MovieCommand, ImagesPastedFromAnotherProgramMakeAFrameExactMovie)
     // The frames are the series' bitmaps, last first, and those are the pasted pictures.
     std::vector<std::uint8_t> expected;
     std::vector<std::vector<std::uint8_t>> series;
-    for (int p = Form2->count() - 1; p >= 0; --p) {
+    for (int p = Form2->Series.count() - 1; p >= 0; --p) {
         series.push_back(samples::decodeRgb(Form2->ImageFiles[p].toStdString()));
         expected.insert(expected.end(), series.back().begin(), series.back().end());
     }
@@ -444,7 +444,7 @@ TEST_F(MovieClosing, ClosingTheWindowsDuringABuildWaitsUntilTheMovieIsDone)
     EXPECT_EQ(samples::decodeRgb(movie.toStdString()), framesRgb(s, {0, 1, 2, 3}));
     EXPECT_FALSE(Form1->isVisible()) << "and then the windows closed";
     EXPECT_FALSE(Form2->isVisible());
-    EXPECT_FALSE(Form2->isEmpty()) << "nothing of the series was released under the build";
+    EXPECT_FALSE(Form2->Series.isEmpty()) << "nothing of the series was released under the build";
     EXPECT_TRUE(waitUntilOpened(movie)) << "the finished movie was still opened";
 }
 

@@ -23,15 +23,13 @@ using samples::writeBytes;
 
 namespace {
 
-// A build that records what it shows instead of showing it.
-class RecordingBuild : public MovieBuild {
+// Surroundings that record what a build shows instead of showing it.
+class Recording : public grabwell::MovieSurroundings {
 public:
-    using MovieBuild::MovieBuild;
     std::vector<std::string> progress;
     std::vector<std::string> messages;
     int beeps = 0;
 
-protected:
     void showProgress(const QString& text) override { progress.push_back(text.toStdString()); }
     void showMessage(const QString& text) override { messages.push_back(text.toStdString()); }
     void warningBeep() override { ++beeps; }
@@ -50,7 +48,8 @@ struct Outcome {
 Outcome build(const QStringList& files, const std::filesystem::path& movie, std::int32_t fps, MovieOrder order,
               const std::function<void()>& afterCreate = {})
 {
-    RecordingBuild b(files);
+    Recording r;
+    MovieBuild b(files, r);
     Outcome o;
     o.created = b.start();
     if (afterCreate)
@@ -61,9 +60,9 @@ Outcome build(const QStringList& files, const std::filesystem::path& movie, std:
         o.written = order == MovieOrder::Forward ? grabwell::WriteMovie(b) : grabwell::WriteMovieBackwards(b);
     }
     o.completed = b.finish();
-    o.progress = b.progress;
-    o.messages = b.messages;
-    o.beeps = b.beeps;
+    o.progress = r.progress;
+    o.messages = r.messages;
+    o.beeps = r.beeps;
     return o;
 }
 
@@ -466,14 +465,10 @@ TEST_F(MovieBuildTest, BitFieldImagesKeepTheirColoursInTheMovie)
 namespace {
 
 // A build that, when it is about to write frame `pauseAt`, says so on `ready` and waits there.
-class PausingBuild : public MovieBuild {
+class Pausing : public grabwell::MovieSurroundings {
 public:
-    PausingBuild(const QStringList& files, int pauseAt, int ready)
-        : MovieBuild(files), m_pauseAt(pauseAt), m_ready(ready)
-    {
-    }
+    Pausing(int pauseAt, int ready) : m_pauseAt(pauseAt), m_ready(ready) {}
 
-protected:
     void showProgress(const QString&) override
     {
         if (++m_shown < m_pauseAt)
@@ -511,7 +506,8 @@ TEST_F(MovieBuildTest, AKilledBuildLeavesNoFileWithANameBesideTheMovie)
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(ready[0]);
-        PausingBuild b(files, 3, ready[1]);
+        Pausing pausing(3, ready[1]);
+        MovieBuild b(files, pausing);
         if (b.start()) {
             b.MovieFile = QString::fromStdString(moviePath().string());
             grabwell::WriteMovie(b);

@@ -128,8 +128,8 @@ TEST_F(BuildWnd, ProgressIsPaintedAndTheWindowDoesNotCloseDuringTheBuild)
     TBuildWnd w(files, nullptr);
     ASSERT_TRUE(w.FormCreate());
     w.show();
-    w.FramesPerSecond = 15;
-    w.MovieFile = QString::fromStdString((folder / "movie.avi").string());
+    w.Build.FramesPerSecond = 15;
+    w.Build.MovieFile = QString::fromStdString((folder / "movie.avi").string());
     EXPECT_TRUE(writeAndWait(w, MovieOrder::Backward));
     qApp->removeEventFilter(&painted);
     EXPECT_FALSE(closedDuringBuild);
@@ -154,7 +154,7 @@ TEST_F(BuildWnd, MessagesAppearInThePlainMessageBox)
     answer.start(10);
     TBuildWnd w(files, nullptr);
     ASSERT_TRUE(w.FormCreate());
-    w.MovieFile = QString::fromStdString((folder / "movie.avi").string());
+    w.Build.MovieFile = QString::fromStdString((folder / "movie.avi").string());
     EXPECT_TRUE(writeAndWait(w, MovieOrder::Forward));
     EXPECT_TRUE(w.FormClose());
     const std::string caption = platform::title().toStdString();
@@ -173,7 +173,7 @@ TEST_F(BuildWnd, TheWindowAnswersWhileTheWriterRunsOnItsOwnThread)
     TBuildWnd w(files, nullptr);
     ASSERT_TRUE(w.FormCreate());
     w.show();
-    w.MovieFile = QString::fromStdString((folder / "movie.avi").string());
+    w.Build.MovieFile = QString::fromStdString((folder / "movie.avi").string());
     int ticksWhileWriting = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ticksWhileWriting += w.writing() ? 1 : 0; });
@@ -211,7 +211,7 @@ TEST_F(BuildWnd, AWindowFreedDuringTheBuildStopsTheWriterAndThrowsTheMovieAway)
         auto w = std::make_unique<TBuildWnd>(many, nullptr);
         ASSERT_TRUE(w->FormCreate());
         w->show();
-        w->MovieFile = QString::fromStdString(movie.string());
+        w->Build.MovieFile = QString::fromStdString(movie.string());
         w->startWriter(MovieOrder::Forward);
         // The writer waits for this thread at every image, so it is still running when two
         // texts have been painted.

@@ -319,7 +319,7 @@ TEST_F(HolderWindow, CloseHidesAndReopeningShowsTheCurrentImageAgain)
     form->SpinButton1UpClick(nullptr);
     form->Close1->trigger();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->count(), 2);
+    EXPECT_EQ(form->Series.count(), 2);
     capture(*form, solid(8, 8, 0x330000));  // the capture path goes on while hidden
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -520,7 +520,7 @@ TEST_F(HolderWindow, RemoveOfTheOnlyImageGivesTheEmptyLook)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     const QString file = form->ImageFiles.at(0);
     form->Remove1->trigger();
-    EXPECT_TRUE(form->isEmpty());
+    EXPECT_TRUE(form->Series.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(form->windowTitle(), "Holder");
     EXPECT_EQ(QSize(form->Picture.Width(), form->Picture.Height()), QSize(1, 1));
@@ -539,7 +539,7 @@ TEST_F(HolderWindow, AMovieBuildDisablesTheCommandsThatChangeTheSeries)
     EXPECT_TRUE(form->Copy1->isEnabled());
     form->Remove1Click(nullptr);  // even when reached another way
     form->RemoveAll1Click(nullptr);
-    EXPECT_EQ(form->count(), 1);
+    EXPECT_EQ(form->Series.count(), 1);
     form->setMovieBuildRunning(false);
     for (QAction* a : {form->cut1, form->Paste1, form->Remove1, form->MakeMovie2})
         EXPECT_TRUE(a->isEnabled());
@@ -555,10 +555,10 @@ TEST_F(HolderWindow, TheMenusKeysWinOverTheFpsBoxsEditingKeys)
     form->FPS->setFocus();
     form->FPS->selectAll();
     QTest::keyClick(form->FPS, Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(form->count(), 2) << "Ctrl+Del removed the current image";
+    EXPECT_EQ(form->Series.count(), 2) << "Ctrl+Del removed the current image";
     EXPECT_EQ(form->FPS->text(), "15") << "and did not edit the box";
     QTest::keyClick(form->FPS, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(form->count(), 1) << "Ctrl+X cut the current image";
+    EXPECT_EQ(form->Series.count(), 1) << "Ctrl+X cut the current image";
     EXPECT_EQ(form->FPS->text(), "15");
 }
 
