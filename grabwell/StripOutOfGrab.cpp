@@ -6,6 +6,7 @@
 #include "platform/app/Application.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QThread>
 
 namespace grabwell {
@@ -49,15 +50,26 @@ StripOutOfGrab::StripOutOfGrab(TForm1& strip, platform::capture::WindowId target
     if (!frame || !frame->intersects(area))
         return;
     m_wasActive = strip.isActiveWindow();
+    strip.installEventFilter(&m_closeAsked);
     strip.hide();
     m_hidden = true;
     waitUntil([&] { return !m_strip || !source.isViewableWithFrame(id); });
     bitmap::Delay(kRepaintMs);
 }
 
+bool StripOutOfGrab::CloseWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close)
+        asked = true;
+    return QObject::eventFilter(watched, event);
+}
+
 StripOutOfGrab::~StripOutOfGrab()
 {
-    if (!m_hidden || !m_strip)
+    if (m_hidden && m_strip)
+        m_strip->removeEventFilter(&m_closeAsked);
+    // A window asked to close meanwhile (its close command, a termination signal) stays hidden.
+    if (!m_hidden || !m_strip || m_closeAsked.asked || platform::terminationRequested())
         return;
     // Shown as it was: with the keyboard only when it had it, so the window the user works in
     // keeps it.

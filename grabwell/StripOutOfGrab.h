@@ -5,6 +5,7 @@
 // again at once when the scope ends, whether the grab worked or not.
 #include "platform/capture/WindowId.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QRect>
 
@@ -25,6 +26,14 @@ public:
     bool hidden() const { return m_hidden; }
 
 private:
+    // Notes a request to close the strip while it is hidden.
+    class CloseWatch : public QObject {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+        bool asked = false;
+    };
+
+    CloseWatch m_closeAsked;
     QPointer<TForm1> m_strip;
     bool m_hidden = false;
     bool m_wasActive = false;

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -383,6 +384,14 @@ TEST(Strip, AGrabUnderTheStripLeavesItOut)
     QTemporaryDir work;
     ASSERT_TRUE(cropScreen(*x::windowRect(own), work.filePath("panel.png")));
     EXPECT_EQ(differingPixels(saved, work.filePath("panel.png")), 0);
+
+    // Closed while it is hidden for a grab (last: the strip stays closed), it is not shown again.
+    Form1->move(700, 800);
+    ASSERT_TRUE(waitUntilShownWhereQtSays(Form1));
+    QTimer::singleShot(0, Form1, [] { Form1->close(); });
+    const QString last = quickSaveOf(x::rootWindow(), true);
+    EXPECT_TRUE(QFile::exists(last)) << "the grab under way is delivered";
+    EXPECT_FALSE(Form1->isVisible()) << "the closed strip is not shown again";
 }
 
 }  // namespace
