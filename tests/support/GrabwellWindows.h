@@ -31,14 +31,16 @@ inline bool showGrabwellWindows()
     grabwell::Form2->setAttribute(Qt::WA_QuitOnClose, false);
     grabwell::Form1->show();
     const auto form = static_cast<x::WindowId>(grabwell::Form1->winId());
-    const bool placed = waitFor([&] {
-        const auto inside = x::clientRect(form);
-        // Qt's coordinates are the screen's device pixels divided by the desktop's scale.
-        const qreal scale = grabwell::Form1->devicePixelRatioF();
-        return frameOf(form) != form && frameOf(form) != 0 && inside &&
-               (QPointF(grabwell::Form1->mapToGlobal(QPoint(0, 0))) * scale).toPoint() ==
-                   QPoint(inside->left, inside->top);
-    });
+    const bool placed = waitFor(
+        [&] {
+            const auto inside = x::clientRect(form);
+            // Qt's coordinates are the screen's device pixels divided by the desktop's scale.
+            const qreal scale = grabwell::Form1->devicePixelRatioF();
+            return frameOf(form) != form && frameOf(form) != 0 && inside &&
+                   (QPointF(grabwell::Form1->mapToGlobal(QPoint(0, 0))) * scale).toPoint() ==
+                       QPoint(inside->left, inside->top);
+        },
+        30000);  // a loaded machine's window manager may take many seconds
     if (!placed)
         std::fprintf(stderr, "the tool window was not framed and placed by the window manager\n");
     return placed;
