@@ -211,9 +211,9 @@ void TBitmap::WriteTo(platform::ReplacementFile& file) const
     writeBitmapInto(file, View());
 }
 
-void TBitmap::SaveToPngFile(const QString& fileName) const
+void TBitmap::WritePngTo(platform::ReplacementFile& file) const
 {
-    const std::string path = fileName.toStdString();
+    const std::string path = file.target().string();
     if (m_image.isNull()) {
         throw platform::Error(platform::ErrorKind::File, "Cannot write " + path + ": there is no image");
     }
@@ -225,9 +225,14 @@ void TBitmap::SaveToPngFile(const QString& fileName) const
         throw platform::Error(platform::ErrorKind::File,
                               "Cannot write " + path + ": " + writer.errorString().toStdString());
     }
-    // Written beside the target and put in its place at the end, as bitmaps are.
-    platform::ReplacementFile file(path);
     file.writeAt(encoded.constData(), static_cast<std::size_t>(encoded.size()), 0);
+}
+
+void TBitmap::SaveToPngFile(const QString& fileName) const
+{
+    // Written beside the target and put in its place at the end, as bitmaps are.
+    platform::ReplacementFile file(fileName.toStdString());
+    WritePngTo(file);
     file.commit();
 }
 

@@ -74,6 +74,8 @@ public:
     // as it was): indexed images with their colour table, the others as 8-bit RGB. Throws a File
     // error.
     void SaveToPngFile(const QString& fileName) const;
+    // Writes the same PNG file into `file`, which the caller then puts in place.
+    void WritePngTo(platform::ReplacementFile& file) const;
 
     // Reads a bitmap file: 0 bytes give an empty image; any other file must begin with "BM" and
     // carry a header the reader knows (12, 40, 52, 56, 108 or 124 bytes), else an InvalidPicture

@@ -2,6 +2,8 @@
 // Grabwell's main block: the application, its title, the tool window (the main window) and the
 // Holder (hidden until asked for), and the message loop until the tool window closes. The
 // command line (--help, --version; no file) is read before the GUI exists, so it needs no display.
+// With --capture the program captures without the strip and ends (CaptureCommand.h).
+#include "grabwell/CaptureCommand.h"
 #include "grabwell/Radunit1.h"
 #include "grabwell/Unit2.h"
 #include "platform/app/Application.h"
@@ -18,10 +20,22 @@
 
 int main(int argc, char** argv)
 {
-    const platform::CommandLine args = platform::readCommandLine(
-        argc, argv, {QStringLiteral("grabwell"), QStringLiteral("Captures any window on the screen."), {}, {}});
+    const platform::CommandLine args = platform::readCommandLine(argc, argv,
+                                                                 {QStringLiteral("grabwell"),
+                                                                  QStringLiteral("Captures any window on the screen."),
+                                                                  {},
+                                                                  {},
+                                                                  grabwell::captureOptions()});
     if (!args.run)
         return args.status;
+    const grabwell::ParsedCapture capture = grabwell::readCaptureRequest(args.options);
+    if (!capture.complaint.isEmpty()) {
+        std::fprintf(stderr, "grabwell: %s\nTry 'grabwell --help' for the options.\n",
+                     capture.complaint.toLocal8Bit().constData());
+        return 2;
+    }
+    if (capture.capture)
+        return grabwell::runCaptureCommand(argc, argv, capture.request);
     // Under Xwayland the strip can stay on top of other windows; on Wayland itself it cannot.
     platform::capture::preferQtPlatform();
     // The pickers are X windows of their own; their siblings need not be.

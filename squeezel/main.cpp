@@ -20,10 +20,12 @@ int main(int argc, char** argv)
 {
     const platform::CommandLine args = platform::readCommandLine(
         argc, argv,
-        {QStringLiteral("squeezel"), QStringLiteral("Writes a re-compressed copy of a movie as an AVI file."),
+        {QStringLiteral("squeezel"),
+         QStringLiteral("Writes a re-compressed copy of a movie as an AVI file."),
          QStringLiteral("file"),
          QStringLiteral("The movie to open: AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS, FLV, Ogg or WAV (a path or a "
-                        "file:// URI).")});
+                        "file:// URI)."),
+         {}});
     if (!args.run)
         return args.status;
     // Without a display the program ends here with one line and status 1.

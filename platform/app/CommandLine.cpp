@@ -145,6 +145,8 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
                                   QStringLiteral("Displays help on commandline options."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
+    for (const QCommandLineOption& option : program.options)
+        parser.addOption(option);
     if (!program.fileName.isEmpty())
         parser.addPositionalArgument(program.fileName, program.fileHelp,
                                      QLatin1Char('[') + program.fileName + QLatin1Char(']'));
@@ -168,6 +170,10 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
     else {
         if (!parser.positionalArguments().isEmpty())
             result.file = namedFile(parser.positionalArguments().first(), &complaint);
+        for (const QCommandLineOption& option : program.options)
+            if (parser.isSet(option))
+                result.options.insert(option.names().first(),
+                                      option.valueName().isEmpty() ? QString() : parser.value(option));
         if (complaint.isEmpty()) {
             result.run = true;
             return result;

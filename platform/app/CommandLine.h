@@ -6,6 +6,9 @@
 // surplus argument prints the complaint and the usage to standard error with status 2; output that
 // cannot be written (a full disk) is reported on standard error with status 1. Qt's own
 // options (-platform, -display, -style, ...) are left for the GUI application to take.
+#include <QCommandLineOption>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -16,12 +19,17 @@ struct ProgramInfo {
     // The help text's words for the one file the program opens, empty when it takes none.
     QString fileName;
     QString fileHelp;
+    // Further options of the program, listed in the help text after --help and --version.
+    QList<QCommandLineOption> options;
 };
 
 struct CommandLine {
     bool run = false;  // false: the program ends at once with `status`
     int status = 0;
     QString file;  // the file named (a file:// URI as the file it names), as an absolute path; empty when none
+    // The program's further options that were given, by their first name: the value (the last
+    // one given), empty for an option that takes none.
+    QHash<QString, QString> options;
 };
 
 // The version both programs answer with.

@@ -396,4 +396,19 @@ bool isWindow(WindowId w)
     return reply(c, xcb_get_geometry(c, w), &xcb_get_geometry_reply) != nullptr;
 }
 
+WindowId activeWindow()
+{
+    xcb_connection_t* c = connection();
+    if (c == nullptr)
+        return 0;
+    const xcb_atom_t atom = internAtom(c, "_NET_ACTIVE_WINDOW", true);
+    if (atom == XCB_ATOM_NONE)
+        return 0;
+    auto r = reply(c, xcb_get_property(c, 0, rootWindow(), atom, XCB_ATOM_WINDOW, 0, 1), &xcb_get_property_reply);
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
+        return 0;
+    const WindowId w = *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
+    return isWindow(w) ? w : 0;
+}
+
 }  // namespace platform::x11

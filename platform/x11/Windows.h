@@ -86,6 +86,10 @@ bool windowManagerRunning();
 // when it already is one). 0 when `w` is the root or does not exist.
 WindowId topLevelAncestor(WindowId w);
 
+// The window the window manager names active (_NET_ACTIVE_WINDOW on the root); 0 when it names
+// none, or one that no longer exists, or without X.
+WindowId activeWindow();
+
 // True when `w` carries the WM_STATE property, i.e. a window manager manages it as a client.
 bool isClientWindow(WindowId w);
 

@@ -84,6 +84,20 @@ check "$squeezel" 2 err "Unexpected argument 'b\.avi': only one file" a.avi b.av
 check "$squeezel" 2 err "The file name is empty" ''
 check "$grabwell" 2 err "Unexpected argument 'movie\.avi': no file" movie.avi
 check "$grabwell" 2 err "Unexpected argument '--version': no file" -- --version
+# The capture command: listed in the help, its wrong uses refused with status 2 before any display
+# is looked for, a right one then failing for want of a display with status 1.
+check "$grabwell" 0 out '^  --capture <root\|active\|region\|window> ' --help
+check "$grabwell" 0 out '^  --output <FILE> ' --help
+check "$grabwell" 2 err "^grabwell: --capture takes root, active, region or window, not 'screen'\$" --capture screen
+check "$grabwell" 2 err "^Try 'grabwell --help'" --capture screen
+check "$grabwell" 2 err "^grabwell: --output needs --capture\$" --output a.png
+check "$grabwell" 2 err "^grabwell: --capture window needs --window ID\$" --capture window
+check "$grabwell" 2 err "Missing value after '--window'" --capture window --window
+check "$grabwell" 2 err "not 'a\.jpg'" --capture root --output a.jpg
+check "$grabwell" 2 err "^grabwell: --output and --clipboard" --capture=active --clipboard --output=a.png
+check "$grabwell" 2 err "Unexpected argument 'extra'" --capture root extra
+check "$grabwell" 1 err "^grabwell: cannot open the display \(DISPLAY and WAYLAND_DISPLAY are unset\)\$" --capture root --output "$work/x.png"
+[ ! -e "$work/x.png" ] || { echo "FAIL: a capture without a display wrote a file"; failures=$((failures + 1)); }
 
 [ "$failures" = 0 ] && echo "command line: ok"
 exit $((failures > 0))
