@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -324,6 +325,26 @@ TEST(Frames, AGrabWithTheFrameTakesTheVisibleFrame)
 
 // ---- the strip out of the picture ----
 
+// A grab with the capture picker, as the user makes it: pressed on the picker, dragged to `at`
+// and released there, into a quick-save file; returns its path.
+QString quickSaveByPick(QPoint at)
+{
+    QDir(g_pictures).removeRecursively();
+    Form1->Roll1->setItemIndex(2);
+    const QString saved = g_pictures + "/0.BMP";
+    const QPoint start = centreOf(Form1->Image2);
+    std::atomic<bool> released{false};
+    std::thread driver([&] {
+        pressAndDrag(start, at);
+        xdo({"mouseup", "1"});
+        released = true;
+    });
+    EXPECT_TRUE(
+        waitFor([&] { return released && Form1->PickFinished && !Form1->Busy && QFile::exists(saved); }, 30000));
+    driver.join();
+    return saved;
+}
+
 // A window lying under the tool window is grabbed without it, and the tool window is back where
 // it was at once. The windows under it here are painted by the X server itself (the root's solid
 // background, an xterm's empty lines in its background colour), so what they show without the
@@ -339,8 +360,9 @@ TEST(Strip, AGrabUnderTheStripLeavesItOut)
         const char* what = nullptr;
         x::WindowId target = 0;
         bool wholeWindow = false;
-        QPoint stripAt;  // the strip's place, in the screen's pixels
-        QRgb under = 0;  // what lies under the strip
+        QPoint stripAt;       // the strip's place, in the screen's pixels
+        QRgb under = 0;       // what lies under the strip
+        bool byPick = false;  // released over the target's visible part, the picker still pressed
     };
     const Case cases[] = {
         {"the bare desktop, whole", x::rootWindow(), true, {700, 800}, qRgb(0x20, 0x40, 0x60)},
@@ -349,6 +371,12 @@ TEST(Strip, AGrabUnderTheStripLeavesItOut)
          false,
          {textArea.left + 40, textArea.bottom - 90},
          qRgb(0x60, 0x40, 0x20)},
+        {"an xterm's text window picked with the capture picker",
+         text,
+         true,
+         {textArea.left + 40, textArea.bottom - 90},
+         qRgb(0x60, 0x40, 0x20),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,8 +389,10 @@ TEST(Strip, AGrabUnderTheStripLeavesItOut)
         ASSERT_TRUE(contains(grabbed, {strip.left, strip.top}) &&
                     contains(grabbed, {strip.right - 1, strip.bottom - 1}));
 
-        const QString saved = quickSaveOf(c.target, c.wholeWindow);
+        const QString saved = c.byPick ? quickSaveByPick(QPoint(textArea.left + 20, textArea.top + 20))
+                                       : quickSaveOf(c.target, c.wholeWindow);
         ASSERT_TRUE(waitFor([&] { return QFile::exists(saved); }));
+        EXPECT_EQ(Form1->SelectedWindow, c.target);
         QImage picture(saved);
         ASSERT_FALSE(picture.isNull());
         picture = picture.convertToFormat(QImage::Format_RGB32);
