@@ -15,6 +15,7 @@
 #include "platform/app/Application.h"
 #include "platform/error/Error.h"
 #include "platform/capture/MakeCaptureSource.h"
+#include "platform/log/Log.h"
 #include "platform/shell/Shell.h"
 
 #include <QFile>
@@ -187,8 +188,11 @@ void grabForDelivery(TForm1& form, WindowId window, bitmap::TBitmap& bitmap, boo
     std::optional<StripOutOfGrab> stripHidden;
     if (area)
         stripHidden.emplace(form, window, *area);
-    if (!bitmap::GrabWindow(source, window, bitmap, wholeWindow))
-        throw platform::Error(platform::ErrorKind::Window, "The window could not be captured");
+    if (bitmap::GrabWindow(source, window, bitmap, wholeWindow))
+        return;
+    qCDebug(platform::log::lcCapture) << "the grab of window" << window
+                                      << (wholeWindow ? "with its frame" : "inside its frame") << "failed";
+    throw platform::Error(platform::ErrorKind::Window, "The window could not be captured");
 }
 
 // Where the desktop shows a chooser of its own (a Wayland desktop's portal) the pickers and

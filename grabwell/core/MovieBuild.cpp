@@ -3,6 +3,7 @@
 
 #include "grabwell/core/MovieFrames.h"
 #include "platform/error/Error.h"
+#include "platform/log/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -138,8 +139,12 @@ bool MovieBuild::writeMovie(MovieOrder order, const platform::threads::CancelTok
     FrameIndex = 0;
     try {
         const int n = imageCount();  // fixed when the loop starts
+        qCDebug(platform::log::lcMovie).nospace()
+            << "writing " << n << " images " << (order == MovieOrder::Forward ? "forwards" : "backwards") << " to "
+            << MovieFile << " at " << StreamInfo.dwRate << " frames per second";
         for (int i = 0; i < n; ++i) {
             if (stop && stop->stopRequested()) {
+                qCDebug(platform::log::lcMovie) << "stopped before frame" << FrameIndex;
                 m_failed = true;
                 return false;
             }
@@ -268,7 +273,15 @@ bool MovieBuild::finish()
         }
     }
     MovieDib.Clear();
+    qCDebug(platform::log::lcMovie).nospace()
+        << MovieFile << (completed ? " completed with " : " thrown away after ") << FrameIndex << " frames";
     return completed;
+}
+
+void MovieBuild::showMessage(const QString& text)
+{
+    qCDebug(platform::log::lcMovie) << "message:" << text;
+    m_surroundings.showMessage(text);
 }
 
 bool WriteMovie(MovieBuild& BuildWnd)

@@ -76,7 +76,8 @@ public:
 
 private:
     void showProgress(const QString& text) { m_surroundings.showProgress(text); }
-    void showMessage(const QString& text) { m_surroundings.showMessage(text); }
+    // Also logged at debug level in the grabwell.movie category.
+    void showMessage(const QString& text);
     void warningBeep() { m_surroundings.warningBeep(); }
     int imageCount() { return m_surroundings.imageCount(m_imageFiles); }
     QString imageFileAt(int position) { return m_surroundings.imageFileAt(m_imageFiles, position); }

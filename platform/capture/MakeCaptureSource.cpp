@@ -4,6 +4,7 @@
 #include "platform/capture/NullCaptureSource.h"
 #include "platform/capture/PortalCaptureSource.h"
 #include "platform/capture/X11CaptureSource.h"
+#include "platform/log/Log.h"
 
 #include <QGuiApplication>
 #include <QStringList>
@@ -77,6 +78,10 @@ std::unique_ptr<CaptureSource> makeCaptureSource()
                                                     SessionFacts::fromEnvironment());
     if (!choice.warning.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(choice.warning));
+    qCDebug(platform::log::lcCapture).nospace()
+        << "capture source " << choice.name << " (GRABWELL_CAPTURE " << requested << ", Qt platform "
+        << QGuiApplication::platformName() << ", WAYLAND_DISPLAY " << qEnvironmentVariable("WAYLAND_DISPLAY")
+        << ", XDG_SESSION_TYPE " << qEnvironmentVariable("XDG_SESSION_TYPE") << ")";
     if (choice.name == QLatin1String("x11"))
         return std::make_unique<X11CaptureSource>();
     if (choice.name == QLatin1String("portal"))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/portal/ScreenshotPortal.h"
 
+#include "platform/log/Log.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -220,6 +222,7 @@ ScreenshotReply ended()
 {
     ScreenshotReply reply;
     reply.outcome = ScreenshotOutcome::Ended;
+    qCDebug(platform::log::lcPortal) << "the portal ended the request without a picture, its backends still running";
     return reply;
 }
 
@@ -228,6 +231,7 @@ ScreenshotReply failed(QString message)
     ScreenshotReply reply;
     reply.outcome = ScreenshotOutcome::Failed;
     reply.message = std::move(message);
+    qCDebug(platform::log::lcPortal) << "screenshot failed:" << reply.message;
     return reply;
 }
 
@@ -236,6 +240,7 @@ ScreenshotReply noPortal()
     ScreenshotReply reply;
     reply.outcome = ScreenshotOutcome::NoPortal;
     reply.message = noScreenshotPortalMessage();
+    qCDebug(platform::log::lcPortal) << "no screenshot portal on the session bus";
     return reply;
 }
 
@@ -329,6 +334,7 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
     if (reply.isError()) {
         unsubscribeAtEnd();
         const QDBusError error = reply.error();
+        qCDebug(platform::log::lcPortal) << "the Screenshot call failed:" << error.name() << error.message();
         // A portal killed while it handles the call leaves the call with no reply (or, when it
         // went just before the call reached it, with no one to deliver it to).
         if (error.type() == QDBusError::NoReply || error.type() == QDBusError::ServiceUnknown ||
@@ -375,6 +381,7 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
         // The portal answers 2 when its backend returned an error or vanished. A backend that
         // left the bus during the request failed; one still there may have been cancelled by
         // the user (the wlroots backend answers its chooser's cancel so).
+        qCDebug(platform::log::lcPortal) << "the portal answered" << catcher.response << "with" << catcher.results;
         const QString backend = stoppedBackend(bus, backendsAtStart);
         if (!backend.isEmpty())
             return failed(backendStoppedMessage(backend));

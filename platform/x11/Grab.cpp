@@ -95,6 +95,7 @@ public:
             xcb_request_check(conn, xcb_shm_attach_checked(conn, newSeg, static_cast<std::uint32_t>(id), 0)));
         // Once the server holds it (or failed to), the segment goes when the last user detaches.
         shmctl(id, IPC_RMID, nullptr);
+        logDroppedError(error.get());
         if (error) {
             shmdt(addr);
             m_broken = true;
@@ -352,6 +353,7 @@ bool rootReadable(const Connection& c)
         Reply<xcb_get_image_reply_t> probe(xcb_get_image_reply(
             c.conn, xcb_get_image(c.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, c.screen->root, 0, 0, 1, 1, ~0u), &error));
         Reply<xcb_generic_error_t> errorGuard(error);
+        logDroppedError(error);
         answer = probe != nullptr;
         asked = c.conn;
     }
@@ -397,6 +399,7 @@ bool grabRootRect(const QRect& rect, QImage& target)
                                   static_cast<std::uint16_t>(part.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, seg, 0),
                 &error));
             Reply<xcb_generic_error_t> errorGuard(error);
+            logDroppedError(error);
             if (reply) {
                 depth = reply->depth;
                 data = shm;
@@ -414,6 +417,7 @@ bool grabRootRect(const QRect& rect, QImage& target)
                               static_cast<std::uint16_t>(part.height()), ~0u),
                 &error));
             Reply<xcb_generic_error_t> errorGuard(error);
+            logDroppedError(error);
             if (!plain) {
                 return grabFromTopLevels(c, rect, part, target);
             }

@@ -17,9 +17,14 @@ struct FreeDeleter {
 template <typename T>
 using XcbPtr = std::unique_ptr<T, FreeDeleter>;
 
+// Logs, at debug level in the grabwell.x11 category, an X error that the caller takes as an
+// ordinary failure (a window that vanished, a read off the screen) and drops: its code, the
+// request that caused it and the resource it named. Nothing for nullptr.
+void logDroppedError(const xcb_generic_error_t* error);
+
 // Waits for the reply of `cookie` through `replyFn`; an X error (a vanished window, say) is
-// taken and discarded here, so it never reaches the event queue or any error handler. Returns
-// nullptr on error.
+// taken here, logged at debug level and dropped, so it never reaches the event queue or any
+// error handler. Returns nullptr on error.
 template <typename Reply, typename Cookie>
 XcbPtr<Reply> reply(xcb_connection_t* c, Cookie cookie,
                     Reply* (*replyFn)(xcb_connection_t*, Cookie, xcb_generic_error_t**))
@@ -27,16 +32,19 @@ XcbPtr<Reply> reply(xcb_connection_t* c, Cookie cookie,
     xcb_generic_error_t* error = nullptr;
     XcbPtr<Reply> r(replyFn(c, cookie, &error));
     XcbPtr<xcb_generic_error_t> ownedError(error);
-    if (ownedError)
+    if (ownedError) {
+        logDroppedError(ownedError.get());
         return nullptr;
+    }
     return r;
 }
 
 // Checks a request sent with an xcb_*_checked call; true when it succeeded. The error, if any,
-// is discarded.
+// is logged at debug level and dropped.
 inline bool succeeded(xcb_connection_t* c, xcb_void_cookie_t cookie)
 {
     XcbPtr<xcb_generic_error_t> error(xcb_request_check(c, cookie));
+    logDroppedError(error.get());
     return !error;
 }
 

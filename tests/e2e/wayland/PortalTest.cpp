@@ -5,6 +5,7 @@
 // cancel, and a bus without a usable portal gives the message.
 #include "tests/e2e/wayland/WaylandSession.h"
 #include "platform/portal/ScreenshotPortal.h"
+#include "tests/support/CategoryLog.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -129,10 +130,13 @@ TEST(ScreenshotPortal, PortalOrBackendEndingDuringTheChoiceIsAFailureThatSaysSo)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.busName);
         bool killed = false;
+        const logtest::CategoryLog log("grabwell.portal");
         const auto reply = replyWhenKilledDuringTheChoice(QString::fromLatin1(c.busName), killed);
         EXPECT_TRUE(killed);
         EXPECT_EQ(reply.outcome, ScreenshotOutcome::Failed);
         EXPECT_EQ(reply.message, c.message);
+        EXPECT_TRUE(log.debugMessages().contains(QStringLiteral("screenshot failed: \"%1\"").arg(c.message)))
+            << log.debugMessages().join('\n').toStdString();
 
         answerRegion(QRect(0, 0, 8, 8));
         const auto again = takeScreenshot(ScreenshotRequest{});
@@ -143,7 +147,10 @@ TEST(ScreenshotPortal, PortalOrBackendEndingDuringTheChoiceIsAFailureThatSaysSo)
 // Run on a bus with no portal at all, and on one whose portal has no Screenshot backend.
 TEST(MissingScreenshotPortal, GivesTheMessageAtOnce)
 {
+    const logtest::CategoryLog log("grabwell.portal");
     const auto reply = takeScreenshot(ScreenshotRequest{});
+    EXPECT_TRUE(log.debugMessages().contains(QStringLiteral("no screenshot portal on the session bus")))
+        << log.debugMessages().join('\n').toStdString();
     EXPECT_EQ(reply.outcome, ScreenshotOutcome::NoPortal);
     EXPECT_EQ(reply.message, platform::portal::noScreenshotPortalMessage());
     EXPECT_EQ(reply.message, QStringLiteral("This desktop offers no screenshot portal; install "

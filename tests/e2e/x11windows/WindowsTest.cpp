@@ -2,6 +2,7 @@
 // Window under the pointer, window and client rectangles and vanished windows, checked against
 // xwininfo and xdotool on real xterm, xclock and xeyes windows managed by openbox.
 #include "platform/x11/Windows.h"
+#include "tests/support/CategoryLog.h"
 #include "tests/support/X11Peers.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QRasterWindow>
 #include <QRegularExpression>
 #include <QThread>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -137,6 +139,34 @@ TEST(X11WindowsRoot, VanishedWindowIsAnExpectedFailure)
     EXPECT_EQ(x::windowRect(0), std::nullopt);
     // Let any error that had reached Qt's event queue be reported.
     waitFor([] { return false; }, 200);
+    EXPECT_TRUE(g_xcbErrors.isEmpty()) << g_xcbErrors.join('\n').toStdString();
+}
+
+// A request about a window that is gone fails as "none" and the X error it answered is not lost:
+// it goes to the grabwell.x11 category at debug level, which is off unless switched on.
+TEST(X11WindowsRoot, VanishedWindowsErrorIsLoggedAtDebugLevel)
+{
+    QWindow window;
+    window.create();
+    const auto gone = static_cast<x::WindowId>(window.winId());
+    window.destroy();
+    g_xcbErrors.clear();
+    {
+        logtest::CategoryLog quiet("grabwell.x11", logtest::CategoryLog::Debug::Off);
+        EXPECT_EQ(x::windowRect(gone), std::nullopt);
+        EXPECT_TRUE(quiet.debugMessages().isEmpty()) << quiet.debugMessages().join('\n').toStdString();
+    }
+    logtest::CategoryLog log("grabwell.x11");
+    EXPECT_EQ(x::windowRect(gone), std::nullopt);
+    EXPECT_EQ(x::clientRect(gone), std::nullopt);
+    ASSERT_FALSE(log.debugMessages().isEmpty());
+    const QString hex = QString::number(gone, 16);
+    for (const QString& message : log.debugMessages()) {
+        EXPECT_TRUE(message.contains(QStringLiteral("(BadWindow)")) ||
+                    message.contains(QStringLiteral("(BadDrawable)")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("0x") + hex)) << message.toStdString();
+    }
     EXPECT_TRUE(g_xcbErrors.isEmpty()) << g_xcbErrors.join('\n').toStdString();
 }
 
