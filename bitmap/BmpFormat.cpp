@@ -186,10 +186,23 @@ void decodeRle(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t str
     std::int64_t clearY = 0;
     auto clearTo = [&](std::int64_t x, std::int64_t y) {
         y = std::min<std::int64_t>(y, height);
-        while (clearY < y) {
+        if (clearY < y && clearX > 0) {
             std::memset(rowAt(clearY) + clearX, 0, static_cast<std::size_t>(width - clearX));
             ++clearY;
             clearX = 0;
+        }
+        if (clearY < y) {
+            // Whole rows: one block when the rows lie end to end, so a tall picture of narrow
+            // rows costs no call per row.
+            if (stride == width) {
+                const std::int64_t lowest = dib.topDown ? clearY : height - y;
+                std::memset(dest + stride * lowest, 0, static_cast<std::size_t>((y - clearY) * width));
+            } else {
+                for (std::int64_t row = clearY; row < y; ++row) {
+                    std::memset(rowAt(row), 0, static_cast<std::size_t>(width));
+                }
+            }
+            clearY = y;
         }
         if (clearY < height && x > clearX) {
             std::memset(rowAt(clearY) + clearX, 0, static_cast<std::size_t>(x - clearX));
@@ -601,7 +614,13 @@ void decodePixels(const DibDescription& dib, std::uint8_t* dest, std::ptrdiff_t 
         std::uint8_t* out = dest + destStride * outY;
         const std::size_t start = row * static_cast<std::size_t>(y);
         if (start >= src.size()) {
-            std::memset(out, 0, outRow);  // a row the data does not reach
+            // The rows the data does not reach; one block when the rows lie end to end.
+            if (destStride == static_cast<std::ptrdiff_t>(outRow)) {
+                const std::ptrdiff_t lowest = dib.topDown ? y : 0;
+                std::memset(dest + destStride * lowest, 0, outRow * static_cast<std::size_t>(dib.height - y));
+                break;
+            }
+            std::memset(out, 0, outRow);
             continue;
         }
         const std::uint8_t* in = src.data() + start;

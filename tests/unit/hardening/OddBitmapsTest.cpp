@@ -294,22 +294,26 @@ TEST_F(OddBitmaps, TheDecoderWritesEveryPixelWhateverItsBufferHeld)
         } catch (const platform::Error&) {
             continue;
         }
-        const std::int64_t stride = std::int64_t{dib.width} * (dib.indexed() ? 1 : 4) + 3;  // a gap after each row
-        if (dib.width == 0 || dib.height == 0 || stride * dib.height > (std::int64_t{1} << 24))
-            continue;
-        std::vector<std::uint8_t> clean(static_cast<std::size_t>(stride * dib.height), 0);
-        std::vector<std::uint8_t> dirty(clean.size(), 0xA5);
-        bitmap::decodePixels(dib, clean.data(), stride);
-        bitmap::decodePixels(dib, dirty.data(), stride);
-        for (int y = 0; y < dib.height; ++y) {
-            const auto row = static_cast<std::size_t>(stride * y);
-            const auto used = static_cast<std::size_t>(stride - 3);
-            ASSERT_TRUE(std::equal(clean.begin() + row, clean.begin() + row + used, dirty.begin() + row))
-                << "row " << y;
-            // The gap behind each row is the caller's: never written.
-            ASSERT_EQ(dirty[row + used], 0xA5) << "row " << y;
+        // Rows end to end, and rows with a gap after each.
+        for (const std::int64_t gap : {0, 3}) {
+            const std::int64_t used = std::int64_t{dib.width} * (dib.indexed() ? 1 : 4);
+            const std::int64_t stride = used + gap;
+            if (dib.width == 0 || dib.height == 0 || stride * dib.height > (std::int64_t{1} << 24))
+                continue;
+            std::vector<std::uint8_t> clean(static_cast<std::size_t>(stride * dib.height), 0);
+            std::vector<std::uint8_t> dirty(clean.size(), 0xA5);
+            bitmap::decodePixels(dib, clean.data(), stride);
+            bitmap::decodePixels(dib, dirty.data(), stride);
+            for (int y = 0; y < dib.height; ++y) {
+                const auto row = static_cast<std::ptrdiff_t>(stride * y);
+                ASSERT_TRUE(std::equal(clean.begin() + row, clean.begin() + row + used, dirty.begin() + row))
+                    << "row " << y << ", gap " << gap;
+                // The gap behind each row is the caller's: never written.
+                for (std::int64_t k = 0; k < gap; ++k)
+                    ASSERT_EQ(dirty[static_cast<std::size_t>(row + used + k)], 0xA5) << "row " << y;
+            }
+            ++decoded;
         }
-        ++decoded;
     }
-    EXPECT_GT(decoded, 300);
+    EXPECT_GT(decoded, 600);
 }
