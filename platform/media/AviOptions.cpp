@@ -161,6 +161,30 @@ std::string codecName(AVCodecID id)
 
 }  // namespace
 
+namespace {
+
+// Compressors with a rate control that misses a data rate by far (measured over ten seconds at
+// 409.6 kbit/s: Cinepak +58 to +283 %, Dirac +216 to +488 %, CineForm over ten times, Microsoft
+// Video 1 +16 to +190 %, RPZA +278 to +1400 %, Snow +21 to +38 %, SVQ1 +10 to +376 %), where the
+// others keep within a few per cent.
+bool keepsToDataRate(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_CINEPAK:
+    case AV_CODEC_ID_DIRAC:
+    case AV_CODEC_ID_CFHD:
+    case AV_CODEC_ID_MSVIDEO1:
+    case AV_CODEC_ID_RPZA:
+    case AV_CODEC_ID_SNOW:
+    case AV_CODEC_ID_SVQ1:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
 std::vector<VideoCompressor> videoCompressors(const std::string& container)
 {
     const AVOutputFormat* format = containerFormat(container);
@@ -190,6 +214,10 @@ std::vector<VideoCompressor> videoCompressors(const std::string& container)
         choice.quality = scale;
         choice.keyFrames = !intraOnly;
         choice.dataRate = !intraOnly && !lossless;
+        if (choice.dataRate && !keepsToDataRate(codec->id)) {
+            choice.dataRate = false;
+            choice.noDataRate = "It does not keep to a data rate: its size follows the pictures alone.";
+        }
         found.push_back(std::move(choice));
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });

@@ -25,6 +25,7 @@ struct VideoCompressor {
     QualityScale quality = QualityScale::None;
     bool keyFrames = false;  // the key frame interval means something to it (not intra-only)
     bool dataRate = false;   // it can keep to a data rate (not intra-only or lossless)
+    std::string noDataRate;  // why a compressor that could take one has no data rate
     // For one stream (videoCompressorsFor): what the list says of it, and why it is not offered
     // when it cannot write that stream (empty when it can).
     std::string note;

@@ -176,6 +176,35 @@ constexpr uint32_t defaultQuality = 0xFFFFFFFFu;
 // opened. Returns the per-frame quality (lambda) for quantiser-based encoders, else 0. A quality
 // with a data rate is the best the rate control may reach while it keeps to that rate. Key frames
 // and a data rate mean nothing to intra-only and lossless compressors and are left out for them.
+// Compressors that keep to a data rate only when it is constant.
+bool constantRateOnly(AVCodecID id)
+{
+    return id == AV_CODEC_ID_VP8 || id == AV_CODEC_ID_VP9 || id == AV_CODEC_ID_AV1;
+}
+
+// The MPEG family, whose rate control keeps to a rate only with a buffer and a most (without,
+// they write a third more than asked), and H.264, which without them falls short; the others
+// keep to the average alone.
+bool bufferedRate(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_MPEG1VIDEO:
+    case AV_CODEC_ID_MPEG2VIDEO:
+    case AV_CODEC_ID_MPEG4:
+    case AV_CODEC_ID_MSMPEG4V2:
+    case AV_CODEC_ID_MSMPEG4V3:
+    case AV_CODEC_ID_WMV1:
+    case AV_CODEC_ID_WMV2:
+    case AV_CODEC_ID_FLV1:
+    case AV_CODEC_ID_H263:
+    case AV_CODEC_ID_H263P:
+    case AV_CODEC_ID_H264:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int applyVideoSettings(AVCodecContext* enc, const AVCodec* encoder, const CompressOptions& record)
 {
     int lambda = 0;
@@ -205,7 +234,15 @@ int applyVideoSettings(AVCodecContext* enc, const AVCodec* encoder, const Compre
             enc->rc_buffer_size = static_cast<int>(std::min<int64_t>(cap, INT32_MAX));
         }
     } else if (capped) {
+        // The rate as the average and, where the rate control needs them to keep to it, as the
+        // most over a buffer of one second, or as a constant rate.
         enc->bit_rate = cap;
+        enc->rc_max_rate = cap;
+        enc->rc_buffer_size = static_cast<int>(std::min<int64_t>(cap, INT32_MAX));
+        if (constantRateOnly(encoder->id))
+            enc->rc_min_rate = cap;
+        else if (!bufferedRate(encoder->id))
+            enc->rc_max_rate = enc->rc_buffer_size = 0;
     }
     if (!intraOnly && (record.dwFlags & AVICOMPRESSF_KEYFRAMES) && record.dwKeyFrameEvery)
         enc->gop_size = static_cast<int>(std::min<uint32_t>(record.dwKeyFrameEvery, 1u << 20));

@@ -223,12 +223,15 @@ private:
         keyFrameEvery->setEnabled(keys && keyFrames->isChecked());
         dataRate->setEnabled(rate);
         dataRateKB->setEnabled(rate && dataRate->isChecked());
+        dataRate->setToolTip(c && !c->noDataRate.empty() ? QString::fromStdString(c->noDataRate) : QString());
         QString note;
         if (c && !c->notOffered.empty())
             note = QStringLiteral("Not offered for this movie: ") + QString::fromStdString(c->notOffered);
         else if (c && !c->note.empty())
             note = QStringLiteral("The pictures are padded for this compressor: ") + QString::fromStdString(c->note) +
                    QStringLiteral(".");
+        else if (c && !c->noDataRate.empty())
+            note = QStringLiteral("No data rate: ") + QString::fromStdString(c->noDataRate);
         compressorNote->setText(note);
         compressorNote->setVisible(!note.isEmpty());
     }

@@ -365,3 +365,35 @@ TEST(CompressPreview, TheFirstFramesByteCountIsTheCopysOwn)
     }
     EXPECT_GT(compared, 10u);
 }
+
+// Every compressor that offers the data rate keeps to it: asked 102.4 kbit/s over 10 s, the pictures
+// take within 10 % of that.
+TEST(CompressRate, EveryCompressorOfferingADataRateKeepsToIt)
+{
+    Folder folder;
+    const std::string path = folder / "moving.avi";
+    ASSERT_TRUE(
+        movietools::ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=25:duration=10 -c:v rawvideo -pix_fmt bgr24", path));
+    Source source(path);
+    const uint32_t bytesPerSecond = 12800;  // 102.4 kbit/s
+    size_t checked = 0;
+    for (const VideoCompressor& choice : videoCompressorsFor(source.video)) {
+        if (!choice.notOffered.empty() || !choice.dataRate)
+            continue;
+        SCOPED_TRACE(choice.name);
+        Record video;
+        videoRecord(video, choice.fccHandler, 0xFFFFFFFFu, AVICOMPRESSF_VALID | AVICOMPRESSF_DATARATE);
+        video.dwBytesPerSecond = bytesPerSecond;
+        const std::string target = folder / "rated.avi";
+        const movietools::SaveAttempt result = save(target, source, &video, nullptr);
+        ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
+        const movietools::Run sizes = movietools::run(
+            "ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " + movietools::quoted(target) +
+            " | awk '{s+=$1} END {print s}'");
+        const double got = std::atof(sizes.out.c_str()) / 10.0;
+        std::cout << choice.name << ": " << 100.0 * (got - bytesPerSecond) / bytesPerSecond << " %\n";
+        EXPECT_NEAR(got, bytesPerSecond, 0.1 * bytesPerSecond);
+        ++checked;
+    }
+    EXPECT_GT(checked, 5u);
+}
