@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
@@ -46,13 +48,77 @@ const xcb_format_t* formatOf(xcb_connection_t* conn, std::uint8_t depth)
     return nullptr;
 }
 
-// The shared memory segment the grabs reuse; it grows to the largest grab so far.
+// The smallest grab whose segment becomes its image (and the smallest segment made).
+constexpr std::size_t kHandOverBytes = std::size_t{1} << 20;
+
+// A shared memory segment attached to the server on one connection.
+struct Segment {
+    xcb_connection_t* conn = nullptr;
+    std::uint8_t* addr = nullptr;
+    std::size_t size = 0;
+    xcb_shm_seg_t seg = 0;
+};
+
+// Segments whose images were let go, on any thread, kept attached for the next grab. It is never
+// destroyed: an image may be let go after the program's statics are.
+class ReturnedSegments {
+public:
+    void give(const Segment& s)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_segments.push_back(s);
+    }
+
+    // One of at least `bytes` on `conn`, if any was returned; the others beyond a few are
+    // detached and let go, as are those of a connection no longer used.
+    std::optional<Segment> take(xcb_connection_t* conn, std::size_t bytes)
+    {
+        std::vector<Segment> segments;
+        {
+            const std::lock_guard lock(m_mutex);
+            segments.swap(m_segments);
+        }
+        std::optional<Segment> found;
+        std::vector<Segment> kept;
+        for (const Segment& s : segments) {
+            if (s.conn == conn && !found && s.size >= bytes) {
+                found = s;
+            } else if (s.conn == conn && kept.size() < kKept) {
+                kept.push_back(s);
+            } else {
+                if (s.conn == conn) {
+                    xcb_shm_detach(conn, s.seg);
+                }
+                shmdt(s.addr);
+            }
+        }
+        const std::lock_guard lock(m_mutex);
+        m_segments.insert(m_segments.end(), kept.begin(), kept.end());
+        return found;
+    }
+
+private:
+    static constexpr std::size_t kKept = 2;
+    std::mutex m_mutex;
+    std::vector<Segment> m_segments;
+};
+
+ReturnedSegments& returnedSegments()
+{
+    static auto* returned =
+        new ReturnedSegments;  // NOLINT(cppcoreguidelines-owning-memory): never destroyed, see above
+    return *returned;
+}
+
+// The shared memory segment the grabs read into; it grows to the largest grab so far. A grab of
+// 32-bit pixels may hand the segment over to its image (handOver), which then owns it until it is
+// let go, when the segment comes back for a later grab.
 class SharedSegment {
 public:
     ~SharedSegment()
     {
-        if (m_addr != nullptr) {
-            shmdt(m_addr);
+        if (m_current.addr != nullptr) {
+            shmdt(m_current.addr);
         }
     }
 
@@ -68,9 +134,15 @@ public:
         if (m_broken) {
             return nullptr;
         }
-        if (m_addr != nullptr && m_size >= bytes) {
-            seg = m_seg;
-            return m_addr;
+        if (m_current.addr != nullptr && m_current.size >= bytes) {
+            seg = m_current.seg;
+            return m_current.addr;
+        }
+        if (std::optional<Segment> back = returnedSegments().take(conn, bytes)) {
+            release(conn);
+            m_current = *back;
+            seg = m_current.seg;
+            return m_current.addr;
         }
         release(conn);
         const auto* ext = xcb_get_extension_data(conn, &xcb_shm_id);
@@ -78,7 +150,7 @@ public:
             m_broken = true;
             return nullptr;
         }
-        const std::size_t size = std::max<std::size_t>(bytes, 1 << 20);
+        const std::size_t size = std::max<std::size_t>(bytes, kHandOverBytes);
         const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
         if (id < 0) {
             m_broken = true;
@@ -101,11 +173,24 @@ public:
             m_broken = true;
             return nullptr;
         }
-        m_addr = static_cast<std::uint8_t*>(addr);
-        m_size = size;
-        m_seg = newSeg;
-        seg = m_seg;
-        return m_addr;
+        m_current = {conn, static_cast<std::uint8_t*>(addr), size, newSeg};
+        seg = m_current.seg;
+        return m_current.addr;
+    }
+
+    // An image of `w` × `h` 32-bit pixels, `stride` bytes a row, over the current segment, which
+    // the image now owns; the next grab reads into another.
+    QImage handOver(int w, int h, qsizetype stride, QImage::Format format)
+    {
+        auto* owned = new Segment(m_current);  // NOLINT(cppcoreguidelines-owning-memory): freed by the image's cleanup
+        m_current = {};
+        return QImage(
+            owned->addr, w, h, stride, format,
+            [](void* info) {
+                std::unique_ptr<Segment> s(static_cast<Segment*>(info));
+                returnedSegments().give(*s);
+            },
+            owned);
     }
 
     // Stops using MIT-SHM on this connection after a failed read.
@@ -114,21 +199,18 @@ public:
 private:
     void release(xcb_connection_t* conn)
     {
-        if (m_addr == nullptr) {
+        if (m_current.addr == nullptr) {
             return;
         }
         if (conn != nullptr) {
-            xcb_shm_detach(conn, m_seg);
+            xcb_shm_detach(conn, m_current.seg);
         }
-        shmdt(m_addr);
-        m_addr = nullptr;
-        m_size = 0;
+        shmdt(m_current.addr);
+        m_current = {};
     }
 
     xcb_connection_t* m_conn = nullptr;
-    std::uint8_t* m_addr = nullptr;
-    std::size_t m_size = 0;
-    xcb_shm_seg_t m_seg = 0;
+    Segment m_current;
     bool m_broken = false;
 };
 
@@ -254,6 +336,41 @@ void convertInto(const Connection& c, const std::uint8_t* data, std::size_t data
             }
         }
     }
+}
+
+// Sets the alpha byte of `pixels` 0x00RRGGBB words at `data` (page aligned), 32 bytes a step.
+void setOpaque(std::uint8_t* data, std::size_t pixels)
+{
+    using Block = std::uint32_t __attribute__((vector_size(32)));
+    constexpr std::size_t kPerBlock = sizeof(Block) / 4;
+    const Block alpha = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u,
+                         0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    std::size_t k = 0;
+    for (; k + kPerBlock <= pixels; k += kPerBlock) {
+        Block b;
+        std::memcpy(&b, data + 4 * k, sizeof b);
+        b |= alpha;
+        std::memcpy(data + 4 * k, &b, sizeof b);
+    }
+    for (; k < pixels; ++k) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, data + 4 * k, 4);
+        v |= 0xFF000000u;
+        std::memcpy(data + 4 * k, &v, 4);
+    }
+}
+
+// Whether a Z-pixmap read of depth `depth`, `w` × `h` pixels in `dataBytes`, holds exactly
+// `w` × `h` 0x00RRGGBB words in this machine's order, rows following each other.
+bool readsAsRgb32(const Connection& c, std::uint8_t depth, int w, int h, std::size_t dataBytes)
+{
+    const xcb_format_t* format = formatOf(c.conn, depth);
+    const xcb_visualtype_t* visual = rootVisual(c.screen);
+    return format != nullptr && visual != nullptr && format->bits_per_pixel == 32 && format->scanline_pad == 32 &&
+           dataBytes >= static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 &&
+           xcb_get_setup(c.conn)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST &&
+           std::endian::native == std::endian::little && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+           visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
 }
 
 }  // namespace
@@ -404,6 +521,19 @@ bool grabRootRect(const QRect& rect, QImage& target)
                 depth = reply->depth;
                 data = shm;
                 dataBytes = reply->size;
+                const std::size_t pixels = static_cast<std::size_t>(part.width()) *
+                                           static_cast<std::size_t>(part.height());
+                // Small grabs are copied out: the segment stays for the next one, rather than each
+                // small image holding a segment of its own.
+                if (part == rect && pixels * 4 >= kHandOverBytes && target.format() == QImage::Format_RGB32 &&
+                    readsAsRgb32(c, depth, part.width(), part.height(), dataBytes)) {
+                    // The server's pixels are already the image's but for the opaque alpha: set it
+                    // in place, and the segment becomes the image, with no copy out of it.
+                    setOpaque(shm, pixels);
+                    target = segment().handOver(part.width(), part.height(), static_cast<qsizetype>(part.width()) * 4,
+                                                QImage::Format_RGB32);
+                    return true;
+                }
             } else {
                 segment().markBroken();
             }

@@ -12,7 +12,9 @@
 #include <QScreen>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,6 +199,44 @@ TEST_F(Grab, WholeScreenEqualsImportAndUsesSharedMemory)
                samePixels(b.Image(), importCrop(s));
     }));
     EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(s.width(), s.height()));
+}
+
+// Whole-screen grabs kept side by side: each keeps the pixels of its own moment when the screen
+// changes and the next grab reads it, and every pixel is opaque, alpha included (the
+// comparisons above see only colour).
+TEST_F(Grab, WholeScreenGrabsKeptTogetherKeepTheirOwnPixelsAndAreOpaque)
+{
+    if (pseudoColor()) {
+        GTEST_SKIP() << "colours of a palette screen";
+    }
+    const x::Rect s = x::screenRect();
+    const QRect whole(0, 0, s.width(), s.height());
+    struct Moment {
+        const char* colour;
+        QRgb rgb;
+    };
+    const Moment moments[] = {
+        {"#102030", qRgb(0x10, 0x20, 0x30)}, {"#c0a080", qRgb(0xc0, 0xa0, 0x80)}, {"#00ff00", qRgb(0x00, 0xff, 0x00)}};
+    std::vector<bitmap::TBitmap> kept;
+    for (const Moment& m : moments) {
+        run("xsetroot", {"-solid", m.colour});
+        bitmap::TBitmap b;
+        // The top-left corner is the root's (openbox draws nothing there without a window).
+        ASSERT_TRUE(waitFor([&] {
+            return bitmap::GrabScreenRect(testsupport::x11Screen(), whole, b) && b.Image().pixel(0, 0) == m.rgb;
+        })) << m.colour;
+        kept.push_back(std::move(b));
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const QImage& image = kept[k].Image();
+        EXPECT_EQ(image.pixel(0, 0), moments[k].rgb) << moments[k].colour;
+        bool opaque = true;
+        for (int y = 0; y < image.height() && opaque; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(static_cast<const void*>(image.constScanLine(y)));
+            opaque = std::all_of(row, row + image.width(), [](QRgb v) { return qAlpha(v) == 0xFF; });
+        }
+        EXPECT_TRUE(opaque) << moments[k].colour;
+    }
 }
 
 }  // namespace
