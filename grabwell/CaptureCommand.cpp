@@ -11,16 +11,23 @@
 #include "platform/files/Temporaries.h"
 #include "platform/shell/Shell.h"
 #include "platform/x11/Windows.h"
+#include "platform/x11/Xcb.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace grabwell {
 namespace {
@@ -128,6 +135,63 @@ QString quickSave(const bitmap::TBitmap& picture)
     return placed.name;
 }
 
+// The clipboard's process tells the command's status through this pipe once the picture is
+// offered (or the capture failed); -1 when the command runs in one process.
+int g_statusPipe = -1;
+
+void reportStatus(int status)
+{
+    if (g_statusPipe < 0)
+        return;
+    const char byte = static_cast<char>(status);
+    while (write(g_statusPipe, &byte, 1) < 0 && errno == EINTR) {
+    }
+    close(g_statusPipe);
+    g_statusPipe = -1;
+}
+
+// Whether a clipboard manager runs (someone owns CLIPBOARD_MANAGER): it takes a copy of what we
+// offer when we end.
+bool clipboardManagerRuns()
+{
+    xcb_connection_t* c = platform::x11::connection();
+    if (c == nullptr)
+        return false;
+    const xcb_atom_t atom = platform::x11::internAtom(c, "CLIPBOARD_MANAGER", true);
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    auto r = platform::x11::reply(c, xcb_get_selection_owner(c, atom), &xcb_get_selection_owner_reply);
+    return r && r->owner != XCB_WINDOW_NONE;
+}
+
+// Offers `picture` on the clipboard, tells the command it succeeded, and keeps offering it until
+// another program takes the clipboard. With a clipboard manager it ends at once: Qt hands the
+// picture over to the manager as the application ends.
+void offerOnClipboard(const bitmap::TBitmap& picture)
+{
+    bitmap::PutToClipboard(picture);
+    QClipboard* board = QGuiApplication::clipboard();
+    if (!board->ownsClipboard())
+        throw Failure{QStringLiteral("the clipboard could not be taken")};
+    reportStatus(0);
+    // Nothing more is said: the command's caller may be waiting for its output to end.
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    if (clipboardManagerRuns())
+        return;
+    QEventLoop loop;
+    QObject::connect(board, &QClipboard::changed, &loop, [&loop, board](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !board->ownsClipboard())
+            loop.quit();
+    });
+    if (board->ownsClipboard())
+        loop.exec();
+}
+
 int capture(const CaptureRequest& request)
 {
     // Refused at once rather than after the delay; the write itself checks again.
@@ -140,16 +204,59 @@ int capture(const CaptureRequest& request)
     const bitmap::TBitmap picture = grab(*source, request);
     if (!request.output.isEmpty()) {
         writeOutput(picture, request);
+    } else if (request.clipboard) {
+        offerOnClipboard(picture);
     } else {
         say(stdout, quickSave(picture));
     }
     return 0;
 }
 
+// With --clipboard the picture is offered by a process of its own, as the clipboard's owner must
+// stay to hand it out: the command itself ends once it is offered, with the status that process
+// reports (or its exit status, should it end without reporting). Returns -1 in that process, the
+// command's status in the command.
+int splitForClipboard()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
+    }
+    if (child == 0) {
+        close(fds[0]);
+        g_statusPipe = fds[1];
+        // Not ended with the terminal or the shortcut's session that started the command.
+        setsid();
+        return -1;
+    }
+    close(fds[1]);
+    char byte = 1;
+    ssize_t got = 0;
+    while ((got = read(fds[0], &byte, 1)) < 0 && errno == EINTR) {
+    }
+    close(fds[0]);
+    if (got == 1)
+        return static_cast<unsigned char>(byte);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) != 0 ? WEXITSTATUS(status) : 1;
+}
+
 }  // namespace
 
 int runCaptureCommand(int argc, char** argv, const CaptureRequest& request)
 {
+    if (request.clipboard) {
+        const int status = splitForClipboard();
+        if (status >= 0)
+            return status;
+    }
     platform::capture::preferQtPlatform();
     // Without a display the command ends here with one line and status 1.
     platform::DisplayOpening opening(QStringLiteral("grabwell"), argc, argv);
@@ -158,14 +265,16 @@ int runCaptureCommand(int argc, char** argv, const CaptureRequest& request)
     QApplication::setApplicationName(QStringLiteral("grabwell"));
     // Whatever end the process meets, no temporary of ours stays behind.
     platform::installExitCleanup();
+    int status = 1;
     try {
-        return capture(request);
+        status = capture(request);
     } catch (const Failure& f) {
         say(stderr, QStringLiteral("grabwell: ") + f.message);
     } catch (const std::exception& e) {
         say(stderr, QStringLiteral("grabwell: ") + QString::fromLocal8Bit(e.what()));
     }
-    return 1;
+    reportStatus(status);
+    return status;
 }
 
 }  // namespace grabwell

@@ -7,8 +7,8 @@
 # its name printed; failures say why on standard error with status 1.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../script.sh" gw-command
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-mkdir -p "$HOME"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/home/runtime"
+mkdir -p -m 700 "$HOME" "$XDG_RUNTIME_DIR"
 grabwell="$build/grabwell/grabwell"
 
 xterm -geometry 40x10+60+50 -title cmd-target -e 'printf "capture me\n"; exec sleep 600' &
@@ -75,7 +75,7 @@ grep -q 'kept.png exists; --overwrite replaces it' "$work/err" || fail "the refu
 import -window root "$work/now-ref.png"
 run 0 --capture root --output "$work/kept.png" --overwrite
 same "$work/kept.png" "$work/now-ref.png"
-[ -z "$(ls -A "$work" | grep -v -e '\.png$' -e '\.bmp$' -e '^home$' -e '^out$' -e '^err$' -e '^runtime-')" ] ||
+[ -z "$(ls -A "$work" | grep -v -e '\.png$' -e '\.bmp$' -e '^home$' -e '^out$' -e '^err$')" ] ||
   fail "something was left beside the files: $(ls -A "$work")"
 
 # Quick save: numbered in the pictures folder, the name on standard output.
@@ -91,4 +91,24 @@ grep -q 'no window 0x7fffff0' "$work/err" || fail "a missing window says: $(cat 
 [ ! -e "$work/none.png" ] || fail "a failed capture wrote a file"
 run 1 --capture root --output "$work/no-such-folder/x.png"
 grep -q 'no-such-folder' "$work/err" || fail "a missing folder says: $(cat "$work/err")"
-echo "ok: root, window, frame, active window, region, refusal, overwrite and quick save"
+# The clipboard: the command ends once the picture is offered; a process of its own offers it
+# (read here with xclip after the command has ended) until another program takes the clipboard.
+xclip -selection clipboard -o -t TARGETS >/dev/null 2>&1 && fail "the clipboard is owned before the test"
+import -window "$target" "$work/clip-ref.png"
+run 0 --capture window --window "$target" --inside --clipboard -display "$DISPLAY"
+[ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "the clipboard's command said: $(cat "$work/out" "$work/err")"
+offering() { pgrep -f -- "^$grabwell --capture window --window $target --inside --clipboard -display $DISPLAY\$" >/dev/null; }
+offering || fail "no process offers the picture"
+xclip -selection clipboard -o -t image/png >"$work/clip.png" || fail "xclip cannot read the clipboard"
+same "$work/clip.png" "$work/clip-ref.png"
+printf 'taken' >"$work/taken.txt"
+xclip -quiet -selection clipboard -i "$work/taken.txt" >/dev/null 2>&1 &
+taker=$!
+wait_for 30 sh -c '! pgrep -f -- "$1" >/dev/null' sh "^$grabwell --capture window --window $target --inside --clipboard -display $DISPLAY\$" ||
+  fail "the clipboard's process still runs after another program took the clipboard"
+[ "$(xclip -selection clipboard -o)" = taken ] || fail "the clipboard does not hold the other program's text"
+kill "$taker"
+# A failed capture for the clipboard fails the command itself.
+run 1 --capture window --window 0x7fffff0 --clipboard
+grep -q 'no window 0x7fffff0' "$work/err" || fail "a missing window for the clipboard says: $(cat "$work/err")"
+echo "ok: root, window, frame, active window, region, refusal, overwrite, quick save and clipboard"
