@@ -273,7 +273,8 @@ QString hint(const QWidget* control)
 
 void installMouseRouting()
 {
-    static MouseRouter* router = nullptr;
+    // The router goes with its application; one made later gets a router of its own.
+    static QPointer<MouseRouter> router;
     if (router || !qApp)
         return;
     router = new MouseRouter;
