@@ -3,9 +3,6 @@
 
 #include "platform/app/Application.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -434,21 +431,6 @@ void TMRPanel::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
     if (event->button() == Qt::LeftButton && OnDblClick)
         platform::guarded([this] { OnDblClick(this); });
-}
-
-void TMRPanel::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (OnDroped && event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void TMRPanel::dropEvent(QDropEvent* event)
-{
-    TMessage message;
-    message.Msg = platform::WM_DROPFILES;
-    if (OnDroped)
-        platform::guarded([&] { OnDroped(this, message); });
-    event->acceptProposedAction();
 }
 
 }  // namespace controls

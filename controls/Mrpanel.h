@@ -8,7 +8,7 @@
 // - a word-wrapped caption placed at the top, middle or bottom (VerticalAlignment);
 // - a frame of its own (CBorderStyle); a sizeable frame can be dragged to resize the panel;
 // - dragging the panel within its parent by its surface (Moveable);
-// - the events OnResize, OnMove, OnPaint, OnNCHitTest and OnDroped.
+// - the events OnResize, OnMove, OnPaint and OnNCHitTest.
 #include "platform/forms/Align.h"
 #include "platform/forms/Colors.h"
 #include "platform/forms/Events.h"
@@ -23,7 +23,6 @@ class QPainter;
 namespace controls {
 
 using platform::TColor;
-using platform::TMessage;
 using platform::TWMNCHitTest;
 
 enum TSide { sdLeft, sdTop, sdRight, sdBottom };
@@ -60,7 +59,6 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TBorderStyle { bsNone, bsSingle };
 
 using TWMNCHITTESTEvent = std::function<TWMNCHitTest(QObject* sender, TWMNCHitTest& M)>;
-using TWMNDropFilesEvent = std::function<TMessage(QObject* sender, TMessage& M)>;
 
 class TMRPanel : public platform::Aligned<QWidget>, public platform::AlignParent, public platform::HitTestTarget {
     Q_OBJECT
@@ -111,7 +109,6 @@ public:
     platform::TNotifyEvent OnMove;
     platform::TNotifyEvent OnPaint;
     TWMNCHITTESTEvent OnNCHitTest;
-    TWMNDropFilesEvent OnDroped;
     platform::TNotifyEvent OnClick;
     platform::TNotifyEvent OnDblClick;
     platform::TMouseEvent OnMouseDown;
@@ -130,8 +127,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     int frameWidth() const;

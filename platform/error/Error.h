@@ -16,7 +16,6 @@ enum class ErrorKind {
     Window,          // an X window vanished or cannot be reached
     Avi,             // reading or writing a movie failed
     Memory,          // a block cannot be had
-    Other,
 };
 
 class Error : public std::runtime_error {

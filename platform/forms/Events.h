@@ -50,7 +50,6 @@ enum HitTestCode : std::int32_t {
 };
 
 constexpr std::uint16_t WM_NCHITTEST = 0x0084;
-constexpr std::uint16_t WM_DROPFILES = 0x0233;
 
 // The hit-test message: where the pointer is and, once answered, the result.
 struct TWMNCHitTest {
@@ -59,14 +58,6 @@ struct TWMNCHitTest {
     std::int32_t XPos = 0;
     std::int32_t YPos = 0;
     std::int32_t Result = HTNOWHERE;
-};
-
-// A general message record.
-struct TMessage {
-    std::uint16_t Msg = 0;
-    std::uint16_t WParam = 0;
-    std::int32_t LParam = 0;
-    std::int32_t Result = 0;
 };
 
 }  // namespace platform
