@@ -53,6 +53,7 @@ private:
     void readSerially(SourceReader& reader);
     int16_t answerOf(int16_t callbackAnswer);
     void flush(Lane& lane, LaneSink& sink);
+    void checkSource(const std::string& source, const ff::FileState& before) const;
 
     // The writer's part (CopyWriter), on the calling thread.
     void write(int lane, AVPacket* packet) override;
@@ -379,6 +380,7 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
         if (streams[i]->path() != source)
             fail("The streams to save come from different files.");
     openFiles(streams, count);
+    const ff::FileState sourceState = ff::fileStateOf(m_input.get());
     m_lanes.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         addLane(*streams[i], *options[i]);
@@ -396,13 +398,19 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
     // when nothing is to be read, everything happens here in turn. The packets are the same.
     const bool staged = !m_stopped && g_saveThreads.load() != 1;
     SourceReader reading = reader(source);
-    if (staged)
-        runStaged(m_lanes, reading, *this, dealtDecoders());
-    else if (!m_stopped)
-        readSerially(reading);
+    try {
+        if (staged)
+            runStaged(m_lanes, reading, *this, dealtDecoders());
+        else if (!m_stopped)
+            readSerially(reading);
+    } catch (const Error&) {
+        checkSource(source, sourceState);  // a failure the change brought about says so
+        throw;
+    }
     const SaveSummary abandoned{SaveOutcome::Abandoned, m_skipped.load()};
     if (m_abandoned)
         return abandoned;  // the temporary goes with the saver
+    checkSource(source, sourceState);
     for (const std::unique_ptr<Lane>& lane : m_lanes) {
         if (!staged || lane->setup.copy)
             flush(*lane, *this);  // the stages flushed their own lanes
@@ -437,6 +445,14 @@ void Saver::keepStartDelays()
     }
     if (!writeStreamStarts(m_file->fd(), starts))
         fail("Cannot write " + m_target + ": its stream headers could not be completed.");
+}
+
+// A source truncated, written or replaced under its name while it was read gives a copy of part
+// of one file or of another: such a copy fails, and the target stays as it was.
+void Saver::checkSource(const std::string& source, const ff::FileState& before) const
+{
+    if (!ff::unchangedSince(m_input.get(), source, before))
+        fail("The source changed while it was being copied.");
 }
 
 SourceReader Saver::reader(const std::string& source) const

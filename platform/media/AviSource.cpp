@@ -329,6 +329,29 @@ Input reopenInput(const PSourceStream* streams, int count)
     return input;
 }
 
+FileState fileStateOf(const AVFormatContext* input)
+{
+    FileState state;
+    struct stat st {};
+    const auto* io = static_cast<const FileIo*>(input->opaque);
+    if (io && ::fstat(io->fd, &st) == 0) {
+        state.device = st.st_dev;
+        state.inode = st.st_ino;
+        state.size = st.st_size;
+        state.modified = st.st_mtim;
+    }
+    return state;
+}
+
+bool unchangedSince(const AVFormatContext* input, const std::string& path, const FileState& before)
+{
+    const FileState now = fileStateOf(input);
+    struct stat named {};
+    return ::stat(path.c_str(), &named) == 0 && named.st_dev == before.device && named.st_ino == before.inode &&
+           now.inode == before.inode && now.size == before.size && now.modified.tv_sec == before.modified.tv_sec &&
+           now.modified.tv_nsec == before.modified.tv_nsec;
+}
+
 }  // namespace ff
 
 SourceFile openSource(const std::string& fileName)

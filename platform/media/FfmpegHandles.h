@@ -12,6 +12,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/types.h>
+
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -94,6 +97,19 @@ Input openInput(const std::string& path, std::string* error, bool* unrecognised 
 // same type, and each of `streams` with the same format. Throws platform::Error when it cannot
 // be read or has changed.
 Input reopenInput(const std::shared_ptr<const SourceStream>* streams, int count);
+
+// What a source file is at one moment: which file, how long, when last written.
+struct FileState {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+};
+// The state of the file `input` (from openInput) reads, through its own descriptor.
+FileState fileStateOf(const AVFormatContext* input);
+// Whether `path` still names the file `input` reads and that file is as it was at `before`
+// (neither truncated, grown or written, nor replaced under its name).
+bool unchangedSince(const AVFormatContext* input, const std::string& path, const FileState& before);
 
 // The first stream of `type` that is real media (not a cover picture), or -1.
 int findStream(const AVFormatContext* input, AVMediaType type, int nth = 0);

@@ -248,3 +248,66 @@ TEST(SourceChecks, PacketsThatDoNotDecodeAreLeftOutCountedAndTheRestIsWritten)
         EXPECT_EQ(movietools::decodeMessages(target), "");
     }
 }
+
+// A source truncated or replaced under its name while a copy reads it: the copy fails saying so,
+// on one thread and on several, and the older target is left byte for byte as it was (ffprobe
+// still reads all of it), with no file left beside it.
+TEST(SourceChecks, ASourceThatChangesDuringTheCopyFailsItAndTheOldTargetStays)
+{
+    Folder folder;
+    const std::string path = folder / "source.avi";
+    const std::string args = movietools::videoInput(4, 25, "160x120") + " " + movietools::audioInput(4) +
+                             " -c:v mjpeg -c:a pcm_s16le";
+    const std::string target = folder / "old.avi";
+    ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(1, 25, "64x48") + " -c:v mjpeg", target));
+    const std::string oldBytes = readFile(target);
+    const std::string oldPackets = movietools::packetHashes(target);
+    ASSERT_FALSE(oldPackets.empty());
+    const std::string other = folder / "other.avi";
+
+    enum class Change { Truncated, Replaced };
+    struct Case {
+        const char* name;
+        Change change;
+        int threads;
+    } cases[] = {
+        {"truncated, one thread", Change::Truncated, 1},
+        {"truncated, staged", Change::Truncated, 0},
+        {"replaced by a rename, one thread", Change::Replaced, 1},
+        {"replaced by a rename, staged", Change::Replaced, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(movietools::ffmpeg(args, path));
+        if (c.change == Change::Replaced) {
+            ASSERT_TRUE(movietools::ffmpeg(args + " -q:v 20", other));
+        }
+        Source source(path);
+        ASSERT_TRUE(source.video && source.audio);
+        Record video, audio;
+        videoRecord(video, fourCC("MJPG"));
+        audioRecord(audio, source.audio->format());
+        bool changed = false;
+        const SaveCallback changeAtAThird = [&](int16_t percent) -> int16_t {
+            if (!changed && percent >= 30) {
+                changed = true;
+                if (c.change == Change::Truncated)
+                    fs::resize_file(path, fs::file_size(path) * 15 / 100);
+                else
+                    fs::rename(other, path);
+            }
+            return saveGoOn;
+        };
+        setSaveThreads(c.threads);
+        const movietools::SaveAttempt saved = save(target, source, &video, &audio, changeAtAThird);
+        setSaveThreads(0);
+        EXPECT_TRUE(changed) << "the copy never reached a third";
+        EXPECT_FALSE(saved.outcome) << "a copy of a changed source was reported as written";
+        EXPECT_EQ(saved.reason, "The source changed while it was being copied.");
+        EXPECT_TRUE(readFile(target) == oldBytes) << "the old target was replaced";
+        EXPECT_EQ(movietools::packetHashes(target), oldPackets);
+        EXPECT_EQ(folderNames(folder), (std::vector<std::string>{"old.avi", "source.avi"}))
+            << "a file was left beside the target";
+        fs::remove(path);
+    }
+}
