@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace squeezel {
 
 TGauge::TGauge(QWidget* parent) : platform::Aligned<QWidget>(parent)
@@ -64,6 +66,22 @@ void TGauge::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.setPen(platform::toQColor(m_fontColor));
     painter.drawText(area, Qt::AlignCenter, QStringLiteral("%1%").arg(PercentDone()));
+    if (!m_detail.isEmpty()) {
+        QFont small = font();
+        small.setBold(false);
+        small.setPixelSize(std::max(8, height() / 5));
+        painter.setFont(small);
+        painter.drawText(area.adjusted(3, 1, -3, -1), Qt::AlignRight | Qt::AlignBottom, m_detail);
+    }
+}
+
+void TGauge::setDetail(const QString& detail)
+{
+    if (detail == m_detail)
+        return;
+    m_detail = detail;
+    setAccessibleDescription(detail);
+    update();
 }
 
 }  // namespace squeezel

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TGauge: a horizontal progress bar from MinValue to MaxValue, drawn in ForeColor over
-// BackColor, with the percentage done written across it in the gauge's font colour.
+// BackColor, with the percentage done written across it in the gauge's font colour, and a detail
+// line under it.
 #include "platform/forms/Align.h"
 #include "platform/forms/Colors.h"
 
@@ -28,6 +29,9 @@ public:
     void setBackColor(platform::TColor color);
     platform::TColor FontColor() const { return m_fontColor; }
     void setFontColor(platform::TColor color);
+    // A line in a small font at the gauge's lower right (the save's pace); empty draws none.
+    QString Detail() const { return m_detail; }
+    void setDetail(const QString& detail);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +43,7 @@ private:
     platform::TColor m_foreColor = platform::clBlack;
     platform::TColor m_backColor = platform::clWhite;
     platform::TColor m_fontColor = platform::clBlack;
+    QString m_detail;
 };
 
 }  // namespace squeezel

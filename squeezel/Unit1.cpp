@@ -342,8 +342,28 @@ void TForm1::SaveCompressed()
     MRPanel1->show();
     setWindowTitle(QStringLiteral("Saving ") + target + QStringLiteral(" ... "));
     m_save = new SaveRun(*this, target, this);
-    connect(m_save, &SaveRun::progressed, Gauge1, &TGauge::setProgress);
+    showPace();
+    connect(m_save, &SaveRun::progressed, this, [this](int percent) {
+        Gauge1->setProgress(percent);
+        Gauge1->setDetail(m_saveClock.line(Gauge1->PercentDone(), HasVideo ? VideoInfo.dwLength : 0));
+    });
     connect(m_save, &SaveRun::finished, this, [this] { platform::guarded([this] { saveFinished(); }); });
+}
+
+// The pace line from the save's start on, renewed every second so that a compressor still at
+// its first percent shows the time it has taken.
+void TForm1::showPace()
+{
+    m_saveClock.start();
+    if (!m_paceTimer) {
+        m_paceTimer = new QTimer(this);
+        m_paceTimer->setInterval(1000);
+        connect(m_paceTimer, &QTimer::timeout, this, [this] {
+            Gauge1->setDetail(m_saveClock.line(Gauge1->PercentDone(), HasVideo ? VideoInfo.dwLength : 0));
+        });
+    }
+    Gauge1->setDetail(m_saveClock.line(0, 0));
+    m_paceTimer->start();
 }
 
 void TForm1::saveFinished()
@@ -353,6 +373,8 @@ void TForm1::saveFinished()
     SaveRun* done = std::exchange(m_save, nullptr);
     const QString target = done->target();
     setWindowTitle(sourceName());
+    m_paceTimer->stop();
+    Gauge1->setDetail({});
     Gauge1->setProgress(0);
     MRPanel1->hide();
     setCommandsEnabled(true);

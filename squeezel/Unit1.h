@@ -31,6 +31,7 @@
 //   SaveDialog         the save dialog of the copy               -                       SaveCompressed
 #include "squeezel/AviState.h"
 #include "squeezel/Gauge.h"
+#include "squeezel/SaveClock.h"
 #include "squeezel/SaveRun.h"
 #include "controls/Abbtn.h"
 #include "controls/Mrpanel.h"
@@ -43,6 +44,8 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QShortcut;
+
+class QTimer;
 
 namespace squeezel {
 
@@ -104,11 +107,14 @@ private:
     void FormClose();
     void setCommandsEnabled(bool enabled);
     void saveFinished();
+    void showPace();
     bool isTheSource(const QString& target) const;
 
     QWidget* m_client = nullptr;
     QShortcut* m_escape = nullptr;  // Escape during a save: Cancel
     SaveRun* m_save = nullptr;      // the save being written, a child of the window
+    SaveClock m_saveClock;          // the save's pace, beside the gauge
+    QTimer* m_paceTimer = nullptr;  // renews the pace line every second while a save runs
     bool m_closed = false;
     QString m_saveOfferedFor;  // the source whose folder the save dialog was last set to
 };

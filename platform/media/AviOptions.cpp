@@ -183,6 +183,22 @@ bool keepsToDataRate(AVCodecID id)
     }
 }
 
+// Compressors far slower than a movie plays, measured at 320 x 240 on one core of a 15-core
+// machine under a load of 30: Cinepak 11 pictures a second, AV1 1.6; every other compressor 50
+// or more (VP9 52, SVQ1 and Snow over 200, MPEG-4 over 600).
+const char* slowness(AVCodecID id)
+{
+    switch (id) {
+    case AV_CODEC_ID_CINEPAK:
+        return "It compresses about 11 pictures a second at 320 \u00d7 240 on one core: slower than most movies play.";
+    case AV_CODEC_ID_AV1:
+        return "It compresses about 2 pictures a second at 320 \u00d7 240 on one core: ten seconds of movie take "
+               "minutes.";
+    default:
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 std::vector<VideoCompressor> videoCompressors(const std::string& container)
@@ -214,6 +230,10 @@ std::vector<VideoCompressor> videoCompressors(const std::string& container)
         choice.quality = scale;
         choice.keyFrames = !intraOnly;
         choice.dataRate = !intraOnly && !lossless;
+        if (const char* slow = slowness(codec->id)) {
+            choice.name += ", slow";
+            choice.slow = slow;
+        }
         if (choice.dataRate && !keepsToDataRate(codec->id)) {
             choice.dataRate = false;
             choice.noDataRate = "It does not keep to a data rate: its size follows the pictures alone.";

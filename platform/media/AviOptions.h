@@ -26,6 +26,7 @@ struct VideoCompressor {
     bool keyFrames = false;  // the key frame interval means something to it (not intra-only)
     bool dataRate = false;   // it can keep to a data rate (not intra-only or lossless)
     std::string noDataRate;  // why a compressor that could take one has no data rate
+    std::string slow;        // how slow a compressor far slower than a movie plays is (its name says ", slow")
     // For one stream (videoCompressorsFor): what the list says of it, and why it is not offered
     // when it cannot write that stream (empty when it can).
     std::string note;

@@ -232,6 +232,9 @@ private:
                    QStringLiteral(".");
         else if (c && !c->noDataRate.empty())
             note = QStringLiteral("No data rate: ") + QString::fromStdString(c->noDataRate);
+        if (c && !c->slow.empty() && c->notOffered.empty())
+            note += (note.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("Slow: ") +
+                    QString::fromStdString(c->slow);
         compressorNote->setText(note);
         compressorNote->setVisible(!note.isEmpty());
     }

@@ -99,6 +99,9 @@ TEST(SettingsDialog, OffersTheCompressorsAndSoundFormatsAviHolds)
         EXPECT_TRUE(all.contains(fcc)) << fcc;
     EXPECT_TRUE(all.contains("Ut Video")) << "Ut Video";
     EXPECT_TRUE(all.contains("Microsoft Video 1")) << "MS Video 1";
+    // A compressor far slower than movies play says so in the list; a fast one does not.
+    EXPECT_TRUE(all.contains("(cvid), slow")) << "Cinepak";
+    EXPECT_FALSE(all.contains("(MJPG), slow"));
     ASSERT_GE(audio.size(), 4);
     EXPECT_EQ(audio.mid(0, 4), (QStringList{"No Recompression", "PCM 8-bit", "PCM 16-bit", "PCM 24-bit"}));
     const QString sounds = audio.join('\n');

@@ -392,11 +392,15 @@ TEST(SqueezelWindow, TheWindowAnswersWhileASaveRunsAndTheGaugeFollowsTheWriter)
     struct Seen : QObject {
         TForm1* form = nullptr;
         std::vector<int> gaugePainted;  // the gauge's value at each paint while saving
+        QString pace;                   // the pace line beside the gauge, last painted with a rate
         bool eventFilter(QObject* o, QEvent* e) override
         {
             if (e->type() == QEvent::Paint && o == form->Gauge1 && form->saving() &&
                 (gaugePainted.empty() || gaugePainted.back() != form->Gauge1->Progress()))
                 gaugePainted.push_back(form->Gauge1->Progress());
+            if (e->type() == QEvent::Paint && o == form->Gauge1 && form->saving() &&
+                form->Gauge1->Detail().contains(QStringLiteral("frames/s")))
+                pace = form->Gauge1->Detail();
             return false;
         }
     } seen;
@@ -428,6 +432,32 @@ TEST(SqueezelWindow, TheWindowAnswersWhileASaveRunsAndTheGaugeFollowsTheWriter)
     EXPECT_TRUE(std::is_sorted(seen.gaugePainted.begin(), seen.gaugePainted.end()));
     EXPECT_GT(seen.gaugePainted.back(), seen.gaugePainted.front());
     EXPECT_EQ(frames(folder / "copy.avi"), 200);
+    // Beside the gauge, the save's pace: elapsed, left, pictures a second; gone afterwards.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+:\\d\\d elapsed, \\d+:\\d\\d left, [\\d.]+ frames/s$"))
+                    .match(seen.pace)
+                    .hasMatch())
+        << seen.pace.toStdString();
+    EXPECT_TRUE(form.Gauge1->Detail().isEmpty());
+}
+
+TEST(SqueezelWindow, ThePaceLineSaysElapsedLeftAndRate)
+{
+    struct Case {
+        int64_t elapsedMs;
+        int percent;
+        uint32_t frames;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, 0, 250, "0:00 elapsed"},
+        {12400, 0, 250, "0:12 elapsed"},
+        {12000, 40, 250, "0:12 elapsed, 0:18 left, 8.3 frames/s"},
+        {2000, 50, 1000, "0:02 elapsed, 0:02 left, 250 frames/s"},
+        {3723000, 50, 0, "1:02:03 elapsed, 1:02:03 left"},
+        {5000, 100, 100, "0:05 elapsed, 0:00 left, 20 frames/s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(squeezel::saveProgressLine(c.elapsedMs, c.percent, c.frames).toStdString(), c.line);
 }
 
 // A window destroyed while its copy is written (the program ending) abandons the copy and waits
