@@ -2,6 +2,7 @@
 #include "squeezel/SaveClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace squeezel {
 
@@ -31,7 +32,7 @@ QString saveProgressLine(int64_t elapsedMs, int percent, uint32_t frames)
     if (frames > 0) {
         const double perSecond = static_cast<double>(frames) * percent / 100.0 /
                                  (static_cast<double>(elapsedMs) / 1000.0);
-        line += perSecond >= 10 ? QStringLiteral(", %1 frames/s").arg(static_cast<int64_t>(perSecond + 0.5))
+        line += perSecond >= 10 ? QStringLiteral(", %1 frames/s").arg(std::lround(perSecond))
                                 : QStringLiteral(", %1 frames/s").arg(perSecond, 0, 'f', 1);
     }
     return line;
