@@ -2,6 +2,7 @@
 #include "platform/media/AviOptions.h"
 
 #include "platform/media/EncoderChoice.h"
+#include "platform/media/SaveLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -289,8 +290,7 @@ SoundCatalogue soundCatalogue(const std::string& container)
     std::set<AVCodecID> seen;
     const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
     // Encoders that refuse a rate say so through FFmpeg's log: kept out of the programs' output.
-    const int level = av_log_get_level();
-    av_log_set_level(AV_LOG_QUIET);
+    const QuietFfmpegLog quiet;
     void* it = nullptr;
     while (const AVCodec* codec = av_codec_iterate(&it)) {
         if (codec->type != AVMEDIA_TYPE_AUDIO || !av_codec_is_encoder(codec))
@@ -340,7 +340,6 @@ SoundCatalogue soundCatalogue(const std::string& container)
         }
         others.push_back(std::move(choice));
     }
-    av_log_set_level(level);
     std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     out.offered.insert(out.offered.end(), others.begin(), others.end());
     std::sort(out.notOffered.begin(), out.notOffered.end(),

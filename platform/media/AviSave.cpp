@@ -11,6 +11,7 @@
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/SaveCodecs.h"
 #include "platform/media/SaveLanes.h"
+#include "platform/media/SaveLog.h"
 #include "platform/media/StagedCopy.h"
 #include "platform/error/Error.h"
 #include "platform/files/ReplacementFile.h"
@@ -609,6 +610,7 @@ SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallba
 {
     if (!fileName || !*fileName || handler || count <= 0 || !streams || !options)
         fail("Nothing to save.");
+    routeFfmpegLog();
     for (int i = 0; i < count; ++i)
         if (!streams[i] || !options[i])
             fail("Nothing to save.");

@@ -2,6 +2,7 @@
 #include "platform/media/AviSource.h"
 
 #include "platform/media/FfmpegHandles.h"
+#include "platform/media/SaveLog.h"
 #include "platform/error/Error.h"
 
 extern "C" {
@@ -261,8 +262,8 @@ void InputCloser::operator()(AVFormatContext* c) const
 
 Input openInput(const std::string& path, std::string* error, bool* unrecognised)
 {
-    // FFmpeg's own chatter stays out of the programs' output; failures come back as results.
-    av_log_set_level(AV_LOG_ERROR);
+    // FFmpeg's own messages go to the saving area's log; failures come back as results.
+    routeFfmpegLog();
     const int fd = openRegularFile(path);
     if (fd < 0) {
         if (error)

@@ -4,6 +4,7 @@
 #include "platform/media/EncoderChoice.h"
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/SaveCodecs.h"
+#include "platform/media/SaveLog.h"
 #include "platform/error/Error.h"
 
 extern "C" {
@@ -21,20 +22,13 @@ using namespace save;
 
 namespace {
 
-// Decoders that find fault with a trial picture say so through FFmpeg's log, often while still
-// giving a picture: the trial counts those messages.
-std::atomic<int> g_trialComplaints{0};
-
-void countComplaints(void*, int level, const char*, va_list)
-{
-    if (level <= AV_LOG_ERROR)
-        ++g_trialComplaints;
-}
 
 // Whether the started compressor writes a black picture that its decoder reads back without a
 // complaint: some compressors take a size at the start and fail on the first picture, and some
 // write what their decoder rejects.
-bool writesAndReadsBack(AVCodecContext* enc)
+// Decoders that find fault with a trial picture say so through FFmpeg's log, often while still
+// giving a picture: the trial counts those messages in `log`.
+bool writesAndReadsBack(AVCodecContext* enc, QuietFfmpegLog& log)
 {
     ff::Frame picture = ff::makeFrame();
     picture->format = enc->pix_fmt;
@@ -65,12 +59,12 @@ bool writesAndReadsBack(AVCodecContext* enc)
     if (copied < 0)
         return false;
     dec->thread_count = 1;
-    g_trialComplaints = 0;
+    log.clear();
     bool fine = avcodec_open2(dec.get(), back, nullptr) >= 0 && avcodec_send_packet(dec.get(), packet.get()) >= 0 &&
                 avcodec_send_packet(dec.get(), nullptr) >= 0;
     ff::Frame decoded = ff::makeFrame();
     fine = fine && avcodec_receive_frame(dec.get(), decoded.get()) >= 0;
-    return fine && g_trialComplaints == 0;
+    return fine && log.errors() == 0;
 }
 
 }  // namespace
@@ -95,13 +89,8 @@ std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, co
     char rate[32];
     std::snprintf(rate, sizeof rate, "%g", av_q2d(av_inv_q(timeBase)));
     // The compressors that refuse say why through FFmpeg's log: kept out of the programs' output
-    // while they are tried, whichever way the trying ends.
-    struct QuietLog {
-        QuietLog() { av_log_set_callback(countComplaints); }
-        ~QuietLog() { av_log_set_callback(av_log_default_callback); }
-        QuietLog(const QuietLog&) = delete;
-        QuietLog& operator=(const QuietLog&) = delete;
-    } quiet;
+    // while they are tried on this thread, whichever way the trying ends.
+    QuietFfmpegLog quiet;
     const AVOutputFormat* target = av_guess_format(container.c_str(), nullptr, nullptr);
     for (VideoCompressor& choice : list) {
         if (choice.fccHandler == 0) {
@@ -128,7 +117,7 @@ std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, co
         // only the source's size tries the source's.
         StartedCompressor small = started.enc ? tryAt(32 + par->width % 32, 32 + par->height % 32, timeBase)
                                               : StartedCompressor{};
-        if (started.enc && !writesAndReadsBack(small.enc ? small.enc.get() : started.enc.get())) {
+        if (started.enc && !writesAndReadsBack(small.enc ? small.enc.get() : started.enc.get(), quiet)) {
             choice.notOffered = "It cannot write pictures of " + size + " that can be read back.";
             continue;
         }
