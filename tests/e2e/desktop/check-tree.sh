@@ -7,7 +7,8 @@
 # every icon the entries name is there as SVG and as PNG of each size, at that size; and each entry's Exec line, run as a desktop runs it (field codes filled in), starts
 # its program from ROOT, Squeezel's with a movie it then shows in its caption, and the window
 # carries the entry's icon (its 32 x 32 _NET_WM_ICON is the tree's 32 x 32 PNG, pixel for pixel)
-# and the entry's StartupWMClass in its WM_CLASS.
+# and the entry's StartupWMClass in its WM_CLASS. Each of the entry's actions, run the same way,
+# quick-saves a capture and prints the file's name.
 # Needs a display (run it under tests/e2e/with-x.sh).
 set -euo pipefail
 root=$(cd "${1:?usage: check-tree.sh ROOT}" && pwd)
@@ -69,10 +70,17 @@ png_icon() {
     END { for (k = 0; k + 3 < n; k += 4) { a = b[k + 3]; printf "%.0f\n", a * 16777216 + (a == 255 ? b[k] * 65536 + b[k + 1] * 256 + b[k + 2] : 0) } }'
 }
 
+# key ENTRY GROUP KEY: the key's value in that group of the entry.
+key() {
+  awk -v group="[$2]" -v key="$3" '
+    /^\[/ { inside = ($0 == group) }
+    inside && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }' "$1"
+}
+
 movie="$work/a movie.avi"
 ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=160x120:rate=10:duration=1 -c:v mjpeg "$movie"
 for entry in "${entries[@]}"; do
-  icon=$(sed -n 's/^Icon=//p' "$entry")
+  icon=$(key "$entry" "Desktop Entry" Icon)
   [ -f "$root/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon"
   for size in 16 24 32 48 64 128 256; do
     png="$root/share/icons/hicolor/${size}x${size}/apps/$icon.png"
@@ -82,7 +90,7 @@ for entry in "${entries[@]}"; do
 
   # The Exec line as a desktop runs it: split into words, %f filled with a file, %% kept as %,
   # other field codes dropped.
-  exec_line=$(sed -n 's/^Exec=//p' "$entry")
+  exec_line=$(key "$entry" "Desktop Entry" Exec)
   read -r -a words <<<"$exec_line"
   cmd=()
   takes_file=0
@@ -94,7 +102,7 @@ for entry in "${entries[@]}"; do
       *) cmd+=("$w") ;;
     esac
   done
-  if [ "$takes_file" = 1 ]; then caption="^$(printf '%s' "$movie" | sed 's/[.]/\\./g')\$"; else caption="^$(sed -n 's/^Name=//p' "$entry")\$"; fi
+  if [ "$takes_file" = 1 ]; then caption="^$(printf '%s' "$movie" | sed 's/[.]/\\./g')\$"; else caption="^$(key "$entry" "Desktop Entry" Name)\$"; fi
   PATH="$root/bin:$PATH" "${cmd[@]}" >"$work/run.log" 2>&1 &
   pid=$!
   pids+=("$pid")
@@ -107,7 +115,7 @@ for entry in "${entries[@]}"; do
   cmp -s "$work/window-icon" "$work/png-icon" || fail "'$exec_line': the window's icon is not $icon.png"
   # A desktop ties the window to its entry through WM_CLASS.
   wm_class=$(xprop -id "$win" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\1 \2/p')
-  startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+  startup_class=$(key "$entry" "Desktop Entry" StartupWMClass)
   [ -n "$startup_class" ] && [[ " $wm_class " == *" $startup_class "* ]] \
     || fail "'$exec_line': WM_CLASS '$wm_class' does not name the entry's StartupWMClass '$startup_class'"
   # The program that showed it is the tree's own.
@@ -115,5 +123,27 @@ for entry in "${entries[@]}"; do
     || fail "'$exec_line' started $(readlink -f "/proc/$pid/exe"), not the tree's ${cmd[0]}"
   kill -TERM "$pid"
   wait "$pid" || fail "'$exec_line' did not end cleanly on SIGTERM"
+
+  # The actions: each captures without a window and quick-saves into the pictures folder.
+  IFS=';' read -r -a actions <<<"$(key "$entry" "Desktop Entry" Actions)"
+  if [ ${#actions[@]} -gt 0 ] && [ -z "${active:-}" ]; then
+    # A window for the active-window action to capture.
+    xterm -geometry 30x5+40+40 -title action-target &
+    pids+=("$!")
+    active=$(timeout 30 xdotool search --sync --onlyvisible --name '^action-target$' | head -1) || fail "no xterm"
+    xdotool windowactivate --sync "$active"
+  fi
+  for action in "${actions[@]}"; do
+    [ -n "$action" ] || continue
+    action_exec=$(key "$entry" "Desktop Action $action" Exec)
+    [ -n "$action_exec" ] && [ -n "$(key "$entry" "Desktop Action $action" Name)" ] || fail "action $action has no Name or Exec"
+    read -r -a cmd <<<"$action_exec"
+    home="$work/home-$action"
+    mkdir -p "$home"
+    saved=$(HOME="$home" XDG_CONFIG_HOME="$home/.config" PATH="$root/bin:$PATH" "${cmd[@]}" 2>"$work/run.log") ||
+      { cat "$work/run.log" >&2; fail "action $action ('$action_exec') failed"; }
+    [ "$saved" = "$home/Pictures/0.BMP" ] && [ "$(head -c 2 "$saved")" = BM ] ||
+      fail "action $action ('$action_exec') printed '$saved', not a bitmap quick-saved in $home/Pictures"
+  done
 done
 echo "installed tree $root: ok"
