@@ -9,6 +9,7 @@
 #include "platform/error/Error.h"
 #include "platform/files/ReplacementFile.h"
 #include "platform/files/Temporaries.h"
+#include "platform/portal/ScreenshotPortal.h"
 #include "platform/shell/Shell.h"
 #include "platform/x11/Windows.h"
 #include "platform/x11/Xcb.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -75,8 +77,47 @@ WindowId windowToGrab(CaptureSource& source, const CaptureRequest& request)
     return request.window;
 }
 
+// Through the desktop's screenshot portal (a Wayland session) there are no windows to name: the
+// whole screen is asked for without the desktop's chooser, and a region is cut from it.
+bitmap::TBitmap grabThroughPortal(const CaptureRequest& request)
+{
+    if (request.target == CaptureTarget::Active || request.target == CaptureTarget::Window)
+        throw Failure{QStringLiteral("this desktop names no windows to capture; use --capture root or region")};
+    platform::portal::ScreenshotRequest ask;
+    ask.interactive = false;
+    const platform::portal::ScreenshotReply reply = platform::portal::takeScreenshot(ask);
+    switch (reply.outcome) {
+    case platform::portal::ScreenshotOutcome::Picture:
+        break;
+    case platform::portal::ScreenshotOutcome::Cancelled:
+    case platform::portal::ScreenshotOutcome::Ended:
+        throw Failure{QStringLiteral("the desktop gave no picture")};
+    case platform::portal::ScreenshotOutcome::NoPortal:
+    case platform::portal::ScreenshotOutcome::Failed:
+        throw Failure{reply.message};
+    }
+    QImage screen = reply.picture.convertToFormat(QImage::Format_RGB32);
+    if (request.target == CaptureTarget::Region) {
+        // Only the part on the screen is read, the rest is black, as on X11.
+        QImage region(request.region.size(), QImage::Format_RGB32);
+        region.fill(Qt::black);
+        const QRect on = request.region.intersected(screen.rect());
+        for (int y = 0; y < on.height(); ++y)
+            std::memcpy(region.scanLine(on.top() - request.region.top() + y) +
+                            4 * static_cast<std::size_t>(on.left() - request.region.left()),
+                        screen.constScanLine(on.top() + y) + 4 * static_cast<std::size_t>(on.left()),
+                        4 * static_cast<std::size_t>(on.width()));
+        screen = region;
+    }
+    bitmap::TBitmap picture;
+    picture.Assign(screen);
+    return picture;
+}
+
 bitmap::TBitmap grab(CaptureSource& source, const CaptureRequest& request)
 {
+    if (QLatin1String(source.name()) == QLatin1String("portal"))
+        return grabThroughPortal(request);
     bitmap::TBitmap picture;
     switch (request.target) {
     case CaptureTarget::Root:
