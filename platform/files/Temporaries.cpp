@@ -16,14 +16,16 @@
 namespace platform {
 namespace {
 
-// A slot's life: free → filling (its path being copied in) → live → removing → removed (until
-// the owner lets go) → free. Only atomics and fixed buffers, so a signal handler can walk it.
-enum SlotState : int { kFree = 0, kFilling, kLive, kRemoving, kRemoved };
+// A slot's life: free → filling (its path being copied in) → live (a file or a folder) →
+// removing → removed (until the owner lets go) → free. The kind is part of the state, so a
+// remover learns it from the same compare-and-swap that takes the slot and never reads a field
+// that a registration on another thread may be writing. Only atomics and fixed buffers, so a
+// signal handler can walk it.
+enum SlotState : int { kFree = 0, kFilling, kLiveFile, kLiveFolder, kRemoving, kRemoved };
 
 struct Slot {
     std::atomic<int> state{kFree};
-    TemporaryKind kind = TemporaryKind::File;
-    char path[PATH_MAX] = {};
+    char path[PATH_MAX] = {};  // written while filling, read only by whoever took the live slot
 };
 
 // A process holds a handful at a time (the Holder's folder, a save or two, a movie).
@@ -70,12 +72,17 @@ void removeFolder(const char* dir) noexcept
     ::rmdir(dir);
 }
 
-void removeSlot(Slot& slot) noexcept
+// Takes the slot when it is live as `liveState` and removes its temporary.
+void removeIfLive(Slot& slot, int liveState) noexcept
 {
-    if (slot.kind == TemporaryKind::Folder)
+    int expected = liveState;
+    if (!slot.state.compare_exchange_strong(expected, kRemoving, std::memory_order_acq_rel))
+        return;
+    if (liveState == kLiveFolder)
         removeFolder(slot.path);
     else
         ::unlink(slot.path);
+    slot.state.store(kRemoved, std::memory_order_release);
 }
 
 void removeEverythingAtExit()
@@ -112,9 +119,8 @@ RegisteredTemporary::RegisteredTemporary(const std::filesystem::path& path, Temp
         int expected = kFree;
         if (!g_slots[k].state.compare_exchange_strong(expected, kFilling, std::memory_order_acq_rel))
             continue;
-        g_slots[k].kind = kind;
         std::memcpy(g_slots[k].path, text.c_str(), text.size() + 1);
-        g_slots[k].state.store(kLive, std::memory_order_release);
+        g_slots[k].state.store(kind == TemporaryKind::Folder ? kLiveFolder : kLiveFile, std::memory_order_release);
         m_slot = k;
         return;
     }
@@ -158,13 +164,9 @@ void removeRegisteredTemporaries(RemovalScope scope) noexcept
 {
     const int saved = errno;
     for (Slot& slot : g_slots) {
-        if (scope == RemovalScope::FilesOnly && slot.kind != TemporaryKind::File)
-            continue;
-        int expected = kLive;
-        if (!slot.state.compare_exchange_strong(expected, kRemoving, std::memory_order_acq_rel))
-            continue;
-        removeSlot(slot);
-        slot.state.store(kRemoved, std::memory_order_release);
+        removeIfLive(slot, kLiveFile);
+        if (scope == RemovalScope::Everything)
+            removeIfLive(slot, kLiveFolder);
     }
     errno = saved;
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -203,4 +205,27 @@ TEST(BitmapSize, AFileLargerThanItsSizeFieldsIsRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"huge.BMP"});
         EXPECT_EQ(contents(target), "earlier");
     }
+}
+
+TEST(Registry, RegistrationsComeAndGoBesideARemovalOnAnotherThread)
+{
+    // As a termination signal's removal of the files being written runs beside a save on a
+    // worker thread. Under the thread sanitizer (scripts/tsan.sh) a race on a slot fails it.
+    std::atomic<bool> done{false};
+    // Paths that do not exist: every removal runs through but unlinks nothing.
+    std::thread remover([&] {
+        while (!done.load())
+            platform::removeRegisteredTemporaries(platform::RemovalScope::FilesOnly);
+    });
+    int foldersRemoved = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const bool file = i % 2 == 0;
+        const platform::RegisteredTemporary registration(file ? "/nonexistent/gw-file" : "/nonexistent/gw-folder",
+                                                         file ? platform::TemporaryKind::File
+                                                              : platform::TemporaryKind::Folder);
+        foldersRemoved += !file && registration.removed();
+    }
+    done.store(true);
+    remover.join();
+    EXPECT_EQ(foldersRemoved, 0) << "a removal of the files being written took folders";
 }
