@@ -142,8 +142,8 @@ public:
     void ShowEmptyHolder();
     // The tool window's Show Holder button shows the series' count.
     void ShowCount();
-    // At start: offers back each series an earlier Grabwell left when it was killed ("Restore
-    // them?"): Yes appends its images to this series, No removes them.
+    // At start: offers back each series an earlier Grabwell left at an end its user did not
+    // choose ("Restore them?"): Yes appends its images to this series, No removes them.
     void OfferLeftSeries();
 
     // The palette the current image is drawn with: its colour table, none for true colour.

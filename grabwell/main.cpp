@@ -51,6 +51,9 @@ int main(int argc, char** argv)
     // Set up before anything temporary is made, so every end of the process removes it.
     platform::installExitCleanup();
     int status = 1;
+    // Only the user's closing of the tool window is an end the user chose: every other one (a
+    // termination signal, as at logout, an error) leaves the Holder's images for the next start.
+    bool userClosed = false;
     try {
         const platform::TemporaryBase base = platform::temporaryBase();
         if (!base.problem.empty())
@@ -69,6 +72,7 @@ int main(int argc, char** argv)
         } else {
             grabwell::Form1->show();
             status = app.exec();
+            userClosed = status == 0 && !platform::terminationRequested();
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "grabwell: %s\n", e.what());
@@ -77,7 +81,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "grabwell: unexpected error\n");
         platform::showErrorBox(QStringLiteral("Unexpected error"));
     }
-    // The Holder goes first: it deletes its temporary files as it is destroyed.
+    // The Holder goes first: it deletes its temporary files as it is destroyed, or keeps them.
+    if (grabwell::Form2 && !userClosed)
+        grabwell::Form2->Series.keepForNextStart();
     delete grabwell::Form2;
     grabwell::Form2 = nullptr;
     delete grabwell::Form1;

@@ -4,6 +4,7 @@
 #include "bitmap/BmpFormat.h"
 #include "bitmap/FileBytes.h"
 #include "platform/error/Error.h"
+#include "platform/files/Temporaries.h"
 #include "platform/files/UniqueFd.h"
 #include "platform/shell/TempFolder.h"
 
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <span>
 #include <fcntl.h>
+#include <fstream>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,9 +126,48 @@ constexpr const char* kSeriesFolderTag = "grabwell-holder";
 
 HolderSeries::HolderSeries() : m_folder(std::make_unique<platform::TempFolder>(kSeriesFolderTag)) {}
 
+// The folder's record of the series' order: "current k" (the position, from 0), then one file
+// name a line, position 0 first. Written under the second name and renamed over the first.
+constexpr const char* kOrderRecord = ".order";
+constexpr const char* kOrderBeingWritten = ".order-being-written";
+
 HolderSeries::~HolderSeries()
 {
+    if (m_keptForNextStart && !ImageFiles.isEmpty()) {
+        recordOrder();
+        m_folder->keep();
+        return;
+    }
     deleteFiles();
+}
+
+void HolderSeries::recordOrder()
+{
+    m_folder->setUnseenEnds(ImageFiles.isEmpty() ? platform::UnseenEnds::Remove : platform::UnseenEnds::Keep);
+    std::string text = "current " + std::to_string(ImageIndex) + "\n";
+    for (const QString& file : ImageFiles)
+        text += std::filesystem::path(file.toStdString()).filename().string() + "\n";
+    if (text == m_recordedOrder)
+        return;
+    // A record that cannot be written leaves the last one; the restore then puts the files it
+    // does not name after the others by their numbers, so no image is lost either way.
+    const std::filesystem::path fresh = folder() / kOrderBeingWritten;
+    const platform::UniqueFd fd(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd)
+        return;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd.get(), text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    if (written == text.size() && ::rename(fresh.c_str(), (folder() / kOrderRecord).c_str()) == 0)
+        m_recordedOrder = std::move(text);
+    else
+        ::unlink(fresh.c_str());
 }
 
 const std::filesystem::path& HolderSeries::folder() const
@@ -147,6 +189,7 @@ QString HolderSeries::NewImageFile()
 {
     const QString name = reserveName();
     ImageFiles.append(name);
+    recordOrder();
     return name;
 }
 
@@ -158,6 +201,7 @@ bool HolderSeries::clampImageIndex()
         ImageIndex = count() - 1;
     if (ImageIndex < 0)
         ImageIndex = 0;
+    recordOrder();
     return true;
 }
 
@@ -178,6 +222,7 @@ void HolderSeries::stepUp()
     ++ImageIndex;
     if (ImageIndex > count() - 1)
         ImageIndex = 0;
+    recordOrder();
 }
 
 void HolderSeries::stepDown()
@@ -185,6 +230,7 @@ void HolderSeries::stepDown()
     --ImageIndex;
     if (ImageIndex < 0)
         ImageIndex = count() - 1;
+    recordOrder();
 }
 
 EditCaptions HolderSeries::editCaptions() const
@@ -201,12 +247,14 @@ void HolderSeries::removeCurrentImage()
         return;
     removeFile(ImageFiles.at(ImageIndex));
     ImageFiles.removeAt(ImageIndex);
+    recordOrder();
 }
 
 void HolderSeries::removeAllImages()
 {
     deleteFiles();
     ImageFiles.clear();
+    recordOrder();
 }
 
 void HolderSeries::deleteFiles()
@@ -221,6 +269,7 @@ void HolderSeries::pasteImage(const std::function<void(const QString& path)>& wr
     // The new image takes the current position; the current one and all after it move up.
     const int at = ImageFiles.isEmpty() ? 0 : std::clamp(ImageIndex, 0, count());
     ImageFiles.insert(at, name);
+    recordOrder();
     writeNewEntry(name, write);
 }
 
@@ -239,6 +288,7 @@ void HolderSeries::writeNewEntry(const QString& name, const std::function<void(c
         if (left >= 0)
             ImageFiles.removeAt(left);
         removeFile(name);
+        recordOrder();
         throw;
     }
 }
@@ -249,6 +299,9 @@ void HolderSeries::replaceCurrentImage(const std::function<void(const QString& p
         return;
     const QString target = ImageFiles.at(ImageIndex);
     const QString fresh = reserveName();
+    // The replacement is a temporary until it takes the current file's place: no end leaves it
+    // to come back as an image of its own.
+    const platform::RegisteredTemporary pending(fresh.toStdString(), platform::TemporaryKind::File);
     try {
         write(fresh);
     } catch (...) {
@@ -262,12 +315,12 @@ void HolderSeries::replaceCurrentImage(const std::function<void(const QString& p
     }
 }
 
-// ---- series left by a Grabwell that was killed ----
+// ---- series left by a Grabwell that ended ----
 
 namespace {
 
-// The number n of a series file named BMP<n>.TMP; -1 for any other name (the owner record, the
-// hidden file of a write that never finished).
+// The number n of a series file named BMP<n>.TMP; -1 for any other name (the lock, the order
+// record, the hidden file of a write that never finished).
 long seriesFileNumber(const std::string& name)
 {
     if (name.size() < 8 || name.compare(0, 3, "BMP") != 0 || name.compare(name.size() - 4, 4, ".TMP") != 0)
@@ -279,29 +332,71 @@ long seriesFileNumber(const std::string& name)
     return std::stol(digits);
 }
 
+// The folder's record of the order: the names it lists (duplicates once) and the position;
+// false when there is none.
+bool readOrderRecord(const std::filesystem::path& folder, std::vector<std::string>& names, long& current)
+{
+    std::ifstream in(folder / kOrderRecord);
+    std::string word;
+    if (!(in >> word) || word != "current" || !(in >> current))
+        return false;
+    std::set<std::string> seen;
+    std::string name;
+    while (in >> name)
+        if (seriesFileNumber(name) >= 0 && seen.insert(name).second)
+            names.push_back(name);
+    return true;
+}
+
 }  // namespace
 
 std::vector<LeftSeries> claimLeftSeries()
 {
     std::vector<LeftSeries> found;
     for (const std::filesystem::path& folder : platform::findLeftFolders(kSeriesFolderTag)) {
-        if (!platform::claimLeftFolder(folder))
+        platform::LeftFolderClaim claim = platform::claimLeftFolder(folder);
+        if (!claim)
             continue;
-        std::vector<std::pair<long, std::filesystem::path>> numbered;
+        // The images there: series files with something in them, by number.
+        std::vector<std::pair<long, std::string>> numbered;
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-            const long n = seriesFileNumber(entry.path().filename().string());
+            const std::string name = entry.path().filename().string();
+            const long n = seriesFileNumber(name);
             if (n >= 0 && entry.is_regular_file(ec) && entry.file_size(ec) > 0)
-                numbered.emplace_back(n, entry.path());
+                numbered.emplace_back(n, name);
         }
         if (numbered.empty()) {
             platform::removeLeftFolder(folder);
             continue;
         }
         std::sort(numbered.begin(), numbered.end());
-        LeftSeries left{folder, {}};
-        for (const auto& [n, path] : numbered)
-            left.files.append(QString::fromStdString(path.string()));
+        std::set<std::string> present;
+        for (const auto& [n, name] : numbered)
+            present.insert(name);
+
+        LeftSeries left;
+        left.folder = folder;
+        std::vector<std::string> listed;
+        long current = 0;
+        std::set<std::string> taken;
+        if (readOrderRecord(folder, listed, current)) {
+            // An entry whose file never got written (the end came in between) is left out; the
+            // position then falls on the image that followed it, as a removal does.
+            for (std::size_t k = 0; k < listed.size(); ++k) {
+                if (static_cast<long>(k) == current)
+                    left.current = static_cast<int>(left.files.size());
+                if (present.count(listed[k]) != 0 && taken.insert(listed[k]).second)
+                    left.files.append(QString::fromStdString((folder / listed[k]).string()));
+            }
+            if (current >= static_cast<long>(listed.size()))
+                left.current = static_cast<int>(left.files.size()) - 1;
+        }
+        for (const auto& [n, name] : numbered)
+            if (taken.count(name) == 0)
+                left.files.append(QString::fromStdString((folder / name).string()));
+        left.current = std::clamp(left.current, 0, static_cast<int>(left.files.size()) - 1);
+        left.claim = std::move(claim);
         found.push_back(std::move(left));
     }
     return found;
@@ -321,14 +416,25 @@ QString leftSeriesQuestion(const LeftSeries& left)
 
 void HolderSeries::adoptLeftSeries(const LeftSeries& left)
 {
-    for (const QString& file : left.files) {
-        const QString name = reserveName();
-        std::error_code ec;
-        std::filesystem::rename(file.toStdString(), name.toStdString(), ec);
-        if (ec)
-            platform::throwFileError("Cannot restore", file.toStdString(), ec.value());
-        ImageFiles.append(name);
+    const bool wasEmpty = ImageFiles.isEmpty();
+    // The images are kept at every end from the first one moved here on.
+    m_folder->setUnseenEnds(platform::UnseenEnds::Keep);
+    try {
+        for (const QString& file : left.files) {
+            const QString name = reserveName();
+            std::error_code ec;
+            std::filesystem::rename(file.toStdString(), name.toStdString(), ec);
+            if (ec)
+                platform::throwFileError("Cannot restore", file.toStdString(), ec.value());
+            ImageFiles.append(name);
+        }
+    } catch (...) {
+        recordOrder();
+        throw;
     }
+    if (wasEmpty)
+        ImageIndex = left.current;
+    recordOrder();
     platform::removeLeftFolder(left.folder);
 }
 

@@ -4,6 +4,8 @@
 // of bitmap files the Holder keeps, the current position in it, stepping with wrap-around, the
 // edits the Edit menu makes, the Holder's own bitmap loader and the rendering of a loaded image
 // into the off-screen picture. The Holder window (Unit2.h) puts these on the screen.
+#include "platform/shell/TempFolder.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -14,12 +16,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
-
-namespace platform {
-class TempFolder;
-}
 
 namespace grabwell {
 
@@ -39,16 +38,21 @@ struct EditCaptions {
 };
 
 // The series: full paths of bitmap files, position 0 first, and the current position. The files
-// live in a private folder of the process (mode 0700) under names created exclusively, and
-// belong to the series: removing an entry deletes its file, and destroying the series deletes
-// them all.
+// live in a private folder of the process (mode 0700, locked by this process while it runs)
+// under names created exclusively, and belong to the series: removing an entry deletes its file,
+// and destroying the series deletes them all, unless it is kept for the next start. After every
+// change the folder's record ".order" names the files in the series' order with the current
+// position, written whole under another name and renamed over the last, so an end of any kind
+// leaves a whole record. While the series holds images they stay at every end the process does
+// not see (a crash, a lost display, a termination signal); an empty series' folder goes.
 struct LeftSeries;
 
 class HolderSeries {
 public:
     // Makes the private folder; throws a File error when that fails.
     HolderSeries();
-    // Deletes every file of the series, position 0 first, and the folder.
+    // Deletes every file of the series, position 0 first, and the folder; a series kept for the
+    // next start that holds images stays in its folder instead.
     ~HolderSeries();
     HolderSeries(const HolderSeries&) = delete;
     HolderSeries& operator=(const HolderSeries&) = delete;
@@ -103,9 +107,14 @@ public:
     // The private folder the series' files live in.
     const std::filesystem::path& folder() const;
 
+    // Leaves the series' images and their order in the folder when the series is destroyed, for
+    // the next start to offer back: for every end of the program that the user did not choose.
+    void keepForNextStart() { m_keptForNextStart = true; }
+
     // Appends the images of a series an earlier process left (claimLeftSeries) at the end, in
-    // the order they were made, moving their files into this series' folder, and removes the
-    // left folder. Throws a File error when an image cannot be moved; those moved stay.
+    // their order, moving their files into this series' folder, and removes the left folder. An
+    // empty series takes the left series' current position too. Throws a File error when an
+    // image cannot be moved; those moved stay.
     void adoptLeftSeries(const LeftSeries& left);
 
 private:
@@ -114,19 +123,28 @@ private:
     // Runs `write` for the entry `name` just put into the series; takes the entry and its file
     // away again when `write` throws.
     void writeNewEntry(const QString& name, const std::function<void(const QString& path)>& write);
+    // Writes the folder's record of the order when the series or its position changed, and lets
+    // the ends the process does not see keep the folder while it holds images.
+    void recordOrder();
 
     std::unique_ptr<platform::TempFolder> m_folder;
+    std::string m_recordedOrder;
+    bool m_keptForNextStart = false;
 };
 
-// The images of a series that a Grabwell killed outright left in its private folder.
+// The images of a series that an earlier Grabwell left in its private folder, held by this
+// process (no other offers it meanwhile).
 struct LeftSeries {
     std::filesystem::path folder;
-    QStringList files;  // the series' files, in the order they were made
+    QStringList files;  // the series' files in the order its Holder showed them
+    int current = 0;    // the position its Holder showed
+    platform::LeftFolderClaim claim;
 };
 
-// The series left by Grabwell processes of this user that no longer run (never one whose
-// process still runs), each claimed for this process. Left folders without images are removed
-// at once.
+// The series left by Grabwell processes of this user that have ended (never one whose folder's
+// lock its owner still holds), each claimed for this process. The order is the folder's record
+// of it; files it does not name follow by their numbers, and a folder without a record (from an
+// earlier version) goes by the numbers alone. Left folders without images are removed at once.
 std::vector<LeftSeries> claimLeftSeries();
 
 // Removes a left series' folder with its images.

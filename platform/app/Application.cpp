@@ -49,7 +49,8 @@ void onTerminationSignal(int signalNumber)
 {
     const int saved = errno;
     if (g_terminationSignal.exchange(signalNumber) != 0) {
-        // A second request ends the program at once, leaving nothing of ours behind.
+        // A second request ends the program at once, leaving none of the registered temporaries
+        // behind.
         removeRegisteredTemporaries(RemovalScope::Everything);
         std::signal(signalNumber, SIG_DFL);
         ::raise(signalNumber);

@@ -6,7 +6,7 @@
 // registered: a return from main, exit() called inside a library (Xlib and Qt end the process
 // that way when the X connection breaks), a termination signal and a fatal one (a crash, an
 // abort). Removal uses only system calls that are safe inside a signal handler, and works from
-// any thread.
+// any thread. What must outlive such ends (the Holder's images) is simply not registered.
 #include <filesystem>
 
 namespace platform {

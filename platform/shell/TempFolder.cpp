@@ -58,16 +58,9 @@ std::string startTimeOf(long pid)
     return {};
 }
 
-// This process as an owner: "pid.starttime".
-std::string ownerTag()
-{
-    const long pid = ::getpid();
-    const std::string start = startTimeOf(pid);
-    return std::to_string(pid) + "." + (start.empty() ? std::string("0") : start);
-}
-
 // Whether the process an owner tag ("pid.starttime") names still runs. A tag that cannot be
-// read counts as running: only a folder whose owner is known to be gone is ever touched.
+// read counts as running: only a folder whose owner is known to be gone is ever touched. Used
+// only for folders of an earlier version, which have no lock.
 bool ownerRuns(const std::string& tag)
 {
     const auto dot = tag.find('.');
@@ -89,27 +82,67 @@ bool ownerRuns(const std::string& tag)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// The claim a process records in a left folder it handles.
-constexpr const char* kClaimRecord = ".claim";
+// The file whose lock the owner of a folder holds, and the name it has while it is being made
+// (so no process ever finds it unlocked under its real name).
+constexpr const char* kLockName = ".lock";
+constexpr const char* kLockBeingMade = ".lock-being-made";
 
-bool writeClaim(const std::filesystem::path& path)
+// The whole file, locked for writing through its open file description: the lock belongs to
+// the description, not to a process, so a process id namespace makes no difference, and it goes
+// when the last descriptor of it closes (at any end of its process).
+struct flock wholeFileLock()
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const std::string line = ownerTag() + "\n";
-    const bool whole = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    ::close(fd);
-    return whole;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return lock;
 }
 
-// Whether the process that wrote the claim `path` still runs; a claim that cannot be read counts
-// as running.
-bool claimerRuns(const std::filesystem::path& path)
+bool takeLock(int fd)
 {
-    std::ifstream in(path);
-    std::string tag;
-    return !(in >> tag) || ownerRuns(tag);
+    struct flock lock = wholeFileLock();
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+enum class LockState { Missing, Held, Free };
+
+// Whether a process holds the lock of `lockFile`; a lock that cannot be tested counts as held.
+LockState lockStateOf(const std::filesystem::path& lockFile)
+{
+    const UniqueFd fd(::open(lockFile.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd)
+        return errno == ENOENT ? LockState::Missing : LockState::Held;
+    struct flock lock = wholeFileLock();
+    if (::fcntl(fd.get(), F_OFD_GETLK, &lock) != 0)
+        return LockState::Held;
+    return lock.l_type == F_UNLCK ? LockState::Free : LockState::Held;
+}
+
+// The name of a folder of `tag` after "tag-": "XXXXXX" as this version makes them (the owner
+// holds the lock), or "pid.starttime-XXXXXX" as an earlier version made them.
+bool isLockedForm(const std::string& rest)
+{
+    return rest.size() == 6 && rest.find_first_of("-.") == std::string::npos;
+}
+
+// The owner tag of a folder of an earlier version; empty for any other name.
+std::string earlierOwner(const std::string& rest)
+{
+    if (rest.size() < 11 || rest[rest.size() - 7] != '-')
+        return {};
+    return rest.substr(0, rest.size() - 7);
+}
+
+// What follows "tag-" in the name of the folder `folder`, or nothing when it is not of `tag`.
+std::string restOfName(const std::filesystem::path& folder, const std::string& tag)
+{
+    const std::string name = folder.filename().string();
+    const std::string prefix = tag + "-";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    return name.substr(prefix.size());
 }
 
 }  // namespace
@@ -143,8 +176,7 @@ TempFolder::TempFolder(const std::string& tag)
     const TemporaryBase base = temporaryBase();
     if (base.path.empty())
         throw Error(ErrorKind::File, base.problem);
-    // The owner's process id and start time are part of the name.
-    std::string pattern = base.path + "/" + tag + "-" + ownerTag() + "-XXXXXX";
+    std::string pattern = base.path + "/" + tag + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     // Made and registered with termination signals held back, so none leaves it unregistered.
@@ -161,12 +193,48 @@ TempFolder::TempFolder(const std::string& tag)
     if (!made)
         throwFileError("Cannot create a temporary folder", pattern, err);
     m_path = buffer.data();
+
+    // The lock is taken before its file gets its name: a folder without ".lock" is one whose
+    // owner cannot be told, and is never touched.
+    const std::filesystem::path beingMade = m_path / kLockBeingMade;
+    UniqueFd lock(::open(beingMade.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock) {
+        const int reason = errno;
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+        throwFileError("Cannot create a file in", m_path.string(), reason);
+    }
+    if (takeLock(lock.get()) && ::rename(beingMade.c_str(), (m_path / kLockName).c_str()) == 0) {
+        m_lock = std::move(lock);
+    } else {
+        // A file system without such locks: the folder goes at every end, since no later process
+        // could tell that it was left.
+        ::unlink(beingMade.c_str());
+    }
 }
 
 TempFolder::~TempFolder()
 {
+    if (m_kept)
+        return;
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
+}
+
+void TempFolder::setUnseenEnds(UnseenEnds ends)
+{
+    if (ends == UnseenEnds::Keep && m_lock)
+        m_registration.reset();
+    else if (ends == UnseenEnds::Remove && !m_registration)
+        m_registration = std::make_unique<RegisteredTemporary>(m_path, TemporaryKind::Folder);
+}
+
+void TempFolder::keep()
+{
+    if (!m_lock)
+        return;  // no later process could find it: it goes as usual
+    m_kept = true;
+    m_registration.reset();
 }
 
 std::filesystem::path TempFolder::createFile(const std::string& prefix, const std::string& suffix)
@@ -194,42 +262,62 @@ std::vector<std::filesystem::path> findLeftFolders(const std::string& tag)
     if (base.path.empty())
         return left;
     std::error_code ec;
-    const std::string prefix = tag + "-";
     for (const auto& entry : std::filesystem::directory_iterator(base.path, ec)) {
-        // tag-pid.starttime-XXXXXX
-        const std::string name = entry.path().filename().string();
-        if (name.size() < prefix.size() + 11 || name.compare(0, prefix.size(), prefix) != 0 ||
-            name[name.size() - 7] != '-')
+        const std::string rest = restOfName(entry.path(), tag);
+        const bool locked = isLockedForm(rest);
+        const std::string owner = locked ? std::string() : earlierOwner(rest);
+        if (!locked && owner.empty())
             continue;
-        const std::string owner = name.substr(prefix.size(), name.size() - 7 - prefix.size());
         struct stat info {};
         if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
             (info.st_mode & 077) != 0)
             continue;
-        if (ownerRuns(owner))
+        switch (lockStateOf(entry.path() / kLockName)) {
+        case LockState::Held:
             continue;
-        // A claim by a process still running means that process is handling the folder.
-        const std::filesystem::path claim = entry.path() / kClaimRecord;
-        if (std::filesystem::exists(claim, ec) && claimerRuns(claim))
+        case LockState::Free:
+            left.push_back(entry.path());
             continue;
-        left.push_back(entry.path());
+        case LockState::Missing:
+            // Being made, or made where locks cannot be had: its owner cannot be told. A folder
+            // of an earlier version goes by the owner its name records.
+            if (!locked && !ownerRuns(owner))
+                left.push_back(entry.path());
+            continue;
+        }
     }
     std::sort(left.begin(), left.end());
     return left;
 }
 
-bool claimLeftFolder(const std::filesystem::path& folder)
+LeftFolderClaim claimLeftFolder(const std::filesystem::path& folder)
 {
-    const std::filesystem::path claim = folder / kClaimRecord;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (writeClaim(claim))
-            return true;
-        if (errno != EEXIST || claimerRuns(claim))
-            return false;
-        // The claim of a process that ended meanwhile: take it over.
-        ::unlink(claim.c_str());
+    const std::filesystem::path lockFile = folder / kLockName;
+    UniqueFd lock(::open(lockFile.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    if (!lock && errno == ENOENT) {
+        // A folder of an earlier version whose owner is gone gets a lock now.
+        // Its name ends in "-pid.starttime-XXXXXX".
+        const std::string name = folder.filename().string();
+        std::string owner;
+        if (name.size() > 8 && name[name.size() - 7] == '-') {
+            const auto start = name.rfind('-', name.size() - 8);
+            if (start != std::string::npos)
+                owner = name.substr(start + 1, name.size() - 7 - start - 1);
+        }
+        if (owner.empty() || ownerRuns(owner))
+            return {};
+        lock.reset(::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     }
-    return false;
+    if (!lock || !takeLock(lock.get()))
+        return {};
+    // The lock must be the one the folder still has: a claimer that removed the folder before
+    // this process got the lock leaves the lock of a file without a name.
+    struct stat held {
+    }, named{};
+    if (::fstat(lock.get(), &held) != 0 || ::lstat(lockFile.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino)
+        return {};
+    return {folder, std::move(lock)};
 }
 
 void removeLeftFolder(const std::filesystem::path& folder)

@@ -2,6 +2,7 @@
 #include "grabwell/core/HolderSeries.h"
 
 #include "platform/error/Error.h"
+#include "platform/files/Temporaries.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +46,15 @@ void fill(HolderSeries& series, int n)
 {
     for (int i = 0; i < n; ++i)
         writeText(series.NewImageFile(), "image " + std::to_string(i + 1));
+}
+
+// The files in the series' folder besides its lock and its record of the order.
+long filesBesideTheRecords(const fs::path& folder)
+{
+    long n = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        n += entry.path().filename() != ".lock" && entry.path().filename() != ".order";
+    return n;
 }
 
 std::vector<std::string> contents(const HolderSeries& series)
@@ -296,8 +309,7 @@ TEST(HolderSeries, ReplaceKeepsNameAndPosition)
     EXPECT_EQ(series.ImageFiles, before);
     EXPECT_EQ(series.ImageIndex, 1);
     EXPECT_EQ(contents(series), (std::vector<std::string>{"image 1", "replaced", "image 3"}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(series.folder()), fs::directory_iterator{}), 3)
-        << "no file is left beside the series";
+    EXPECT_EQ(filesBesideTheRecords(series.folder()), 3) << "no file is left beside the series";
 }
 
 TEST(HolderSeries, AFailedReplaceKeepsTheImage)
@@ -311,7 +323,7 @@ TEST(HolderSeries, AFailedReplaceKeepsTheImage)
     }),
                  platform::Error);
     EXPECT_EQ(contents(series), (std::vector<std::string>{"image 1", "image 2"}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(series.folder()), fs::directory_iterator{}), 2);
+    EXPECT_EQ(filesBesideTheRecords(series.folder()), 2);
 
     HolderSeries empty;
     bool called = false;
@@ -412,4 +424,159 @@ TEST(HolderSeries, ALeftSeriesRefusedOrEmptyIsRemoved)
     grabwell::removeLeftSeries(found[0]);
     EXPECT_FALSE(fs::exists(refused));
     EXPECT_EQ(std::distance(fs::directory_iterator(tmpdir.path()), fs::directory_iterator{}), 0);
+}
+
+namespace {
+
+// Runs `body` in a child process with the clean-up of every end that the program sets up, and
+// returns its wait status.
+int inChild(const std::function<void()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit noCore{0, 0};  // the crashes here are meant: no core files
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        platform::installExitCleanup();
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+std::vector<std::string> contents(const QStringList& files)
+{
+    std::vector<std::string> out;
+    for (const QString& f : files)
+        out.push_back(readText(f));
+    return out;
+}
+
+std::vector<fs::path> entriesOf(const fs::path& folder)
+{
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path());
+    return names;
+}
+
+}  // namespace
+
+TEST(HolderSeries, EveryEndTheUserDidNotChooseKeepsTheImagesAndTheReplacementInProgressGoes)
+{
+    struct End {
+        const char* name;
+        std::function<void(HolderSeries*)> end;
+        bool kept;
+    };
+    const std::vector<End> ends = {
+        // Xlib and Qt end the process so when the X connection breaks.
+        {"exit() inside a library", [](HolderSeries*) { std::exit(1); }, true},
+        {"abort()", [](HolderSeries*) { std::abort(); }, true},
+        {"an invalid memory access",
+         [](HolderSeries*) {
+             void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             *static_cast<volatile int*>(page) = 1;
+         },
+         true},
+        // The program after a termination signal, or an error it could not go on after.
+        {"kept for the next start, then destroyed",
+         [](HolderSeries* series) {
+             series->keepForNextStart();
+             delete series;
+         },
+         true},
+        // The user closes the program.
+        {"destroyed", [](HolderSeries* series) { delete series; }, false},
+    };
+    for (const End& end : ends) {
+        PrivateTmpdir tmpdir;
+        inChild([&] {
+            new HolderSeries;  // an empty series: nothing of it is worth keeping
+            auto* series = new HolderSeries;
+            fill(*series, 2);
+            if (end.name == std::string("destroyed") ||
+                end.name == std::string("kept for the next start, then destroyed")) {
+                end.end(series);
+                return;
+            }
+            // The end comes while a replacement of the first image is written whole.
+            series->replaceCurrentImage([&](const QString& path) {
+                writeText(path, "replacement");
+                end.end(series);
+            });
+        });
+        const auto found = grabwell::claimLeftSeries();
+        if (!end.kept) {
+            EXPECT_TRUE(found.empty()) << end.name;
+            EXPECT_TRUE(entriesOf(tmpdir.path()).empty()) << end.name;
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << end.name;
+        EXPECT_EQ(contents(found[0].files), (std::vector<std::string>{"image 1", "image 2"})) << end.name;
+        EXPECT_EQ(entriesOf(tmpdir.path()), std::vector<fs::path>{found[0].folder}) << "the empty series stayed";
+        for (const fs::path& entry : entriesOf(found[0].folder)) {
+            const std::string name = entry.filename().string();
+            EXPECT_TRUE(name == ".lock" || name == ".order" || name == "BMP1.TMP" || name == "BMP2.TMP")
+                << end.name << " left " << name;
+        }
+    }
+}
+
+TEST(HolderSeries, TheRestoredSeriesHasTheOrderAndTheCurrentImageTheHolderShowed)
+{
+    PrivateTmpdir tmpdir;
+    // Cut and paste put the series out of the order of its files' numbers; a capture whose file
+    // was never written ends it. The process is killed outright.
+    const int status = inChild([] {
+        auto* series = new HolderSeries;
+        for (const char* text : {"A", "B", "C"})
+            series->appendImage([&](const QString& path) { writeText(path, text); });
+        series->ImageIndex = 0;
+        series->removeCurrentImage();                                           // cut A: B C
+        series->stepUp();                                                       // at C
+        series->pasteImage([](const QString& path) { writeText(path, "A"); });  // B A C, at A
+        series->stepUp();                                                       // at C
+        series->NewImageFile();
+        ::kill(::getpid(), SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const auto killed = grabwell::claimLeftSeries();
+    ASSERT_EQ(killed.size(), 1u);
+    EXPECT_EQ(contents(killed[0].files), (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(killed[0].current, 2);
+
+    HolderSeries series;
+    series.adoptLeftSeries(killed[0]);
+    EXPECT_EQ(contents(series), (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(series.ImageIndex, 2) << "an empty series takes the left one's position";
+    grabwell::removeLeftSeries(killed[0]);
+
+    // Folders made by hand as other runs leave them: one of an earlier version without a lock or
+    // a record (its owner's process has ended), one whose record does not name every file.
+    const auto make = [&](const std::string& name, const std::vector<std::pair<std::string, std::string>>& files) {
+        const fs::path folder = tmpdir.path() / name;
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        for (const auto& [file, text] : files)
+            writeText(QString::fromStdString((folder / file).string()), text);
+        return folder;
+    };
+    const fs::path earlier = make("grabwell-holder-999999999.1-abcdef",
+                                  {{"BMP10.TMP", "ten"}, {"BMP2.TMP", "two"}, {"BMP1.TMP", "one"}});
+    const fs::path partly = make("grabwell-holder-ghijkl", {{"BMP1.TMP", "one"},
+                                                            {"BMP2.TMP", "two"},
+                                                            {"BMP3.TMP", "three"},
+                                                            {".lock", ""},
+                                                            {".order", "current 1\nBMP3.TMP\nBMP1.TMP\n"}});
+    auto found = grabwell::claimLeftSeries();
+    ASSERT_EQ(found.size(), 2u);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.folder < b.folder; });
+    EXPECT_EQ(found[0].folder, earlier);
+    EXPECT_EQ(contents(found[0].files), (std::vector<std::string>{"one", "two", "ten"}));
+    EXPECT_EQ(found[0].current, 0);
+    EXPECT_EQ(found[1].folder, partly);
+    EXPECT_EQ(contents(found[1].files), (std::vector<std::string>{"three", "one", "two"}));
+    EXPECT_EQ(found[1].current, 1);
 }
