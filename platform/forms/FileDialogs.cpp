@@ -5,9 +5,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <functional>
 
 namespace platform {
 
@@ -25,6 +30,64 @@ QString folderSettingKey(const QString& key)
 {
     return QStringLiteral("LastFolder/") + key;
 }
+
+// Qt's widget file dialog; as a save dialog it asks before the name chosen in it, as it is to
+// be used (with the extension it gets), replaces a file, and takes a typed name as one name.
+class FormFileDialog : public QFileDialog {
+public:
+    FormFileDialog(QWidget* parent, std::function<QString(const QString&, const QString&)> finalName)
+        : QFileDialog(parent), m_finalName(std::move(finalName))
+    {
+    }
+    // The name accepted, as it is to be used; empty until one is.
+    QString chosen;
+
+    void accept() override
+    {
+        if (acceptMode() != AcceptSave) {
+            QFileDialog::accept();
+            return;
+        }
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text() : QString();
+        // Qt reads a typed text with a quote in it as a list of quoted names ("a" "b"); a save
+        // has one name, so the text is that name, quotes and all.
+        const bool literal = typed.contains(QLatin1Char('"'));
+        QString name;
+        if (literal) {
+            name = directory().absoluteFilePath(typed);
+            if (!defaultSuffix().isEmpty() && QFileInfo(name).suffix().isEmpty())
+                name += QLatin1Char('.') + defaultSuffix();
+        } else {
+            name = selectedFiles().value(0);
+        }
+        const QFileInfo typedInfo(name);
+        if (name.isEmpty() || typedInfo.isDir()) {
+            QFileDialog::accept();  // goes into the folder, or does nothing
+            return;
+        }
+        name = m_finalName(name, selectedNameFilter());
+        const QFileInfo info(name);
+        if (info.exists() || info.isSymLink()) {
+            QMessageBox question(QMessageBox::Warning, windowTitle(),
+                                 QStringLiteral("%1 already exists. Do you want to replace it?").arg(info.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, this);
+            question.setDefaultButton(QMessageBox::No);
+            question.setObjectName(QStringLiteral("ReplaceQuestion"));
+            if (question.exec() != QMessageBox::Yes)
+                return;  // the dialog stays, with the name as it was typed
+        }
+        chosen = name;
+        // Qt's own accept would read the quoted name as a list again.
+        if (literal)
+            QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
+        else
+            QFileDialog::accept();
+    }
+
+private:
+    std::function<QString(const QString&, const QString&)> m_finalName;
+};
 
 }  // namespace
 
@@ -85,7 +148,8 @@ int FileDialog::exec()
     // A use while another is shown (a nested event loop) gets no second dialog.
     if (m_current)
         return QDialog::Rejected;
-    auto* dialog = new QFileDialog(m_parent);
+    auto* dialog = new FormFileDialog(
+        m_parent, [this](const QString& name, const QString& filter) { return finalName(name, filter); });
     m_current = dialog;
     dialog->setObjectName(objectName());
     dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -95,6 +159,7 @@ int FileDialog::exec()
     if (m_mode == FileDialogMode::Save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
+        // The dialog asks itself, about the name as it is to be used (FormFileDialog).
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
     } else {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -116,23 +181,34 @@ int FileDialog::exec()
     QString chosen;
     if (m_current && result == QDialog::Accepted) {
         m_selectedFilter = dialog->selectedNameFilter();
-        const QStringList files = dialog->selectedFiles();
-        if (!files.isEmpty())
-            chosen = files.first();
+        if (m_mode == FileDialogMode::Save) {
+            chosen = dialog->chosen;
+        } else {
+            const QStringList files = dialog->selectedFiles();
+            if (!files.isEmpty())
+                chosen = files.first();
+        }
     }
     // The dialog and everything it made (its completer's popup among them) go now.
     delete m_current.data();
     if (chosen.isEmpty())
         return QDialog::Rejected;
-    if (!m_extensions.isEmpty())
-        chosen = withDefaultExtension(
-            chosen, m_extensions.value(std::min<qsizetype>(selectedFilterIndex(), m_extensions.size() - 1)));
+    if (m_mode != FileDialogMode::Save)
+        chosen = finalName(chosen, m_selectedFilter);
     m_lastName = chosen;
     if (!m_rememberKey.isEmpty()) {
         QSettings settings(settingsFile(), QSettings::IniFormat);
         settings.setValue(folderSettingKey(m_rememberKey), QFileInfo(chosen).absolutePath());
     }
     return QDialog::Accepted;
+}
+
+QString FileDialog::finalName(const QString& name, const QString& filter) const
+{
+    if (m_extensions.isEmpty())
+        return name;
+    const qsizetype at = std::max<qsizetype>(m_filters.indexOf(filter.isEmpty() ? m_filters.value(0) : filter), 0);
+    return withDefaultExtension(name, m_extensions.value(std::min<qsizetype>(at, m_extensions.size() - 1)));
 }
 
 QStringList FileDialog::selectedFiles() const

@@ -24,8 +24,10 @@ QString withDefaultExtension(const QString& name, const QString& extension);
 // A file dialog of a form: Qt's own widget dialog (so tests can drive it), made fresh for every
 // use and gone after it, so nothing of one use (a completion popup left from typing a path, the
 // folder view's state) outlives it. The name chosen last is offered again, with the filter it
-// was chosen under. A save dialog never asks before replacing a file, since no command of these
-// programs does. The object carries its form field's name; the dialog it shows carries it too.
+// was chosen under. A save dialog asks before the name chosen replaces a file ("X already exists.
+// Do you want to replace it?", No returns to the dialog with the name kept), and takes a typed
+// name as one name, whatever quotes it holds. The object carries its form field's name; the
+// dialog it shows carries it too.
 class FileDialog : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +63,9 @@ public:
     QFileDialog* current() const;
 
 private:
+    // `name`, chosen under `filter`, with the extension it gets (setDefaultExtensions).
+    QString finalName(const QString& name, const QString& filter) const;
+
     QWidget* m_parent;
     FileDialogMode m_mode;
     QStringList m_filters;

@@ -4,6 +4,8 @@
 // widget while the code under test runs its modal loop, and hands it to the test, which reads
 // it and closes it. When nothing appears in time the watcher gives up, so a test that expected a
 // dialog fails instead of hanging.
+#include "tests/support/ReplaceQuestion.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -73,10 +75,11 @@ struct SeenFileDialog {
     QString folder;                // the folder it opened in
     QString filter;                // the filter it opened with
     QPointer<QFileDialog> dialog;  // the dialog itself, null once it is gone
+    QString question;              // what it asked before replacing a file (answered Yes)
 };
 
-// Types `path` into the next file dialog and confirms it, under `filter` when one is given; an
-// empty `path` cancels the dialog.
+// Types `path` into the next file dialog and confirms it (Yes to replacing a file), under
+// `filter` when one is given; an empty `path` cancels the dialog.
 inline std::shared_ptr<SeenFileDialog> answerNextFileDialog(const QString& path, int timeoutMs = 10000,
                                                             const QString& filter = {})
 {
@@ -103,7 +106,7 @@ inline std::shared_ptr<SeenFileDialog> answerNextFileDialog(const QString& path,
             if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 name->setText(path);
             dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+            seen->question = confirmFileDialog(dialog);
         },
         timeoutMs);
     return seen;

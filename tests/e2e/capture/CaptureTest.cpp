@@ -118,25 +118,6 @@ void pick(QWidget* picker, QPoint target, x::WindowId hoverWindow, const std::fu
     EXPECT_TRUE(sawCaption.load()) << "the caption showed #" << hoverWindow << " during the pick";
 }
 
-// Closes and notes any message box shown while it exists.
-class MessageBoxWatch {
-public:
-    MessageBoxWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                seen = true;
-                box->close();
-            }
-        });
-        m_timer.start(10);
-    }
-    bool seen = false;
-
-private:
-    QTimer m_timer;
-};
-
 // A click on one of the tool window's buttons, through the X server. Returns once the button
 // has handled the release, and with it the click.
 void clickOn(QWidget* button)
@@ -519,7 +500,7 @@ TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain)
     ASSERT_TRUE(cropScreen(target.frame, g_work + "/frame.png"));
     EXPECT_EQ(differingPixels(chosen, g_work + "/frame.png"), 0);
 
-    // Again: the last name is offered, and replacing it asks nothing.
+    // Again: the last name is offered, and replacing it is asked about first; Yes replaces it.
     QFile::resize(chosen, 10);
     QString offered;
     onNextModal([&](QWidget* modal) {
@@ -529,10 +510,11 @@ TEST_F(Capture, SaveDialogWritesTheChosenFileAndOffersItAgain)
         QTest::keyClick(dialog->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
     });
     {
-        MessageBoxWatch question;
+        const auto question = testsupport::answerNextQuestion(QMessageBox::Yes, 20000);
         clickOn(Form1->BitBtn1);
         ASSERT_TRUE(waitFor([&] { return QFileInfo(chosen).size() > 10 && !Form1->isMinimized(); }));
-        EXPECT_FALSE(question.seen) << "no question before replacing the file";
+        EXPECT_TRUE(question->shown);
+        EXPECT_EQ(question->text, "chosen.bmp already exists. Do you want to replace it?");
     }
     EXPECT_EQ(offered, chosen);
 

@@ -86,8 +86,25 @@ save_as "$work/out/shot.png"
 wait_for test -s "$work/out/shot.png" || fail "no shot.png"
 [ "$(identify -format '%m %wx%h %[pixel:p{1,1}]' "$work/out/shot.png")" = "PNG 12x12 srgb(0,0,255)" ] ||
   fail "shot.png is '$(identify -format '%m %wx%h %[pixel:p{1,1}]' "$work/out/shot.png")'"
-# Typed again, an existing file's name is what the completion list offers.
-save_as "$work/out/plain.BMP"
+# Typed again, an existing file's name is what the completion list offers. It is asked about
+# first: No ("n") keeps the file and returns to the dialog with the name; Yes ("y") replaces it.
+question_open() { [ "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Save As$' 2>/dev/null | wc -l)" -ge 2 ]; }
+question_gone() { ! question_open && dialog_open; }
+older=$(stat -c %i "$work/out/plain.BMP")
+xdotool key --clearmodifiers alt+f s
+wait_for dialog_open || fail "the save dialog did not open for plain.BMP again"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 15 "$work/out/plain.BMP"
+xdotool key Return
+wait_for question_open || fail "no question before replacing plain.BMP: $(shown_names)"
+xdotool key n
+wait_for question_gone || fail "No did not return to the dialog: $(shown_names)"
+[ "$(stat -c %i "$work/out/plain.BMP")" = "$older" ] || fail "No replaced plain.BMP"
+xdotool key Return
+wait_for question_open || fail "no question the second time: $(shown_names)"
+xdotool key y
+wait_for dialog_gone || fail "after replacing plain.BMP these windows are shown: $(shown_names)"
+wait_for sh -c "[ \"\$(stat -c %i '$work/out/plain.BMP')\" != '$older' ]" || fail "Yes did not replace plain.BMP"
 offer 5x5 '#00ff00'
 xdotool key --clearmodifiers ctrl+v
 wait_for caption_is "Image 1 of 3" || fail "after the dialogs Ctrl+V did not reach the Holder: '$(xdotool getwindowname "$holder")'"

@@ -43,6 +43,12 @@ choose_and_save() {
   xdotool key ctrl+a
   xdotool type --delay 5 "$1"
   xdotool key Return
+  if [ -e "$2" ]; then
+    # An existing file is asked about first ("y" answers Yes).
+    wait_for 20 sh -c "{ [ \$(xdotool search --onlyvisible --name '^Save As\$' | wc -l) -ge 2 ]; } >/dev/null 2>&1" ||
+      fail "no question before replacing $2"
+    xdotool key y
+  fi
   wait_for 30 sh -c "{ [ \"\$(xdotool getwindowname $win)\" = 'Saving $2 ... ' ]; } >/dev/null 2>&1" || fail "the save onto $2 did not start"
 }
 

@@ -3,6 +3,8 @@
 // Reaching the real modal dialogs from a test: a timer watches for the next modal widget while
 // the code under test runs its modal loop and hands it to the test; when none appears in time it
 // gives up, so a test that expected a dialog fails instead of hanging.
+#include "tests/support/ReplaceQuestion.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -94,7 +96,7 @@ inline Step fileAnswer(const QString& path)
         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             name->setText(path);
         dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open/Save button does
+        testsupport::confirmFileDialog(dialog);  // as the dialog's Open/Save button does, Yes to a replace
     };
 }
 

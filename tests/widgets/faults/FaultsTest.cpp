@@ -12,6 +12,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/MovieTools.h"
 #include "tests/support/OpenedFiles.h"
+#include "tests/support/ReplaceQuestion.h"
 #include "tests/widgets/squeezel/SaveEnd.h"
 
 #include <QAction>
@@ -44,7 +45,8 @@ QString q(const std::string& s)
 }
 
 // Answers the modal dialogs of one command while it runs: each file dialog gets the next name
-// of `fileAnswers` (and is confirmed), each message box is read and closed with OK.
+// of `fileAnswers` (and is confirmed, Yes to replacing a file), each message box is read and
+// closed with OK.
 class Dialogs {
 public:
     explicit Dialogs(QStringList fileAnswers) : m_answers(std::move(fileAnswers))
@@ -53,6 +55,7 @@ public:
         m_timer.start(10);
     }
     QStringList messages;
+    QStringList questions;  // asked before a file was replaced
     int fileDialogs = 0;
 
 private:
@@ -74,7 +77,10 @@ private:
             if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 name->setText(path);
             dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
+            // The question before a replace comes while this timer's own call runs: another
+            // timer answers it.
+            if (const QString asked = testsupport::confirmFileDialog(dialog); !asked.isEmpty())
+                questions << asked;
         } else if (auto* other = qobject_cast<QDialog*>(modal)) {
             other->reject();
         }
@@ -199,6 +205,7 @@ TEST_P(Faults, TheHoldersMovieFailsWithItsReasonAndLeavesTheOlderMovie)
         holder.MakeMovie2->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !holder.movieBuildRunning(); }, 60000)) << "the build ended";
         EXPECT_EQ(dialogs.fileDialogs, 1);
+        EXPECT_EQ(dialogs.questions, QStringList{"movie.avi already exists. Do you want to replace it?"});
         ASSERT_FALSE(dialogs.messages.isEmpty()) << "the failure is reported";
         EXPECT_TRUE(dialogs.messages.join('\n').contains(reasonOf(GetParam())))
             << dialogs.messages.join('\n').toStdString();
@@ -232,6 +239,7 @@ TEST_P(Faults, SqueezelsCopyFailsWithItsReasonAndLeavesTheOlderFile)
     bool ran = withFaultyTarget(GetParam(), "copy.avi", [&](const std::string& folder) {
         Dialogs dialogs({q(folder + "/copy.avi")});
         ASSERT_TRUE(squeezeltest::saveToEnd(form, [&] { form.SaveCompressed(); }));
+        EXPECT_EQ(dialogs.questions, QStringList{"copy.avi already exists. Do you want to replace it?"});
         ASSERT_EQ(dialogs.messages.size(), 1);
         EXPECT_TRUE(dialogs.messages.front().contains(reasonOf(GetParam()))) << dialogs.messages.front().toStdString();
         EXPECT_EQ(readFile(folder + "/copy.avi"), "older");

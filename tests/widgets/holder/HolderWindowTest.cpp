@@ -391,12 +391,13 @@ TEST_F(HolderWindow, SaveWritesTheImageAtItsFullSizeAndOffersTheNameAgain)
     EXPECT_EQ(magick(target, QStringLiteral("%[pixel:p{%1,%2}]").arg(shape.width - 1).arg(shape.height - 1)),
               "srgb(0,255,0)");
 
-    // The dialog offers the last name again and replaces the file without asking.
+    // The dialog offers the last name again and replaces the file when the user says so.
     capture(*form, solid(9, 7, 0x00ff00));
     form->SpinButton1UpClick(nullptr);
     const auto second = testsupport::answerNextFileDialog(target);
     form->Save1->trigger();
     ASSERT_TRUE(second->shown);
+    EXPECT_EQ(second->question, "one.bmp already exists. Do you want to replace it?");
     ASSERT_FALSE(second->offered.isEmpty());
     EXPECT_EQ(second->offered.first(), target);
     EXPECT_EQ(magick(target, "%wx%h"), "9x7");
@@ -711,6 +712,80 @@ TEST_F(HolderWindow, SaveWritesAPngOrABitmapByTheNameOrTheFilter)
             EXPECT_FALSE(QFileInfo::exists(saved(c.typed))) << c.typed << ": not written as typed";
         }
     }
+}
+
+// A name chosen in the save dialog that is an existing file's, as it is to be written (with the
+// extension it gets), is asked about; No keeps the file and the dialog with the name typed, Yes
+// replaces it. A typed name with a quote in it is that one name.
+TEST_F(HolderWindow, SavingOverAFileAsksFirstAndNoKeepsTheFileAndTheDialog)
+{
+    capture(*form, solid(7, 5, 0xff0000));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QString older = "an older file";
+    for (const char* name : {"one.bmp", "two.BMP", "b.bmp"}) {
+        QFile file(saved(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(older.toUtf8());
+    }
+    struct Case {
+        const char* typed;
+        const char* asked;  // the name asked about; empty: no question
+        const char* written;
+    };
+    const Case cases[] = {
+        {"one.bmp", "one.bmp", "one.bmp"},
+        {"two", "two.BMP", "two.BMP"},  // the name gets its extension before it is asked about
+        {"a\"b.bmp", "", "a\"b.bmp"},   // one name, not a list naming b.bmp
+        {"new.bmp", "", "new.bmp"},
+    };
+    for (const Case& c : cases) {
+        // The name is typed into the name box of a dialog showing the folder, with no name
+        // offered (the list's selection of an offered name would win over the typing).
+        form->SaveDialog->selectFile(QString());
+        form->SaveDialog->setDirectory(dir.path());
+        const QString typed = QString::fromUtf8(c.typed);
+        QString keptText;
+        bool stayed = false;
+        std::shared_ptr<testsupport::SeenQuestion> no, yes;
+        testsupport::onNextModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            // Typed as keys once the name box has the focus, as a user types: without it the
+            // dialog puts the name of a file its list selects into the box.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 20000));
+            name->clear();
+            QTest::keyClicks(name, typed);
+            no = testsupport::answerNextQuestion(QMessageBox::No);
+            static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+            no->stop = true;
+            if (!no->shown)
+                return;
+            stayed = dialog->isVisible();
+            keptText = name->text();
+            EXPECT_EQ(fileBytes(saved(c.written)), older.toUtf8()) << c.typed << ": No kept the file";
+            yes = testsupport::answerNextQuestion(QMessageBox::Yes);
+            static_cast<QDialog*>(dialog)->accept();
+            yes->stop = true;
+        });
+        form->Save1->trigger();
+        ASSERT_NE(no, nullptr) << c.typed;
+        if (*c.asked) {
+            ASSERT_TRUE(no->shown) << c.typed;
+            EXPECT_EQ(no->text, QStringLiteral("%1 already exists. Do you want to replace it?").arg(c.asked));
+            EXPECT_EQ(no->caption, "Save As");
+            EXPECT_TRUE(stayed) << c.typed << ": No returns to the dialog";
+            EXPECT_EQ(keptText, typed) << c.typed << ": with the name kept";
+            ASSERT_NE(yes, nullptr);
+            EXPECT_TRUE(yes->shown) << c.typed;
+        } else {
+            EXPECT_FALSE(no->shown) << c.typed << ": asked " << no->text.toStdString();
+        }
+        EXPECT_EQ(magick(saved(c.written), "%wx%h"), "7x5") << c.typed;
+    }
+    EXPECT_EQ(fileBytes(saved("b.bmp")), older.toUtf8()) << "the quoted name replaced b.bmp";
 }
 
 // Every use of a file dialog gets a dialog of its own, gone when it closes, with everything it

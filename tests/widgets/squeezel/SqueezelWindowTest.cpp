@@ -287,7 +287,7 @@ TEST(SqueezelWindow, TheSaveDialogStartsInTheSourcesFolderAndANameWithoutExtensi
             QCoreApplication::processEvents();
             edit->setText(name);
             EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty()) << "the typed name replaces the offered one";
-            QMetaObject::invokeMethod(dialog, "accept");
+            testsupport::confirmFileDialog(dialog);
         };
     };
     struct Case {
