@@ -18,11 +18,14 @@
 #include "platform/log/Log.h"
 #include "platform/shell/Shell.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPrintDialog>
 
+#include <memory>
 #include <optional>
 
 namespace grabwell {
@@ -110,6 +113,41 @@ private:
 
 namespace {
 
+// Notes Escape while a pick tracks the pointer. The keyboard is grabbed for the tool window, so
+// the key comes here wherever the focus was (the strip is seldom the active window then).
+class EscapeWatch : public QObject {
+public:
+    explicit EscapeWatch(QWidget& grabber) : m_grabber(grabber)
+    {
+        qApp->installEventFilter(this);
+        m_grabber.grabKeyboard();
+    }
+    ~EscapeWatch() override
+    {
+        m_grabber.releaseKeyboard();
+        qApp->removeEventFilter(this);
+    }
+    EscapeWatch(const EscapeWatch&) = delete;
+    EscapeWatch& operator=(const EscapeWatch&) = delete;
+
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                pressed = true;
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& m_grabber;
+};
+
 // What a pick needs of the display (the capture source) and of the tool window.
 class PickScreen {
 public:
@@ -120,6 +158,7 @@ public:
     std::optional<QRect> windowRect(WindowId w) { return m_source.windowRect(w); }
     void beginOutline()
     {
+        m_escape = std::make_unique<EscapeWatch>(m_form);
         if (m_form.ScreenCanvas)
             m_form.ScreenCanvas->bind(m_form.ScreenDC.get());
     }
@@ -132,10 +171,12 @@ public:
     {
         if (m_form.ScreenCanvas)
             m_form.ScreenCanvas->bind(nullptr);
+        m_escape.reset();
     }
     void setCaption(const QString& caption) { m_form.setWindowTitle(caption); }
     void processMessages() { platform::processMessages(); }
     bool stopRequested() { return m_form.closeRequested(); }
+    bool cancelRequested() { return m_escape && m_escape->pressed; }
     void delay(int milliseconds) { bitmap::Delay(static_cast<std::int16_t>(milliseconds)); }
     void sendToDestination(WindowId w) { m_form.SendToDestination(w); }
     bool isWindow(WindowId w) { return m_source.isWindow(w); }
@@ -146,6 +187,7 @@ public:
 private:
     TForm1& m_form;
     platform::capture::CaptureSource& m_source;
+    std::unique_ptr<EscapeWatch> m_escape;
 };
 
 MouseButton toButton(platform::TMouseButton button)

@@ -19,6 +19,7 @@
 //   void setCaption(const QString&);         the tool window's caption (its status line)
 //   void processMessages();                  dispatch pending events (the release among them)
 //   bool stopRequested();                    the window is closing: end the work now
+//   bool cancelRequested();                  the user cancelled the pick (Escape)
 //   void delay(int milliseconds);            wait while processing messages
 //   void sendToDestination(WindowId);        grab and deliver, as `WholeWindow` says
 //   bool isWindow(WindowId);  void beep();  void repaint(WindowId);
@@ -37,6 +38,9 @@
 namespace grabwell {
 
 enum class MouseButton { mbLeft, mbRight, mbMiddle };
+
+// The caption after a pick cancelled with Escape.
+inline const QString kPickCancelled = QStringLiteral("Pick cancelled: nothing captured");
 
 // What a release does after ending the pick.
 enum class ReleaseAction { Remember, Capture };
@@ -70,7 +74,9 @@ void eraseOutline(Fields& f, Screen& screen)
 
 // The press on either picker (`ABitbtn1MouseDown`, `Image2MouseDown`): starts a pick and tracks
 // it until the release has run, or until the window asks to stop (then the outline is erased
-// here). Ignored for the right button, while a release is under way and while a pick is tracked.
+// here). Escape during the pick cancels it: the outline is erased, nothing is captured or
+// remembered, and the release that follows is ignored. Ignored for the right button, while a
+// release is under way and while a pick is tracked.
 template <typename Fields, typename Screen>
 void trackPick(Fields& f, Screen& screen, MouseButton button)
 {
@@ -116,6 +122,11 @@ void trackPick(Fields& f, Screen& screen, MouseButton button)
             if (outlined)
                 eraseOutline(f, screen);
             f.PickFinished = true;
+        } else if (!f.PickFinished && screen.cancelRequested()) {
+            if (outlined)
+                eraseOutline(f, screen);
+            f.PickFinished = true;
+            screen.setCaption(kPickCancelled);
         }
     } while (!f.PickFinished);
 }

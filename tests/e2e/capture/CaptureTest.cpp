@@ -424,6 +424,34 @@ TEST_F(Capture, TheOutlineIsOnTheScreenDuringThePickAndGoneAfter)
     EXPECT_EQ(after.copy(area), before.copy(area));
 }
 
+TEST_F(Capture, EscapeDuringAPickCancelsItAndTheScreenIsAsBefore)
+{
+    const x::Rect text = xwininfo(target.text).rect;
+    const QPoint over(text.left + 20, text.top + 20);
+    xdo({"mousemove", arg(over.x()), arg(over.y())});
+    xdo({"windowactivate", "--sync", arg(int(Form1->winId()))});
+    const QImage before = stableScreenshot();
+    const auto held = grabwell::Form2->ImageFiles.size();
+    const auto remembered = Form1->SelectedWindow;
+    const auto form = static_cast<x::WindowId>(Form1->winId());
+    const QString cancelled = "Pick cancelled: nothing captured";
+    bool sawCancel = false;
+    // The capture picker: its release would grab and deliver the xterm.
+    pick(Form1->Image2, over, target.text, [&] {
+        xdo({"key", "Escape"});
+        sawCancel = pollFor([&] { return titleOf(form) == cancelled; });
+    });
+
+    EXPECT_TRUE(sawCancel);
+    EXPECT_EQ(Form1->windowTitle(), cancelled);
+    EXPECT_EQ(grabwell::Form2->ImageFiles.size(), held);
+    EXPECT_EQ(Form1->SelectedWindow, remembered);
+    const QImage after = stableScreenshot();
+    const QRect area(target.frame.left - 10, target.frame.top - 10, target.frame.width() + 20,
+                     target.frame.height() + 20);
+    EXPECT_EQ(after.copy(area), before.copy(area));
+}
+
 TEST_F(Capture, ReleasingWithoutMovingSelectsThePickersOwnWindow)
 {
     // The press goes where Qt thinks the picker is: only once the window manager has placed the

@@ -46,6 +46,7 @@ struct ScriptedScreen {
     std::map<std::uint32_t, Rect> windows;
     std::uint32_t pointer = 0;
     bool stop = false;
+    bool cancel = false;
     std::vector<Rect> draws;
     std::vector<QString> captions;
     std::vector<std::pair<std::uint32_t, bool>> deliveries;  // window, whole window
@@ -79,6 +80,7 @@ struct ScriptedScreen {
         step();
     }
     bool stopRequested() { return stop; }
+    bool cancelRequested() { return cancel; }
     void delay(int ms)
     {
         delays.push_back(ms);
@@ -327,6 +329,34 @@ TEST_F(Pick, ClosingEndsThePickOrItsWaitFirst)
     EXPECT_TRUE(t.screen.deliveries.empty());
     EXPECT_FALSE(t.f.Busy);
     EXPECT_TRUE(t.screen.screenRestored());
+}
+
+TEST_F(Pick, EscapeCancelsThePickAndTheReleaseAfterItDoesNothing)
+{
+    screen.pointer = 11;
+    moveTo(22);
+    screen.script.push_back([this] { screen.cancel = true; });
+    press();
+    EXPECT_TRUE(f.PickFinished);
+    EXPECT_TRUE(screen.screenRestored());
+    EXPECT_EQ(screen.captions.back(), "Pick cancelled: nothing captured");
+
+    // The button comes up afterwards, over another window, for either picker.
+    screen.pointer = 11;
+    for (const ReleaseAction action : {ReleaseAction::Capture, ReleaseAction::Remember})
+        grabwell::releasePick(f, screen, MouseButton::mbLeft, action);
+    EXPECT_TRUE(screen.deliveries.empty());
+    EXPECT_TRUE(screen.delays.empty());
+    EXPECT_EQ(f.SelectedWindow, 0u);
+    EXPECT_EQ(screen.captions.back(), "Pick cancelled: nothing captured");
+    EXPECT_FALSE(f.Busy);
+
+    // The next pick is an ordinary one.
+    screen.cancel = false;
+    release(ReleaseAction::Remember);
+    press();
+    EXPECT_EQ(f.SelectedWindow, 11u);
+    EXPECT_TRUE(screen.screenRestored());
 }
 
 TEST_F(Pick, CaptureButtonsAndRepaint)
