@@ -145,9 +145,7 @@ TEST(CompressSound, SamplesTheDecoderSkipsAtTheStartTakeNoTime)
     ASSERT_NE(ima, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (movietools::run("ffmpeg -hide_banner -v error -h encoder=" + std::string(c.encoder) +
-                            " 2>&1 | grep -q '^Encoder '")
-                .status != 0)
+        if (!haveEncoder(c.name, c.encoder))
             continue;
         const std::string path = folder / c.name;
         ASSERT_TRUE(movietools::ffmpeg(movietools::syncInputs(3.02, 48000) + " " + c.args, path));

@@ -16,16 +16,6 @@ using movietools::Folder;
 
 namespace {
 
-// Whether this ffmpeg has the encoder a case's source needs; says the case is skipped when not.
-bool haveEncoder(const char* caseName, const std::string& encoder)
-{
-    if (movietools::run("ffmpeg -hide_banner -v error -h encoder=" + encoder + " 2>&1 | grep -q '^Encoder '").status ==
-        0)
-        return true;
-    std::cout << "[ SKIPPED  ] " << caseName << ": no " << encoder << " in this ffmpeg\n";
-    return false;
-}
-
 struct SoundCopyCase {
     const char* name;
     const char* soundArgs;

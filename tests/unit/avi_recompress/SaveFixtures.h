@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,16 @@ inline movietools::SaveAttempt saveCopy(const std::string& target, Source& sourc
     if (source.audio)
         audioRecord(audio, source.audio->format());
     return save(target, source, &video, source.audio ? &audio : nullptr);
+}
+
+// Whether this ffmpeg has the encoder a case's source needs; says the case is skipped when not.
+inline bool haveEncoder(const char* caseName, const std::string& encoder)
+{
+    if (movietools::run("ffmpeg -hide_banner -v error -h encoder=" + encoder + " 2>&1 | grep -q '^Encoder '").status ==
+        0)
+        return true;
+    std::cout << "[ SKIPPED  ] " << caseName << ": no " << encoder << " in this ffmpeg\n";
+    return false;
 }
 
 // The offered IMA ADPCM sound format; null when it is not offered.
