@@ -169,7 +169,9 @@ namespace {
 std::string tracedSave(const fs::path& target)
 {
     const fs::path log = target.parent_path() / "trace.txt";
-    const std::string command = "GW_TRACED_SAVE='" + target.string() + "' strace -f -qq -o '" + log.string() +
+    // The leak checker of a sanitizer build cannot run under strace (ptrace): off for the traced run.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 GW_TRACED_SAVE='" + target.string() +
+                                "' strace -f -qq -o '" + log.string() +
                                 "' -e trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat,unlink "
                                 "/proc/" +
                                 std::to_string(::getpid()) +
