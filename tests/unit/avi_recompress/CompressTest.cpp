@@ -221,32 +221,24 @@ TEST(CompressRate, AQualityWithADataRateKeepsToTheRateAndIntraOnlyCompressorsIgn
         movietools::ffmpeg("-f lavfi -i testsrc2=size=160x120:rate=25:duration=4 -c:v rawvideo -pix_fmt bgr24", path));
     Source source(path);
     const uint32_t cap = 8192;  // bytes per second
-    auto videoBytes = [&](uint32_t fcc, uint32_t flags) {
+    auto bytesSaved = [&](uint32_t fcc, uint32_t flags) {
         Record video;
         videoRecord(video, fcc, 9000, AVICOMPRESSF_VALID | flags);
         video.dwBytesPerSecond = cap;
         const std::string target = folder / "rated.avi";
         const movietools::SaveAttempt result = save(target, source, &video, nullptr);
         EXPECT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
-        const movietools::Run sizes = movietools::run(
-            "ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " + movietools::quoted(target));
-        long long total = 0;
-        for (size_t at = 0; at < sizes.out.size();) {
-            total += std::atoll(sizes.out.c_str() + at);
-            const size_t end = sizes.out.find('\n', at);
-            at = end == std::string::npos ? sizes.out.size() : end + 1;
-        }
-        return total;
+        return videoBytes(target);
     };
     for (const uint32_t fcc : {fourCC("FMP4"), fourCC("H264")}) {
         SCOPED_TRACE(fourCCText(fcc));
-        const long long capped = videoBytes(fcc, AVICOMPRESSF_DATARATE);
+        const long long capped = bytesSaved(fcc, AVICOMPRESSF_DATARATE);
         // Four seconds at the rate, and a second's worth the rate control may hold in its buffer.
         EXPECT_LE(capped, 5LL * cap);
-        EXPECT_GT(videoBytes(fcc, 0), 3 * capped) << "the quality alone spends far more";
+        EXPECT_GT(bytesSaved(fcc, 0), 3 * capped) << "the quality alone spends far more";
     }
     const uint32_t mjpg = fourCC("MJPG");
-    EXPECT_EQ(videoBytes(mjpg, AVICOMPRESSF_DATARATE), videoBytes(mjpg, 0));
+    EXPECT_EQ(bytesSaved(mjpg, AVICOMPRESSF_DATARATE), bytesSaved(mjpg, 0));
 }
 
 namespace {
@@ -352,13 +344,11 @@ TEST(CompressPreview, TheFirstFramesByteCountIsTheCopysOwn)
             ADD_FAILURE() << "offered but not written: " << result.reason;
             continue;
         }
-        const movietools::Run first = movietools::run(
-            "ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " + movietools::quoted(target) +
-            " | head -1");
-        ASSERT_EQ(first.status, 0);
+        const std::vector<long long> sizes = videoPacketSizes(target);
+        ASSERT_FALSE(sizes.empty());
         PreviewFrame preview;
         ASSERT_NO_THROW(preview = previewFirstFrame(source.video, video));
-        EXPECT_EQ(preview.compressedBytes, std::stoul(first.out));
+        EXPECT_EQ(static_cast<long long>(preview.compressedBytes), sizes.front());
         ++compared;
     }
     EXPECT_GT(compared, 10u);
@@ -385,10 +375,7 @@ TEST(CompressRate, EveryCompressorOfferingADataRateKeepsToIt)
         const std::string target = folder / "rated.avi";
         const movietools::SaveAttempt result = save(target, source, &video, nullptr);
         ASSERT_EQ(result.outcome, SaveOutcome::Written) << result.reason;
-        const movietools::Run sizes = movietools::run(
-            "ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " + movietools::quoted(target) +
-            " | awk '{s+=$1} END {print s}'");
-        const double got = std::atof(sizes.out.c_str()) / 10.0;
+        const double got = static_cast<double>(videoBytes(target)) / 10.0;
         std::cout << choice.name << ": " << 100.0 * (got - bytesPerSecond) / bytesPerSecond << " %\n";
         EXPECT_NEAR(got, bytesPerSecond, 0.1 * bytesPerSecond);
         ++checked;

@@ -212,15 +212,13 @@ TEST(CopyPreview, CountsTheFirstFramesOwnPacketWhenTheDecoderNeedsMoreToShowIt)
         const std::string path = folder / c.name;
         ASSERT_TRUE(
             movietools::ffmpeg("-f lavfi -i testsrc2=size=96x64:rate=25:duration=1 " + std::string(c.args), path));
-        const movietools::Run first = movietools::run(
-            "ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " + movietools::quoted(path) +
-            " | head -1");
-        ASSERT_EQ(first.status, 0);
+        const std::vector<long long> sizes = videoPacketSizes(path);
+        ASSERT_FALSE(sizes.empty());
         Source source(path);
         Record copy;
         videoRecord(copy, 0);
         const PreviewFrame preview = previewFirstFrame(source.video, copy);
-        EXPECT_EQ(preview.compressedBytes, std::stoul(first.out));
+        EXPECT_EQ(static_cast<long long>(preview.compressedBytes), sizes.front());
     }
 }
 

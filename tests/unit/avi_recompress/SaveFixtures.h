@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,27 @@ inline movietools::SaveAttempt saveCopy(const std::string& target, Source& sourc
     if (source.audio)
         audioRecord(audio, source.audio->format());
     return save(target, source, &video, source.audio ? &audio : nullptr);
+}
+
+// The sizes of the first video stream's packets in `path`, in order, as ffprobe reads them.
+inline std::vector<long long> videoPacketSizes(const std::string& path)
+{
+    const movietools::Run sizes = movietools::run(
+        "ffprobe -v error -select_streams v -show_entries packet=size -of csv=p=0 " + movietools::quoted(path));
+    std::vector<long long> out;
+    for (size_t at = 0; at < sizes.out.size();) {
+        out.push_back(std::atoll(sizes.out.c_str() + at));
+        const size_t end = sizes.out.find('\n', at);
+        at = end == std::string::npos ? sizes.out.size() : end + 1;
+    }
+    return out;
+}
+
+// All the bytes of the first video stream's packets in `path`.
+inline long long videoBytes(const std::string& path)
+{
+    const std::vector<long long> sizes = videoPacketSizes(path);
+    return std::accumulate(sizes.begin(), sizes.end(), 0LL);
 }
 
 // Whether this ffmpeg has the encoder a case's source needs; says the case is skipped when not.
