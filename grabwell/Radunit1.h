@@ -120,6 +120,7 @@ public:
     std::unique_ptr<DisplayContext, DisplayContextDeleter> ScreenDC;
     WindowId HoverWindow = 0;                  // the window under the cursor at the latest poll
     WindowId PreviousHoverWindow = 0;          // the window outlined before the latest poll; 0 for none
+    bool HoverVanished = false;                // that window vanished under a pointer standing still
     WindowId SelectedWindow = 0;               // the remembered window of the capture buttons
     bitmap::TBitmap* CaptureBitmap = nullptr;  // the grab being delivered, during a delivery only
     bool WholeWindow = false;                  // the next grab takes the whole window (true) or its inside

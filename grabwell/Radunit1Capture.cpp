@@ -154,6 +154,7 @@ public:
     explicit PickScreen(TForm1& form) : m_form(form), m_source(form.captureSource()) {}
 
     QPoint cursorPos() { return m_source.pointerPosition(); }
+    std::optional<QPoint> pointerOnScreen() { return m_source.pointerOnScreen(); }
     WindowId windowFromPoint(QPoint p) { return m_source.windowFromPoint(p); }
     std::optional<QRect> windowRect(WindowId w) { return m_source.windowRect(w); }
     void beginOutline()

@@ -6,11 +6,13 @@
 // it). The capture buttons act on the remembered window.
 //
 // The pick works on the tool window's own fields (`PickFinished`, `Busy`, `OutlineRect`,
-// `HoverWindow`, `PreviousHoverWindow`, `SelectedWindow`, `WholeWindow`), so it is written over
+// `HoverWindow`, `PreviousHoverWindow`, `HoverVanished`, `SelectedWindow`, `WholeWindow`), so it
+// is written over
 // any `Fields` type that has them, and over a `Screen` that gives what the pick needs of the
 // display and the program:
 //
 //   Point cursorPos();                       the pointer's position
+//   std::optional<Point> pointerOnScreen();  the same; nullopt when it is on no screen of ours
 //   WindowId windowFromPoint(Point);         the window under it
 //   std::optional<Rect> windowRect(WindowId); its rectangle; nullopt when the window is gone
 //   void beginOutline();                     pen set up at each press
@@ -29,6 +31,10 @@
 // took the outline with it where it covered the screen (the server repainted that), and drawing
 // again there would leave a new mark: its area is repainted instead, which also clears what was
 // drawn over windows above it.
+// A release picks the window under the pointer, the root window (the whole screen) over the
+// desktop. A release outside any window cancels the pick as Escape does: the pointer is on no
+// screen of ours, no window can be named there, or the window the pick showed vanished before
+// the release (while the pointer stood still over it; moving on afterwards chooses again).
 // No display is needed, so the state table is tested on its own.
 #include <QString>
 
@@ -92,9 +98,15 @@ void trackPick(Fields& f, Screen& screen, MouseButton button)
     screen.beginOutline();
     ScopeExit unbind([&screen] { screen.endOutline(); });
     f.PreviousHoverWindow = 0;
+    f.HoverVanished = false;
     bool outlined = false;  // an outline of OutlineRect is on the screen
+    std::optional<decltype(screen.cursorPos())> lastPosition;
     do {
         const auto position = screen.cursorPos();
+        const bool moved = !lastPosition || !(*lastPosition == position);
+        lastPosition = position;
+        if (moved)
+            f.HoverVanished = false;
         f.HoverWindow = screen.windowFromPoint(position);
         if (f.HoverWindow != f.PreviousHoverWindow) {
             // The outline of the window left is erased where that window stands now.
@@ -104,6 +116,10 @@ void trackPick(Fields& f, Screen& screen, MouseButton button)
                     screen.drawOutline(f.OutlineRect);
                 } else {
                     screen.repaintArea(f.OutlineRect);
+                    // Gone from under a pointer that stood still: the user did not choose what
+                    // shows there now.
+                    if (!moved)
+                        f.HoverVanished = true;
                 }
                 outlined = false;
                 f.OutlineRect = {};
@@ -148,8 +164,15 @@ void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction ac
     f.PickFinished = true;
     f.Busy = true;
     ScopeExit notBusy([&f] { f.Busy = false; });
-    const auto w = screen.windowFromPoint(screen.cursorPos());
+    const auto position = screen.pointerOnScreen();
+    const auto w = position ? screen.windowFromPoint(*position) : decltype(f.HoverWindow){};
+    const bool vanished = f.HoverVanished || (f.HoverWindow != 0 && !screen.isWindow(f.HoverWindow));
     eraseOutline(f, screen);
+    if (!position || w == 0 || vanished) {
+        // Released outside any window: cancelled as Escape cancels.
+        screen.setCaption(kPickCancelled);
+        return;
+    }
     screen.setCaption(QStringLiteral("Selected #") + QString::number(f.HoverWindow));
     if (action == ReleaseAction::Capture) {
         screen.delay(250);

@@ -72,6 +72,10 @@ public:
 
     // The pointer's position in screen coordinates; (0, 0) when the source cannot tell.
     virtual QPoint pointerPosition() = 0;
+    // The pointer's position while it is on the screen the source shows; nullopt when it is on
+    // no screen of it (another screen of the display). A source that cannot tell answers
+    // pointerPosition().
+    virtual std::optional<QPoint> pointerOnScreen() { return pointerPosition(); }
     // The client window under `p` (a window manager's frame counts as the window it frames); 0
     // when there is none the source can name.
     virtual WindowId windowFromPoint(QPoint p) = 0;

@@ -49,6 +49,14 @@ QPoint X11CaptureSource::pointerPosition()
     return {p.x, p.y};
 }
 
+std::optional<QPoint> X11CaptureSource::pointerOnScreen()
+{
+    const std::optional<x11::Point> p = x11::pointerOnScreen();
+    if (!p)
+        return std::nullopt;
+    return QPoint(p->x, p->y);
+}
+
 WindowId X11CaptureSource::windowFromPoint(QPoint p)
 {
     return x11::windowFromPoint({p.x(), p.y()});

@@ -11,6 +11,7 @@ public:
     const char* name() const override { return "x11"; }
     Capabilities capabilities() const override;
     QPoint pointerPosition() override;
+    std::optional<QPoint> pointerOnScreen() override;
     WindowId windowFromPoint(QPoint p) override;
     std::optional<QRect> windowRect(WindowId w) override;
     std::optional<QRect> clientRect(WindowId w) override;

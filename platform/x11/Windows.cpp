@@ -275,6 +275,18 @@ Point pointerPosition()
     return Point{r->root_x, r->root_y};
 }
 
+std::optional<Point> pointerOnScreen()
+{
+    xcb_connection_t* c = connection();
+    const WindowId root = rootWindow();
+    if (c == nullptr || root == 0)
+        return std::nullopt;
+    auto r = reply(c, xcb_query_pointer(c, root), &xcb_query_pointer_reply);
+    if (!r || r->same_screen == 0)
+        return std::nullopt;
+    return Point{r->root_x, r->root_y};
+}
+
 WindowId windowFromPoint(Point p)
 {
     xcb_connection_t* c = connection();

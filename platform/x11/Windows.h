@@ -47,6 +47,9 @@ Rect screenRect();
 
 // The pointer's position in screen coordinates; (0, 0) without X.
 Point pointerPosition();
+// The pointer's position when it is on the default screen; nullopt when it is on another screen
+// of the display (or without X).
+std::optional<Point> pointerOnScreen();
 
 // The deepest mapped window at `p`, child windows included. A window manager's frame or
 // decoration window is mapped to the client window it frames (the one with WM_STATE); windows

@@ -26,6 +26,7 @@ struct Rect {
 };
 struct Point {
     int x = 0, y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
 };
 
 // The tool window's pick fields.
@@ -35,16 +36,20 @@ struct Fields {
     Rect OutlineRect;
     std::uint32_t HoverWindow = 0;
     std::uint32_t PreviousHoverWindow = 0;
+    bool HoverVanished = false;
     std::uint32_t SelectedWindow = 0;
     bool WholeWindow = false;
 };
 
-// A screen whose pointer position is the id of the window under it.
+// A screen whose pointer position is the id of the window under it, or of the one `beneath` it
+// once that window is gone.
 struct ScriptedScreen {
     Fields* f = nullptr;
     std::deque<std::function<void()>> script;
     std::map<std::uint32_t, Rect> windows;
     std::uint32_t pointer = 0;
+    std::map<std::uint32_t, std::uint32_t> beneath;
+    bool offScreen = false;  // the pointer is on another screen of the display
     bool stop = false;
     bool cancel = false;
     std::vector<Rect> draws;
@@ -59,7 +64,19 @@ struct ScriptedScreen {
     std::function<void()> onDeliver;
 
     Point cursorPos() { return {static_cast<int>(pointer), 0}; }
-    std::uint32_t windowFromPoint(Point p) { return static_cast<std::uint32_t>(p.x); }
+    std::optional<Point> pointerOnScreen()
+    {
+        if (offScreen)
+            return std::nullopt;
+        return cursorPos();
+    }
+    std::uint32_t windowFromPoint(Point p)
+    {
+        const auto w = static_cast<std::uint32_t>(p.x);
+        if (windows.count(w) == 0 && beneath.count(w) != 0)
+            return beneath.at(w);
+        return w;
+    }
     std::optional<Rect> windowRect(std::uint32_t w)
     {
         auto it = windows.find(w);
@@ -280,6 +297,80 @@ TEST_F(Pick, AWindowThatVanishesWhileOutlinedIsNotDrawnOverAgain)
         EXPECT_EQ(t.screen.repaintedAreas, (std::vector<Rect>{{0, 0, 100, 100}})) << c.when;
         EXPECT_TRUE(t.f.PickFinished) << c.when;
     }
+}
+
+TEST_F(Pick, AReleaseOutsideAnyWindowCancelsThePickAsEscapeDoes)
+{
+    // Window 11 lies over window 22 (and 22 over 44, a window with no rectangle).
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> during;  // a step of the pick, before the release
+        std::function<void(Rig&)> atRelease;
+    };
+    const std::vector<Case> cases = {
+        {"the window vanishes under the pointer, which stays", [](Rig& t) { t.screen.vanish(11); }, {}},
+        {"the window vanishes in the same moment as the release", {}, [](Rig& t) { t.screen.vanish(11); }},
+        {"the pointer is on another screen", {}, [](Rig& t) { t.screen.offScreen = true; }},
+        {"no window can be named there", {}, [](Rig& t) { t.screen.pointer = 0; }},
+    };
+    for (const ReleaseAction action : {ReleaseAction::Capture, ReleaseAction::Remember}) {
+        for (const Case& c : cases) {
+            Rig t;
+            t.f.SelectedWindow = 33;
+            t.screen.beneath = {{11, 22}};
+            t.screen.pointer = 11;
+            if (c.during)
+                t.screen.script.push_back([&t, &c] { c.during(t); });
+            t.moveTo(11);
+            t.screen.script.push_back([&t, &c, action] {
+                if (c.atRelease)
+                    c.atRelease(t);
+                grabwell::releasePick(t.f, t.screen, MouseButton::mbLeft, action);
+            });
+            t.press();
+            EXPECT_TRUE(t.screen.deliveries.empty()) << c.what;
+            EXPECT_TRUE(t.screen.delays.empty()) << c.what;
+            EXPECT_EQ(t.f.SelectedWindow, 33u) << c.what;
+            EXPECT_EQ(t.screen.captions.back(), "Pick cancelled: nothing captured") << c.what;
+            EXPECT_TRUE(t.screen.screenRestored()) << c.what;
+            EXPECT_TRUE(t.f.PickFinished) << c.what;
+            EXPECT_FALSE(t.f.Busy) << c.what;
+        }
+    }
+}
+
+TEST_F(Pick, AfterItsWindowVanishedAPointerThatMovesOnChoosesAgain)
+{
+    // Window 11 goes from under the pointer; the pointer then moves to 22 (and, in the second
+    // run, back over the place where 11 was, now showing 22): an ordinary pick of 22.
+    for (const bool backAgain : {false, true}) {
+        Rig t;
+        t.screen.beneath = {{11, 22}};
+        t.screen.pointer = 11;
+        t.screen.script.push_back([&t] { t.screen.vanish(11); });
+        t.moveTo(22);
+        if (backAgain)
+            t.moveTo(11);
+        t.release(ReleaseAction::Capture);
+        t.press();
+        ASSERT_EQ(t.screen.deliveries.size(), 1u) << backAgain;
+        EXPECT_EQ(t.screen.deliveries[0].first, 22u) << backAgain;
+        EXPECT_EQ(t.f.SelectedWindow, 22u) << backAgain;
+        EXPECT_TRUE(t.screen.screenRestored()) << backAgain;
+    }
+}
+
+TEST_F(Pick, AReleaseOverTheDesktopPicksTheRootWindow)
+{
+    // Window 1 is the root: the pointer over the bare desktop.
+    screen.windows[1] = {0, 0, 1000, 1000};
+    screen.pointer = 11;
+    moveTo(1);
+    release(ReleaseAction::Capture);
+    press();
+    ASSERT_EQ(screen.deliveries.size(), 1u);
+    EXPECT_EQ(screen.deliveries[0].first, 1u);
+    EXPECT_EQ(f.SelectedWindow, 1u);
 }
 
 TEST_F(Pick, AWindowWithoutARectangleGetsNoOutlineAndNoErase)
