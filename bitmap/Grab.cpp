@@ -4,6 +4,7 @@
 #include "platform/app/Application.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 
 namespace bitmap {
 
@@ -16,7 +17,17 @@ LogPalette CopySystemPalette(CaptureSource& source)
     return palette;
 }
 
-bool GrabScreenRect(CaptureSource& source, const QRect& rect, TBitmap& bitmap)
+bool DrawPointer(QImage& picture, QPoint origin, const platform::capture::PointerImage& pointer)
+{
+    if (picture.format() != QImage::Format_RGB32 || pointer.image.isNull())
+        return false;
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawImage(pointer.topLeft - origin, pointer.image);
+    return true;
+}
+
+bool GrabScreenRect(CaptureSource& source, const QRect& rect, TBitmap& bitmap, PointerInGrab pointer)
 {
     if (rect.width() <= 0 || rect.height() <= 0) {
         return false;
@@ -28,11 +39,15 @@ bool GrabScreenRect(CaptureSource& source, const QRect& rect, TBitmap& bitmap)
     if (!source.grabRect(rect, grabbed.Canvas())) {
         return false;
     }
+    if (pointer == PointerInGrab::Drawn) {
+        if (const std::optional<platform::capture::PointerImage> image = source.pointerImage())
+            DrawPointer(grabbed.Canvas(), rect.topLeft(), *image);
+    }
     bitmap = std::move(grabbed);
     return true;
 }
 
-bool GrabWindow(CaptureSource& source, WindowId wnd, TBitmap& bitmap, bool wholeWindow)
+bool GrabWindow(CaptureSource& source, WindowId wnd, TBitmap& bitmap, bool wholeWindow, PointerInGrab pointer)
 {
     if (wnd == 0) {
         return false;
@@ -41,7 +56,7 @@ bool GrabWindow(CaptureSource& source, WindowId wnd, TBitmap& bitmap, bool whole
     if (!rect || rect->isEmpty()) {
         return false;
     }
-    return GrabScreenRect(source, *rect, bitmap);
+    return GrabScreenRect(source, *rect, bitmap, pointer);
 }
 
 void Delay(std::int16_t milliseconds)

@@ -83,6 +83,9 @@ bitmap::TBitmap grabThroughPortal(const CaptureRequest& request)
 {
     if (request.target == CaptureTarget::Active || request.target == CaptureTarget::Window)
         throw Failure{QStringLiteral("this desktop names no windows to capture; use --capture root or region")};
+    // The portal's Screenshot call takes no option for the pointer, and its pictures leave it out.
+    if (request.pointer)
+        throw Failure{QStringLiteral("this desktop's screenshot portal offers no way to include the pointer")};
     platform::portal::ScreenshotRequest ask;
     ask.interactive = false;
     const platform::portal::ScreenshotReply reply = platform::portal::takeScreenshot(ask);
@@ -119,6 +122,7 @@ bitmap::TBitmap grab(CaptureSource& source, const CaptureRequest& request)
     if (QLatin1String(source.name()) == QLatin1String("portal"))
         return grabThroughPortal(request);
     bitmap::TBitmap picture;
+    const bitmap::PointerInGrab pointer = request.pointer ? bitmap::PointerInGrab::Drawn : bitmap::PointerInGrab::Left;
     switch (request.target) {
     case CaptureTarget::Root:
     case CaptureTarget::Region: {
@@ -127,14 +131,14 @@ bitmap::TBitmap grab(CaptureSource& source, const CaptureRequest& request)
             const platform::x11::Rect screen = platform::x11::screenRect();
             rect = QRect(screen.left, screen.top, screen.width(), screen.height());
         }
-        if (!bitmap::GrabScreenRect(source, rect, picture))
+        if (!bitmap::GrabScreenRect(source, rect, picture, pointer))
             throw Failure{QStringLiteral("the screen could not be read")};
         break;
     }
     case CaptureTarget::Active:
     case CaptureTarget::Window: {
         const WindowId window = windowToGrab(source, request);
-        if (!bitmap::GrabWindow(source, window, picture, !request.inside))
+        if (!bitmap::GrabWindow(source, window, picture, !request.inside, pointer))
             throw Failure{QStringLiteral("window 0x%1 could not be captured").arg(window, 0, 16)};
         break;
     }

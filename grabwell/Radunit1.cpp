@@ -84,6 +84,7 @@ TForm1::TForm1(QWidget* parent)
     About1->setObjectName(QStringLiteral("About1"));
     close1 = PopupMenu1->addAction(QStringLiteral("close"));
     close1->setObjectName(QStringLiteral("close1"));
+    buildCaptureOptions();
 
     const QString panelHint = QStringLiteral("Press the right button to turn off hints");
 

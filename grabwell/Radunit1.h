@@ -34,6 +34,9 @@
 //   Hints1           right-click menu: Hints                  Hints1Click           platform::setHintsEnabled
 //   About1           right-click menu: About                  About1Click           platform::showMessage
 //   close1           right-click menu: close                  Close1Click           close
+//   DelayMenu1       right-click menu: Delay, No Delay / 3 / 5  (read at each capture) countDownToCapture
+//                    / 10 Seconds before the capture buttons and the capture picker's release grab
+//   IncludePointer1  right-click menu: Include the Pointer    (read at each grab)   grabForDelivery
 //   SaveDialog1      the Save destination's file dialog       -                     CaptureToFile
 //   PrintDialog1     the print destinations' dialog           -                     CaptureToPrinter(Fit)
 //
@@ -80,6 +83,8 @@ enum class GrabArea { WholeWindow, InsideFrame };
 // with the picking code.
 class DisplayCanvas;
 class DisplayContext;
+// The countdown of a delayed capture, while it runs (Radunit1Capture.cpp).
+class CaptureCountdown;
 struct DisplayCanvasDeleter {
     void operator()(DisplayCanvas* canvas) const;
 };
@@ -111,6 +116,9 @@ public:
     platform::SpeedButton* bitbtn2 = nullptr;
     controls::TMRPanel* MRPanel4 = nullptr;
     platform::Image* Image2 = nullptr;
+    QMenu* DelayMenu1 = nullptr;
+    std::array<QAction*, 4> DelayItems{};  // No Delay, 3, 5 and 10 Seconds (kCaptureDelays)
+    QAction* IncludePointer1 = nullptr;
 
     // The window's own state.
     bool PickFinished = true;  // no pick is being tracked
@@ -162,6 +170,13 @@ public:
     void repaintRememberedWindow();
     // Show Holder: makes the Holder visible and brings it to the front.
     void showHolder();
+    // The delay chosen in the popup menu, in seconds (0: none).
+    int captureDelaySeconds() const;
+    // Counts the chosen delay down in the caption before a capture (Radunit1Capture.cpp): true
+    // when the grab is to go ahead (at once without a delay), false when Escape, a press on the
+    // strip or another capture cancelled it (said in the caption) or the window closes. The
+    // previous caption comes back when the time is up.
+    bool countDownToCapture();
 
     // Delivery of a grab to the destination Roll1 shows (Radunit1Capture.cpp): the routine of
     // that entry of kDestinations; an index outside the table delivers nothing.
@@ -196,6 +211,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Puts Delay and Include the Pointer at the top of the popup menu (Radunit1Capture.cpp).
+    void buildCaptureOptions();
     // Opens and releases the display drawing objects of a pick (Radunit1Capture.cpp).
     void openScreenDrawing();
     void releaseScreenDrawing();
@@ -203,8 +220,10 @@ private:
     bool deferCloseForRunningWork();
 
     friend class RunningWork;
-    int m_runningWork = 0;          // picks, waits and quick-save searches under way
-    bool m_closeRequested = false;  // a close was put off until they end
+    friend class CaptureCountdown;
+    int m_runningWork = 0;                    // picks, waits and quick-save searches under way
+    CaptureCountdown* m_countdown = nullptr;  // the countdown running, if any
+    bool m_closeRequested = false;            // a close was put off until they end
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<platform::capture::CaptureSource> m_captureSource;

@@ -9,6 +9,7 @@
 #include "grabwell/StripOutOfGrab.h"
 #include "grabwell/ToolWindowMinimised.h"
 #include "grabwell/Unit2.h"
+#include "grabwell/core/Countdown.h"
 #include "grabwell/core/PickState.h"
 #include "grabwell/core/QuickSave.h"
 #include "grabwell/SaveFormat.h"
@@ -17,8 +18,13 @@
 #include "platform/capture/MakeCaptureSource.h"
 #include "platform/log/Log.h"
 #include "platform/shell/Shell.h"
+#include "platform/x11/EscapeKeyGrab.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
 #include <QFile>
 #include <QDialog>
 #include <QKeyEvent>
@@ -111,6 +117,71 @@ private:
     TForm1& m_form;
 };
 
+// The countdown of a delayed capture: the clock runCountdown reads, and what cancels it. Escape
+// is heard wherever the keyboard focus is (a grab of that one key, so other programs' menus and
+// keys work meanwhile); a press on any part of the strip cancels it too and does nothing else.
+class CaptureCountdown : public QObject {
+public:
+    explicit CaptureCountdown(TForm1& form) : m_form(form), m_previous(form.m_countdown)
+    {
+        m_form.m_countdown = this;
+        qApp->installEventFilter(this);
+        m_wake.setSingleShot(true);
+        m_clock.start();
+    }
+    ~CaptureCountdown() override
+    {
+        qApp->removeEventFilter(this);
+        m_form.m_countdown = m_previous;
+    }
+    CaptureCountdown(const CaptureCountdown&) = delete;
+    CaptureCountdown& operator=(const CaptureCountdown&) = delete;
+
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+    // Handles messages, sleeping until the next one or `milliseconds` at most.
+    void wait(qint64 milliseconds)
+    {
+        m_wake.start(static_cast<int>(milliseconds));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    void setCaption(const QString& caption) { m_form.setWindowTitle(caption); }
+    bool cancelRequested() const { return m_cancelled || m_escape.pressed(); }
+    bool stopRequested() const { return m_form.closeRequested(); }
+    void cancel() { m_cancelled = true; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                m_cancelled = true;
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &m_form) {
+                m_cancelled = true;
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm1& m_form;
+    CaptureCountdown* m_previous;
+    platform::x11::EscapeKeyGrab m_escape;
+    QElapsedTimer m_clock;
+    QTimer m_wake;
+    bool m_cancelled = false;
+};
+
 namespace {
 
 // Notes Escape while a pick tracks the pointer. The keyboard is grabbed for the tool window, so
@@ -179,6 +250,7 @@ public:
     bool stopRequested() { return m_form.closeRequested(); }
     bool cancelRequested() { return m_escape && m_escape->pressed; }
     void delay(int milliseconds) { bitmap::Delay(static_cast<std::int16_t>(milliseconds)); }
+    bool countDown() { return m_form.countDownToCapture(); }
     void sendToDestination(WindowId w) { m_form.SendToDestination(w); }
     bool isWindow(WindowId w) { return m_source.isWindow(w); }
     void beep() { platform::beep(); }
@@ -231,7 +303,9 @@ void grabForDelivery(TForm1& form, WindowId window, bitmap::TBitmap& bitmap, boo
     std::optional<StripOutOfGrab> stripHidden;
     if (area)
         stripHidden.emplace(form, window, *area);
-    if (bitmap::GrabWindow(source, window, bitmap, wholeWindow))
+    const bool pointer = form.IncludePointer1->isEnabled() && form.IncludePointer1->isChecked();
+    if (bitmap::GrabWindow(source, window, bitmap, wholeWindow,
+                           pointer ? bitmap::PointerInGrab::Drawn : bitmap::PointerInGrab::Left))
         return;
     qCDebug(platform::log::lcCapture) << "the grab of window" << window
                                       << (wholeWindow ? "with its frame" : "inside its frame") << "failed";
@@ -307,10 +381,90 @@ void releaseForChooser(TForm1& form, MouseButton button, ReleaseAction action)
 
 }  // namespace
 
+void TForm1::buildCaptureOptions()
+{
+    // Both go above Hints, the delay as a submenu of exclusive choices.
+    DelayMenu1 = new QMenu(tr("Delay"), PopupMenu1);
+    DelayMenu1->setObjectName(QStringLiteral("DelayMenu1"));
+    DelayMenu1->setToolTipsVisible(true);
+    auto* choices = new QActionGroup(DelayMenu1);
+    choices->setExclusive(true);
+    static constexpr std::array<const char*, 4> kNames{"NoDelay1", "Delay3Seconds1", "Delay5Seconds1",
+                                                       "Delay10Seconds1"};
+    static_assert(std::size(kCaptureDelays) == kNames.size());
+    for (std::size_t i = 0; i < kNames.size(); ++i) {
+        const int seconds = kCaptureDelays[i];
+        QAction* item = DelayMenu1->addAction(seconds == 0 ? tr("No Delay") : tr("%1 Seconds").arg(seconds));
+        item->setObjectName(QString::fromLatin1(kNames[i]));
+        item->setCheckable(true);
+        item->setChecked(seconds == 0);
+        choices->addAction(item);
+        DelayItems[i] = item;
+    }
+    IncludePointer1 = new QAction(tr("Include the Pointer"), PopupMenu1);
+    IncludePointer1->setObjectName(QStringLiteral("IncludePointer1"));
+    IncludePointer1->setCheckable(true);
+    IncludePointer1->setChecked(false);
+    PopupMenu1->setToolTipsVisible(true);
+    PopupMenu1->insertMenu(Hints1, DelayMenu1);
+    PopupMenu1->insertAction(Hints1, IncludePointer1);
+    PopupMenu1->insertSeparator(Hints1);
+}
+
+int TForm1::captureDelaySeconds() const
+{
+    for (std::size_t i = 0; i < DelayItems.size(); ++i) {
+        if (DelayItems[i] != nullptr && DelayItems[i]->isChecked())
+            return kCaptureDelays[i];
+    }
+    return 0;
+}
+
+bool TForm1::countDownToCapture()
+{
+    // A capture asked for while a countdown runs (a capture button worked from the keyboard)
+    // cancels that countdown and starts nothing.
+    if (m_countdown != nullptr) {
+        m_countdown->cancel();
+        return false;
+    }
+    const int seconds = captureDelaySeconds();
+    if (seconds <= 0 || !DelayMenu1->menuAction()->isEnabled())
+        return true;
+    RunningWork work(*this);
+    const QString before = windowTitle();
+    CountdownEnd end = CountdownEnd::Stopped;
+    {
+        CaptureCountdown countdown(*this);
+        end = runCountdown(countdown, seconds * 1000);
+    }
+    switch (end) {
+    case CountdownEnd::Elapsed:
+        setWindowTitle(before);
+        return true;
+    case CountdownEnd::Cancelled:
+        setWindowTitle(countdownCancelledCaption());
+        return false;
+    case CountdownEnd::Stopped:
+        break;
+    }
+    return false;
+}
+
 void TForm1::adaptToCaptureSource()
 {
+    if (!captureSource().capabilities().pointerImage) {
+        IncludePointer1->setEnabled(false);
+        IncludePointer1->setToolTip(
+            usesDesktopChooser(*this)
+                ? tr("Not on this desktop: its screenshot portal has no option for the pointer and leaves it out")
+                : tr("Not on this screen: it does not give the pointer's picture"));
+    }
     if (!usesDesktopChooser(*this))
         return;
+    DelayMenu1->menuAction()->setEnabled(false);
+    DelayMenu1->menuAction()->setToolTip(
+        tr("Not on this desktop: its own dialog chooses when to capture, and some offer a delay of their own"));
     // A Wayland desktop: a window of a fixed size (equal least and greatest size) is one tiling
     // compositors float at its own size instead of stretching it over a column.
     setFixedSize(size());

@@ -13,7 +13,7 @@ declare -A sets
 sets[run]="
   build-essential cmake ninja-build pkg-config
   qt6-base-dev
-  libxcb1-dev libxcb-shm0-dev libx11-dev
+  libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libx11-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   xdg-utils file
   fonts-dejavu-core"

@@ -17,6 +17,7 @@ const QString kDelay = QStringLiteral("delay");
 const QString kOutput = QStringLiteral("output");
 const QString kOverwrite = QStringLiteral("overwrite");
 const QString kClipboard = QStringLiteral("clipboard");
+const QString kPointer = QStringLiteral("pointer");
 
 std::optional<CaptureTarget> targetNamed(const QString& name)
 {
@@ -72,6 +73,7 @@ QList<QCommandLineOption> captureOptions()
         {kOverwrite, QStringLiteral("With --output: an existing file is replaced.")},
         {kClipboard, QStringLiteral("Puts the capture on the clipboard; a process of its own offers it until another "
                                     "program takes the clipboard.")},
+        {kPointer, QStringLiteral("Draws the mouse pointer into the capture where it lies over the captured area.")},
     };
 }
 
@@ -146,6 +148,7 @@ ParsedCapture readCaptureRequest(const QHash<QString, QString>& options)
     }
 
     r.clipboard = options.contains(kClipboard);
+    r.pointer = options.contains(kPointer);
     r.overwrite = options.contains(kOverwrite);
     if (options.contains(kOutput)) {
         if (r.clipboard)

@@ -28,6 +28,7 @@ struct CaptureRequest {
     OutputForm form = OutputForm::Bitmap;    // the output's form, by its extension
     bool overwrite = false;                  // an existing output is replaced
     bool clipboard = false;                  // the picture goes to the clipboard
+    bool pointer = false;                    // the mouse pointer is drawn into the picture
 };
 
 struct ParsedCapture {

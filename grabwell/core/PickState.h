@@ -23,6 +23,9 @@
 //   bool stopRequested();                    the window is closing: end the work now
 //   bool cancelRequested();                  the user cancelled the pick (Escape)
 //   void delay(int milliseconds);            wait while processing messages
+//   bool countDown();                        the chosen delay before a capture, counted down in
+//                                            the caption: false when it was cancelled or the
+//                                            window closes (nothing is to be captured)
 //   void sendToDestination(WindowId);        grab and deliver, as `WholeWindow` says
 //   bool isWindow(WindowId);  void beep();  void repaint(WindowId);
 //   void repaintArea(const Rect&);           every window showing there repaints that part
@@ -178,6 +181,12 @@ void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction ac
         screen.delay(250);
         if (screen.stopRequested())
             return;  // the window closes: no delivery
+        // A cancelled countdown captures nothing, but the pick itself ended: its window is
+        // remembered for the capture buttons.
+        if (!screen.countDown()) {
+            f.SelectedWindow = w;
+            return;
+        }
         f.WholeWindow = true;
         screen.sendToDestination(w);
     }
@@ -185,10 +194,17 @@ void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction ac
 }
 
 // The capture buttons (`MinBtnClick` whole, `bitbtn2Click` inside the frame): beep when the
-// remembered window does not exist (or none was picked yet), else grab and deliver it at once.
+// remembered window does not exist (or none was picked yet), else grab and deliver it after the
+// chosen delay (at once without one); a window gone by the end of the delay beeps too.
 template <typename Fields, typename Screen>
 void captureSelected(Fields& f, Screen& screen, bool wholeWindow)
 {
+    if (!screen.isWindow(f.SelectedWindow)) {
+        screen.beep();
+        return;
+    }
+    if (!screen.countDown())
+        return;
     if (!screen.isWindow(f.SelectedWindow)) {
         screen.beep();
         return;

@@ -29,6 +29,14 @@ struct Capabilities {
     bool repaint = false;          // repaint reaches the windows
     bool outline = false;          // the pick's outline is drawn on the screen
     bool desktopChooser = false;   // askDesktopChooser lets the user choose in the desktop's dialog
+    bool pointerImage = false;     // pointerImage gives the mouse pointer's picture
+};
+
+// The mouse pointer as the screen shows it: its picture (premultiplied ARGB) and where that
+// picture's top left lies on the screen (the pointer's position less the picture's hot spot).
+struct PointerImage {
+    QImage image;
+    QPoint topLeft;
 };
 
 // What the desktop's own chooser gave.
@@ -97,6 +105,8 @@ public:
     // `rect`; only the part on the screen is read, the rest is black. Returns false, leaving
     // `target` as it was, when the source cannot read the screen.
     virtual bool grabRect(const QRect& rect, QImage& target) = 0;
+    // The mouse pointer's picture and place at this moment; nullopt when the source cannot say.
+    virtual std::optional<PointerImage> pointerImage() { return std::nullopt; }
     // The screen's palette on a palette screen (at most `maxEntries`); empty on any other.
     virtual std::vector<PaletteEntry> paletteEntries(std::size_t maxEntries) = 0;
 

@@ -3,6 +3,7 @@
 
 #include "platform/x11/Grab.h"
 #include "platform/x11/Outline.h"
+#include "platform/x11/Pointer.h"
 #include "platform/x11/Repaint.h"
 #include "platform/x11/Windows.h"
 
@@ -40,7 +41,11 @@ private:
 Capabilities X11CaptureSource::capabilities() const
 {
     const bool connected = x11::connection() != nullptr;
-    return {.pickWindows = connected, .grabInsideFrame = connected, .repaint = connected, .outline = connected};
+    return {.pickWindows = connected,
+            .grabInsideFrame = connected,
+            .repaint = connected,
+            .outline = connected,
+            .pointerImage = connected};
 }
 
 QPoint X11CaptureSource::pointerPosition()
@@ -95,6 +100,14 @@ bool X11CaptureSource::windowManagerRunning()
 bool X11CaptureSource::grabRect(const QRect& rect, QImage& target)
 {
     return x11::grabRootRect(rect, target);
+}
+
+std::optional<PointerImage> X11CaptureSource::pointerImage()
+{
+    std::optional<x11::CursorImage> cursor = x11::cursorImage();
+    if (!cursor)
+        return std::nullopt;
+    return PointerImage{std::move(cursor->image), QPoint(cursor->left, cursor->top)};
 }
 
 std::vector<PaletteEntry> X11CaptureSource::paletteEntries(std::size_t maxEntries)

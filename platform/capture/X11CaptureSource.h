@@ -20,6 +20,7 @@ public:
     bool isViewableWithFrame(WindowId w) override;
     bool windowManagerRunning() override;
     bool grabRect(const QRect& rect, QImage& target) override;
+    std::optional<PointerImage> pointerImage() override;
     std::vector<PaletteEntry> paletteEntries(std::size_t maxEntries) override;
     std::unique_ptr<ScreenOutline> makeOutline() override;
     void repaint(WindowId w) override;

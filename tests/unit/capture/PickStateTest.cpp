@@ -103,6 +103,14 @@ struct ScriptedScreen {
         delays.push_back(ms);
         processMessages();
     }
+    // The chosen delay's countdown: goes ahead unless `countdown` says otherwise.
+    std::function<bool()> countdown;
+    int countdowns = 0;
+    bool countDown()
+    {
+        ++countdowns;
+        return countdown ? countdown() : true;
+    }
     void sendToDestination(std::uint32_t w)
     {
         busyDuringDelivery = f->Busy;
@@ -465,10 +473,54 @@ TEST_F(Pick, CaptureButtonsAndRepaint)
     EXPECT_EQ(screen.deliveries, (std::vector<std::pair<std::uint32_t, bool>>{{22u, true}, {22u, false}}));
     EXPECT_TRUE(screen.delays.empty()) << "the buttons do not wait";
 
+    EXPECT_EQ(screen.countdowns, 2) << "only the captures made count down";
+
     Fields fresh;
     grabwell::repaintSelected(fresh, screen);
     grabwell::repaintSelected(f, screen);
     EXPECT_EQ(screen.repaints, (std::vector<std::uint32_t>{0u, 22u}));
+}
+
+TEST_F(Pick, ACancelledOrClosedCountdownCapturesNothing)
+{
+    // After the countdown: what it answered, what happened meanwhile, and what follows.
+    struct Case {
+        const char* what;
+        bool goesOn;
+        bool windowVanishes;
+        std::size_t deliveries;
+        int beeps;
+    };
+    const std::vector<Case> cases = {
+        {"elapsed", true, false, 1, 0},
+        {"cancelled", false, false, 0, 0},
+        {"elapsed, the window gone meanwhile", true, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The capture picker's release: the pick ends and its window is remembered either way.
+        Rig picker;
+        picker.screen.pointer = 22;
+        picker.screen.countdown = [&c] { return c.goesOn; };
+        picker.release(ReleaseAction::Capture);
+        picker.press();
+        EXPECT_EQ(picker.screen.deliveries.size(), c.goesOn ? 1u : 0u);
+        EXPECT_EQ(picker.screen.delays, std::vector<int>{250}) << "the wait after the release stays";
+        EXPECT_EQ(picker.f.SelectedWindow, 22u);
+        EXPECT_FALSE(picker.f.Busy);
+
+        // A capture button on the remembered window.
+        Rig button;
+        button.f.SelectedWindow = 22;
+        button.screen.countdown = [&button, &c] {
+            if (c.windowVanishes)
+                button.screen.vanish(22);
+            return c.goesOn;
+        };
+        grabwell::captureSelected(button.f, button.screen, false);
+        EXPECT_EQ(button.screen.deliveries.size(), c.deliveries);
+        EXPECT_EQ(button.screen.beeps, c.beeps);
+    }
 }
 
 }  // namespace

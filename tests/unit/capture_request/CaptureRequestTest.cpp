@@ -90,6 +90,11 @@ TEST(CaptureRequest, ReadsWhatIsGiven)
     ASSERT_TRUE(r.complaint.isEmpty());
     EXPECT_EQ(r.request.target, CaptureTarget::Active);
     EXPECT_TRUE(r.request.clipboard);
+    EXPECT_FALSE(r.request.pointer);
+
+    r = readCaptureRequest({{"capture", "root"}, {"pointer", ""}});
+    ASSERT_TRUE(r.complaint.isEmpty());
+    EXPECT_TRUE(r.request.pointer);
 }
 
 }  // namespace

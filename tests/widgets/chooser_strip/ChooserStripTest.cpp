@@ -12,6 +12,8 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/ToolWindows.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,11 @@ TEST_F(ChooserStrip, HintsSayTheDesktopChoosesAndRepaintIsOff)
         EXPECT_TRUE(platform::hint(asker).contains(QStringLiteral("desktop's dialog")))
             << asker->objectName().toStdString();
     EXPECT_TRUE(Form1->bitBtn4->isEnabled());
+    // The portal takes no option for the pointer, and its own dialog chooses when to capture.
+    EXPECT_FALSE(Form1->IncludePointer1->isEnabled());
+    EXPECT_TRUE(Form1->IncludePointer1->toolTip().contains(QStringLiteral("no option for the pointer")));
+    EXPECT_FALSE(Form1->DelayMenu1->menuAction()->isEnabled());
+    EXPECT_TRUE(Form1->DelayMenu1->menuAction()->toolTip().contains(QStringLiteral("chooses when to capture")));
 }
 
 TEST_F(ChooserStrip, NullSourceKeepsTheStrip)
