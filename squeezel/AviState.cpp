@@ -50,6 +50,7 @@ bool AviState::OpenAviFile(const QString& FileName)
     CloseAviFile();
     createOptionRecords();
     AudioFormatSize = 0;
+    SoundTrack = 0;
 
     try {
         SourceFile = openSource(FileName.toLocal8Bit().toStdString());
@@ -115,8 +116,25 @@ bool AviState::ChooseOptions(QWidget* window)
     PSourceStream streams[2];
     CompressOptions* options[2] = {};
     const int n = presentStreams(streams, options);
-    return AVISaveOptions(window, ICMF_CHOOSE_KEYFRAME | ICMF_CHOOSE_DATARATE | ICMF_CHOOSE_PREVIEW, n, streams,
-                          options) != 0;
+    SaveChoices choices;
+    choices.container = Container;
+    if (SourceFile && HasAudio) {
+        for (int i = 0; PSourceStream track = SourceFile->stream(streamtypeAUDIO, i); ++i)
+            choices.soundTracks.push_back(std::move(track));
+        choices.soundTrack = SoundTrack;
+    }
+    if (AVISaveOptions(window, ICMF_CHOOSE_KEYFRAME | ICMF_CHOOSE_DATARATE | ICMF_CHOOSE_PREVIEW, n, streams, options,
+                       &choices) == 0)
+        return false;
+    Container = choices.container;
+    if (HasAudio && choices.soundTrack != SoundTrack &&
+        static_cast<size_t>(choices.soundTrack) < choices.soundTracks.size()) {
+        SoundTrack = choices.soundTrack;
+        Streams[1] = choices.soundTracks[static_cast<size_t>(SoundTrack)];
+        AudioInfo = Streams[1]->info();
+        AudioFormatSize = static_cast<int32_t>(Streams[1]->format().size());
+    }
+    return true;
 }
 
 SaveSummary AviState::WriteCompressed(const QString& Target, const SaveCallback& Progress)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -50,6 +51,11 @@ public:
     platform::avi::AviStreamInfo VideoInfo;
     platform::avi::AviStreamInfo AudioInfo;
     std::unique_ptr<platform::avi::CompressOptions> SaveOptions[2];  // video record, then sound record
+    // Beside the records: the container the settings are chosen for (an FFmpeg muxer name; the
+    // Save dialog offers it first and it stays from one source to the next) and which of the
+    // source's sound streams is used (0, the first, for every new source).
+    std::string Container = "avi";
+    int SoundTrack = 0;
 
 protected:
     // Fresh, zero-filled option records.

@@ -3,11 +3,13 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
+#include "platform/media/AviOptions.h"
 #include "platform/forms/FileDialogs.h"
 #include "platform/forms/Fonts.h"
 #include "platform/shell/Shell.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QShortcut>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -26,9 +28,17 @@ namespace squeezel {
 
 namespace {
 
-// The copy is written as AVI; sources are read from AVI and the file containers FFmpeg reads for
-// Squeezel (platform/media), each offered on its own and all together first.
-const QString movieFilter = QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*");
+// The copy is written as AVI, Matroska, MP4 or WebM, one filter each in the order of
+// saveContainers(); sources are read from AVI and the file containers FFmpeg reads for Squeezel
+// (platform/media), each offered on its own and all together first.
+QString movieFilter()
+{
+    return QStringLiteral("Video For Windows (*.AVI)|*.AVI|") +
+           QCoreApplication::translate("squeezel::TForm1", "Matroska (*.mkv)") + QStringLiteral("|*.mkv|") +
+           QCoreApplication::translate("squeezel::TForm1", "MP4 (*.mp4)") + QStringLiteral("|*.mp4|") +
+           QCoreApplication::translate("squeezel::TForm1", "WebM (*.webm)") + QStringLiteral("|*.webm|") +
+           QStringLiteral("All Files (*.*)|*.*");
+}
 const QString sourceFilter = QStringLiteral(
     "Movies|*.avi;*.mkv;*.webm;*.mp4;*.m4v;*.mov;*.3gp;*.mpg;*.mpeg;*.vob;*.ts;*.m2ts;*.mts;*.flv;*.ogv;*.ogg;*.wav"
     "|Video For Windows (*.AVI)|*.AVI|Matroska/WebM|*.mkv;*.webm|MP4/MOV|*.mp4;*.m4v;*.mov;*.3gp"
@@ -62,10 +72,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
     OpenDialog = platform::makeFileDialog(this, platform::FileDialogMode::Open, sourceFilter);
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-    SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save, movieFilter);
+    SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save, movieFilter());
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    // A name typed without an extension gets the container's: AVI, the only one offered.
-    SaveDialog->setDefaultExtensions({QStringLiteral("avi")});
+    offerContainer();
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -328,7 +337,9 @@ void TForm1::SaveCompressed()
         SaveDialog->setDirectory(QFileInfo(source).absolutePath());
         SaveDialog->selectFile(QString());
         m_saveOfferedFor = source;
+        m_containerOffered.clear();
     }
+    offerContainer();
     if (SaveDialog->exec() != QDialog::Accepted)
         return;
     const QString target = firstFile(SaveDialog);
@@ -348,6 +359,42 @@ void TForm1::SaveCompressed()
         Gauge1->setDetail(m_saveClock.line(Gauge1->PercentDone(), HasVideo ? VideoInfo.dwLength : 0));
     });
     connect(m_save, &SaveRun::finished, this, [this] { platform::guarded([this] { saveFinished(); }); });
+}
+
+// The Save dialog shows the filter of the container the settings were chosen for, and offers a
+// name with its extension: the source's name, or the name chosen last, with the extension
+// changed. A name typed without an extension gets the chosen filter's (the container's under
+// All Files).
+void TForm1::offerContainer()
+{
+    const std::vector<platform::avi::SaveContainer>& containers = platform::avi::saveContainers();
+    QStringList extensions;
+    QString extension = QStringLiteral("avi");
+    int filter = 0;
+    for (size_t i = 0; i < containers.size(); ++i) {
+        extensions << QString::fromStdString(containers[i].extension);
+        if (containers[i].muxer == Container) {
+            extension = extensions.back();
+            filter = static_cast<int>(i);
+        }
+    }
+    extensions << extension;
+    SaveDialog->setDefaultExtensions(extensions);
+    const QString offered = QString::fromStdString(Container);
+    if (offered == m_containerOffered)
+        return;
+    m_containerOffered = offered;
+    SaveDialog->selectNameFilter(SaveDialog->nameFilters().value(filter));
+    const QString source = sourceName();
+    if (source.isEmpty())
+        return;
+    const QStringList chosen = SaveDialog->selectedFiles();
+    const QFileInfo last(chosen.isEmpty() || chosen.first().isEmpty() ? source : chosen.first());
+    QString name = last.absolutePath() + QLatin1Char('/') + last.completeBaseName() + QLatin1Char('.') + extension;
+    if (isTheSource(name))
+        name = last.absolutePath() + QLatin1Char('/') + last.completeBaseName() +
+               QCoreApplication::translate("squeezel::TForm1", " copy") + QLatin1Char('.') + extension;
+    SaveDialog->selectFile(name);
 }
 
 // The pace line from the save's start on, renewed every second so that a compressor still at

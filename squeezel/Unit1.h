@@ -109,6 +109,7 @@ private:
     void saveFinished();
     void showPace();
     bool isTheSource(const QString& target) const;
+    void offerContainer();
 
     QWidget* m_client = nullptr;
     QShortcut* m_escape = nullptr;  // Escape during a save: Cancel
@@ -116,7 +117,8 @@ private:
     SaveClock m_saveClock;          // the save's pace, beside the gauge
     QTimer* m_paceTimer = nullptr;  // renews the pace line every second while a save runs
     bool m_closed = false;
-    QString m_saveOfferedFor;  // the source whose folder the save dialog was last set to
+    QString m_saveOfferedFor;    // the source whose folder the save dialog was last set to
+    QString m_containerOffered;  // the container whose name the save dialog offers
 };
 
 }  // namespace squeezel

@@ -2,9 +2,14 @@
 #include "platform/media/AviOptions.h"
 
 #include "platform/media/EncoderChoice.h"
+#include "platform/media/SaveCodecs.h"
 #include "platform/media/SaveLog.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +39,84 @@ std::string fourCCText(uint32_t fcc)
     return text;
 }
 
+namespace {
+
+// A reason or name for the user, through the program's translation, with %1, %2 filled in.
+std::string translated(const char* text, const std::string& a1 = {}, const std::string& a2 = {})
+{
+    QString out = QCoreApplication::translate("platform::avi", text);
+    if (out.contains(QLatin1String("%1")))
+        out = out.arg(QString::fromStdString(a1));
+    if (out.contains(QLatin1String("%1")) || out.contains(QLatin1String("%2")))
+        out = out.arg(QString::fromStdString(a2));
+    return out.toStdString();
+}
+
+}  // namespace
+
+const std::vector<SaveContainer>& saveContainers()
+{
+    static const std::vector<SaveContainer> containers = {
+        {"avi", "avi", "AVI"},
+        {"matroska", "mkv", "Matroska"},
+        {"mp4", "mp4", "MP4"},
+        {"webm", "webm", "WebM"},
+    };
+    return containers;
+}
+
+std::string containerForName(const std::string& fileName)
+{
+    const size_t dot = fileName.find_last_of("./");
+    if (dot == std::string::npos || fileName[dot] != '.')
+        return "avi";
+    std::string extension = fileName.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const SaveContainer& c : saveContainers())
+        if (c.extension == extension)
+            return c.muxer;
+    const AVOutputFormat* format = av_guess_format(nullptr, ("a." + extension).c_str(), nullptr);
+    return format && !(format->flags & AVFMT_NOFILE) ? format->name : "avi";
+}
+
+std::string containerFile(const std::string& muxer)
+{
+    if (muxer == "avi")
+        return translated("an AVI file");
+    if (muxer == "matroska")
+        return translated("a Matroska file");
+    if (muxer == "mp4")
+        return translated("an MP4 file");
+    if (muxer == "webm")
+        return translated("a WebM file");
+    return translated("a file of the kind %1", muxer);
+}
+
 namespace ff {
+
+uint16_t soundTagFor(AVCodecID id)
+{
+    if (id == AV_CODEC_ID_OPUS)
+        return WAVE_FORMAT_OPUS;
+    const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
+    const unsigned tag = av_codec_get_tag(tables, id);
+    return tag <= 0xFFFF ? static_cast<uint16_t>(tag) : 0;
+}
+
+std::string copyRefusal(AVCodecID id, bool video, const AVOutputFormat* format)
+{
+    const std::string file = containerFile(format->name);
+    if (avformat_query_codec(format, id, FF_COMPLIANCE_NORMAL) != 1) {
+        std::string text = translated("%1 cannot hold the source's %2 as it is.", file, save::codecLabel(id));
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        return text;
+    }
+    if (!video && save::isAviFormat(format))
+        if (const char* why = untimedInAvi(id))
+            return why;
+    return {};
+}
 
 // Sound formats whose packets an AVI file cannot time: their encoders write frames the AVI
 // muxer's header does not describe (the sound plays minutes late or not at all). Checked by
@@ -80,12 +162,20 @@ bool usableEncoder(const AVCodec* codec)
            !(codec->capabilities & (AV_CODEC_CAP_HARDWARE | AV_CODEC_CAP_HYBRID | AV_CODEC_CAP_EXPERIMENTAL));
 }
 
+uint32_t videoTagFor(AVCodecID id)
+{
+    if (id == AV_CODEC_ID_HEVC)
+        return fccHevc;
+    const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
+    return av_codec_get_tag(tables, id);
+}
+
 const AVCodec* videoEncoderFor(uint32_t fccHandler)
 {
     if (fccHandler == fccFullFrames)
         return avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO);
     const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
-    const AVCodecID id = av_codec_get_id(tables, fccHandler);
+    const AVCodecID id = fccHandler == fccHevc ? AV_CODEC_ID_HEVC : av_codec_get_id(tables, fccHandler);
     if (id == AV_CODEC_ID_NONE)
         return nullptr;
     const AVCodec* codec = avcodec_find_encoder(id);
@@ -135,6 +225,8 @@ AVCodecID audioCodecFor(uint16_t formatTag, uint16_t bitsPerSample)
     }
     if (formatTag == WAVE_FORMAT_IEEE_FLOAT)
         return bitsPerSample == 64 ? AV_CODEC_ID_PCM_F64LE : AV_CODEC_ID_PCM_F32LE;
+    if (formatTag == WAVE_FORMAT_OPUS)
+        return AV_CODEC_ID_OPUS;
     const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
     return av_codec_get_id(tables, formatTag);
 }
@@ -217,9 +309,9 @@ std::vector<VideoCompressor> videoCompressors(const std::string& container)
         const AVCodec* encoder = avcodec_find_encoder(codec->id);
         if (!ff::usableEncoder(encoder) || !holds(format, codec->id))
             continue;
-        const uint32_t tag = av_codec_get_tag(tables, codec->id);
+        const uint32_t tag = ff::videoTagFor(codec->id);
         // A codec whose FourCC is another's first (H.263+ under H263) would be written by that one.
-        if (!tag || av_codec_get_id(tables, tag) != codec->id)
+        if (!tag || (tag != fccHevc && av_codec_get_id(tables, tag) != codec->id))
             continue;
         const AVCodecDescriptor* d = avcodec_descriptor_get(codec->id);
         const bool intraOnly = d && (d->props & AV_CODEC_PROP_INTRA_ONLY);
@@ -246,7 +338,9 @@ std::vector<VideoCompressor> videoCompressors(const std::string& container)
     copy.name = "No Recompression";
     full.fccHandler = fccFullFrames;
     full.name = "Full Frames (Uncompressed)";
-    found.insert(found.begin(), {copy, full});
+    found.insert(found.begin(), copy);
+    if (holds(format, AV_CODEC_ID_RAWVIDEO))
+        found.insert(found.begin() + 1, full);
     return found;
 }
 
@@ -288,7 +382,6 @@ SoundCatalogue soundCatalogue(const std::string& container)
     }
     std::vector<AudioCompressor> others;
     std::set<AVCodecID> seen;
-    const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
     // Encoders that refuse a rate say so through FFmpeg's log: kept out of the programs' output.
     const QuietFfmpegLog quiet;
     void* it = nullptr;
@@ -301,11 +394,11 @@ SoundCatalogue soundCatalogue(const std::string& container)
         const AVCodec* encoder = avcodec_find_encoder(codec->id);
         if (!ff::usableEncoder(encoder) || !holds(format, codec->id))
             continue;
-        const uint32_t tag = av_codec_get_tag(tables, codec->id);
-        if (!tag || tag > 0xFFFF || ff::audioCodecFor(static_cast<uint16_t>(tag), 0) != codec->id)
+        const uint16_t tag = ff::soundTagFor(codec->id);
+        if (!tag || ff::audioCodecFor(tag, 0) != codec->id)
             continue;
         AudioCompressor choice;
-        choice.formatTag = static_cast<uint16_t>(tag);
+        choice.formatTag = tag;
         choice.name = codecName(codec->id);
         if (const char* why = avi ? ff::untimedInAvi(codec->id) : nullptr) {
             out.notOffered.push_back({choice.name, why});
@@ -359,12 +452,16 @@ std::vector<NotOffered> audioFormatsNotOffered(const std::string& container)
     return soundCatalogue(container).notOffered;
 }
 
-std::string soundCopyRefusal(uint16_t formatTag, uint16_t bitsPerSample)
+std::string soundCopyRefusal(uint16_t formatTag, uint16_t bitsPerSample, const std::string& container)
 {
+    const AVOutputFormat* format = containerFormat(container);
     const AVCodecID id = ff::audioCodecFor(formatTag, bitsPerSample);
-    if (id == AV_CODEC_ID_NONE || !holds(containerFormat("avi"), id))
-        return "An AVI file cannot hold this sound as it is.";
-    if (const char* why = ff::untimedInAvi(id))
+    if (id == AV_CODEC_ID_NONE || !holds(format, id)) {
+        std::string text = translated("%1 cannot hold this sound as it is.", containerFile(format->name));
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        return text;
+    }
+    if (const char* why = std::strcmp(format->name, "avi") == 0 ? ff::untimedInAvi(id) : nullptr)
         return why;
     return {};
 }

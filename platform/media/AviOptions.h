@@ -33,6 +33,20 @@ struct VideoCompressor {
     std::string notOffered;
 };
 
+// A container a copy can be written in, in the order the Save dialog offers them: AVI, Matroska,
+// MP4, WebM.
+struct SaveContainer {
+    std::string muxer;      // FFmpeg's name for it: "avi", "matroska", "mp4", "webm"
+    std::string extension;  // without the dot: "mkv"
+    std::string label;      // the name the user knows it by: "Matroska"
+};
+const std::vector<SaveContainer>& saveContainers();
+// The container a target's name picks by its extension (case aside): "avi" for a name no muxer
+// knows. Names of other containers FFmpeg writes (.mov, .nut) pick those.
+std::string containerForName(const std::string& fileName);
+// The container with its article, for the reasons: "an AVI file", "a Matroska file".
+std::string containerFile(const std::string& muxer);
+
 // "No Recompression", "Full Frames (Uncompressed)" and every video encoder whose codec
 // `container` (an FFmpeg muxer name, "avi" by default) can hold, by name.
 std::vector<VideoCompressor> videoCompressors(const std::string& container = "avi");
@@ -58,9 +72,9 @@ struct NotOffered {
 // The sound formats FFmpeg could encode into `container` that audioCompressors() leaves out.
 std::vector<NotOffered> audioFormatsNotOffered(const std::string& container = "avi");
 
-// Why sound of this format cannot be copied into an AVI file as it is, in plain words; empty when
+// Why sound of this format cannot be copied into `container` as it is, in plain words; empty when
 // it can.
-std::string soundCopyRefusal(uint16_t formatTag, uint16_t bitsPerSample);
+std::string soundCopyRefusal(uint16_t formatTag, uint16_t bitsPerSample, const std::string& container = "avi");
 
 // Whether sound of this format is held in blocks or samples that an AVI file can gather into
 // chunks of several video frames (PCM, ADPCM), not in frames of their own (MP3, AC-3, AAC).

@@ -16,6 +16,9 @@
 #include "platform/error/Error.h"
 #include "platform/files/ReplacementFile.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -30,6 +33,23 @@ namespace platform::avi {
 using namespace save;
 
 namespace {
+
+std::string capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text.toStdString();
+}
+
+// Why a target of `format` cannot take what a compressor writes, for the user.
+std::string cannotHold(const AVOutputFormat* format, AVCodecID id)
+{
+    QString text = QCoreApplication::translate("platform::avi", "%1 cannot hold %2; choose another compressor, or "
+                                                                "another kind of file.")
+                       .arg(QString::fromStdString(containerFile(format->name)),
+                            QString::fromStdString(codecLabel(id)));
+    return capitalised(text);
+}
 
 class Saver : private CopyWriter, private LaneSink {
 public:
@@ -170,8 +190,11 @@ void Saver::setUpCopy(Lane& lane)
 {
     const AVCodecParameters* par = lane.setup.in->codecpar;
     if (avformat_query_codec(m_format, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
-        fail(std::string("A file of the kind ") + m_format->name + " cannot hold the source's " +
-             codecLabel(par->codec_id) + " as it is; choose a compressor.");
+        fail(capitalised(QCoreApplication::translate(
+                             "platform::avi",
+                             "%1 cannot hold the source's %2 as it is; choose a compressor, or another kind of file.")
+                             .arg(QString::fromStdString(containerFile(m_format->name)),
+                                  QString::fromStdString(codecLabel(par->codec_id)))));
     if (!lane.setup.video && isAviFormat(m_format) && ff::untimedInAvi(par->codec_id))
         fail("The source's " + codecLabel(par->codec_id) + " cannot be copied into an AVI file as it is: " +
              ff::untimedInAvi(par->codec_id) + " Choose a sound format.");
@@ -236,7 +259,7 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
     if (!encoder)
         fail("The compressor " + fourCCText(record.fccHandler) + " is not available.");
     if (avformat_query_codec(m_format, encoder->id, FF_COMPLIANCE_NORMAL) == 0)
-        fail(std::string("A file of the kind ") + m_format->name + " cannot hold " + codecLabel(encoder->id) + ".");
+        fail(cannotHold(m_format, encoder->id));
     const AVStream* in = lane.setup.in;
     ff::Codec dec = openDecoder(in, "video");
     // Intra-only pictures whose decoder has no threads of its own are decoded several at once.
@@ -289,7 +312,7 @@ void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceSt
     if (!ff::usableEncoder(encoder))
         fail("The sound format " + std::to_string(wfx.wFormatTag) + " cannot be written here.");
     if (avformat_query_codec(m_format, id, FF_COMPLIANCE_NORMAL) == 0)
-        fail(std::string("A file of the kind ") + m_format->name + " cannot hold " + codecLabel(id) + ".");
+        fail(cannotHold(m_format, id));
     if (wfx.nChannels == 0 || wfx.nSamplesPerSec == 0)
         fail("The sound format chosen has no channels or no sample rate.");
     lane.decoding = std::make_unique<Decoding>(openDecoder(lane.setup.in, "sound"), nullptr, m_skipped);

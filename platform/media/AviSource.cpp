@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/AviSource.h"
 
+#include "platform/media/EncoderChoice.h"
 #include "platform/media/FfmpegHandles.h"
+#include "platform/media/SaveCodecs.h"
 #include "platform/media/SaveLog.h"
 #include "platform/error/Error.h"
 
@@ -55,8 +57,7 @@ uint16_t riffAudioTag(const AVCodecParameters* par, bool fromAvi)
 {
     if (fromAvi && par->codec_tag)
         return static_cast<uint16_t>(par->codec_tag);
-    const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
-    return static_cast<uint16_t>(av_codec_get_tag(tables, par->codec_id));
+    return ff::soundTagFor(par->codec_id);
 }
 
 std::string videoFormat(const AVStream* st, bool fromAvi)
@@ -429,6 +430,29 @@ AviStreamInfo SourceStream::info() const
     const AVDictionaryEntry* title = av_dict_get(st->metadata, "title", nullptr, 0);
     std::snprintf(out.szName, sizeof out.szName, "%s", title ? title->value : "");
     return out;
+}
+
+SourceStream::Facts SourceStream::facts() const
+{
+    const AVStream* st = m_opened->stream(m_index);
+    Facts out;
+    out.codec = save::codecLabel(st->codecpar->codec_id);
+    const AVDictionaryEntry* language = av_dict_get(st->metadata, "language", nullptr, 0);
+    // "und" is Matroska's and MP4's word for a language not stated.
+    if (language && std::strcmp(language->value, "und") != 0)
+        out.language = language->value;
+    if (m_type == streamtypeAUDIO)
+        out.channels = st->codecpar->ch_layout.nb_channels;
+    return out;
+}
+
+std::string SourceStream::copyRefusal(const std::string& container) const
+{
+    const AVOutputFormat* format = av_guess_format(container.c_str(), nullptr, nullptr);
+    if (!format)
+        format = av_guess_format("avi", nullptr, nullptr);
+    const AVStream* st = m_opened->stream(m_index);
+    return ff::copyRefusal(st->codecpar->codec_id, m_type == streamtypeVIDEO, format);
 }
 
 int32_t SourceStream::start() const

@@ -77,6 +77,18 @@ public:
     // The stream's format block: a BITMAPINFOHEADER or a WAVEFORMATEX, with its extra bytes.
     const std::string& format() const { return m_format; }
 
+    // What the sound track list shows of a stream: its codec, its language (empty when not
+    // stated) and, for sound, its channel count.
+    struct Facts {
+        std::string codec;
+        std::string language;
+        int channels = 0;
+    };
+    Facts facts() const;
+    // Why this stream cannot be copied as it is into `container` (an FFmpeg muxer name), in plain
+    // words; empty when it can.
+    std::string copyRefusal(const std::string& container) const;
+
     // What the saver needs of a stream: the file it reads and the stream's index there.
     const std::string& path() const;
     int index() const { return m_index; }

@@ -17,6 +17,10 @@ constexpr uint32_t streamtypeAUDIO = fourCC("auds");
 // The video compressor code that asks for uncompressed full frames.
 constexpr uint32_t fccFullFrames = fourCC("DIB ");
 
+// H.265 has no FourCC among FFmpeg's AVI tags (an AVI file cannot hold it); this one names it in
+// the records of the containers that can.
+constexpr uint32_t fccHevc = fourCC("HEVC");
+
 // Flag bits of CompressOptions::dwFlags.
 constexpr uint32_t AVICOMPRESSF_INTERLEAVE = 0x1;
 constexpr uint32_t AVICOMPRESSF_DATARATE = 0x2;
@@ -112,5 +116,8 @@ constexpr uint16_t WAVE_FORMAT_IMA_ADPCM = 0x0011;
 constexpr uint16_t WAVE_FORMAT_MPEG = 0x0050;
 constexpr uint16_t WAVE_FORMAT_MPEGLAYER3 = 0x0055;
 constexpr uint16_t WAVE_FORMAT_DOLBY_AC3 = 0x2000;
+// Opus has no tag of its own in AVI files (which cannot hold it); this one names it in the
+// records of the containers that can.
+constexpr uint16_t WAVE_FORMAT_OPUS = 0x704F;
 
 }  // namespace platform::avi

@@ -94,8 +94,8 @@ std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, co
     const AVOutputFormat* target = av_guess_format(container.c_str(), nullptr, nullptr);
     for (VideoCompressor& choice : list) {
         if (choice.fccHandler == 0) {
-            if (target && avformat_query_codec(target, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
-                choice.notOffered = "An AVI file cannot hold the source's " + codecLabel(par->codec_id) + " as it is.";
+            if (target)
+                choice.notOffered = ff::copyRefusal(par->codec_id, true, target);
             continue;
         }
         const AVCodec* encoder = ff::videoEncoderFor(choice.fccHandler);

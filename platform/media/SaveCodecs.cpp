@@ -324,6 +324,10 @@ StartedCompressor startVideoCompressor(const AVCodec* encoder, int width, int he
         AVDictionary* options = nullptr;
         if (parameters)
             av_dict_copy(&options, parameters->options, 0);
+        // x265 writes its own report to standard error, past FFmpeg's log: kept quiet unless the
+        // parameters ask for it.
+        if (std::strcmp(encoder->name, "libx265") == 0)
+            av_dict_set(&options, "x265-params", "log-level=none", AV_DICT_DONT_OVERWRITE);
         const int opened = avcodec_open2(enc.get(), encoder, &options);
         av_dict_free(&options);
         if (opened >= 0) {

@@ -5,6 +5,7 @@
 #include "platform/media/AviSave.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -20,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +38,9 @@ constexpr int previewSide = 160;
 // The video section.
 class VideoSection {
 public:
-    VideoSection(QWidget* parent, uint32_t flags, PSourceStream stream, const CompressOptions& record)
-        : m_stream(std::move(stream)), m_flags(flags), m_original(record)
+    VideoSection(QWidget* parent, uint32_t flags, PSourceStream stream, const CompressOptions& record,
+                 const std::string& container)
+        : m_stream(std::move(stream)), m_flags(flags), m_original(record), m_container(container)
     {
         box = new QGroupBox(QStringLiteral("Video"), parent);
         box->setObjectName(QStringLiteral("videoBox"));
@@ -46,7 +49,7 @@ public:
         compressor = new QComboBox(box);
         compressor->setObjectName(QStringLiteral("compressor"));
         // Every compressor is listed; those that cannot write this stream are greyed, with why.
-        m_choices = videoCompressorsFor(m_stream);
+        m_choices = videoCompressorsFor(m_stream, m_container);
         auto* items = qobject_cast<QStandardItemModel*>(compressor->model());
         for (const VideoCompressor& c : m_choices) {
             QString text = QString::fromStdString(c.name);
@@ -225,7 +228,13 @@ private:
         dataRateKB->setEnabled(rate && dataRate->isChecked());
         dataRate->setToolTip(c && !c->noDataRate.empty() ? QString::fromStdString(c->noDataRate) : QString());
         QString note;
-        if (c && !c->notOffered.empty())
+        if (!c && compressor->currentIndex() >= 0)
+            note = QCoreApplication::translate("platform::avi::AVISaveOptions",
+                                               "%1 cannot hold what this compressor writes; choose another one.")
+                       .arg(QString::fromStdString(containerFile(m_container)));
+        if (!note.isEmpty())
+            note[0] = note[0].toUpper();
+        else if (c && !c->notOffered.empty())
             note = QStringLiteral("Not offered for this movie: ") + QString::fromStdString(c->notOffered);
         else if (c && !c->note.empty())
             note = QStringLiteral("The pictures are padded for this compressor: ") + QString::fromStdString(c->note) +
@@ -265,6 +274,7 @@ private:
     PSourceStream m_stream;
     uint32_t m_flags;
     CompressOptions m_original;
+    std::string m_container;
     std::vector<VideoCompressor> m_choices;
     bool m_rateTouched = false;
 };
@@ -272,7 +282,8 @@ private:
 // The sound section.
 class AudioSection {
 public:
-    AudioSection(QWidget* parent, PSourceStream stream, const CompressOptions& record) : m_stream(std::move(stream))
+    AudioSection(QWidget* parent, PSourceStream stream, const CompressOptions& record, const std::string& container)
+        : m_stream(std::move(stream))
     {
         m_source = m_stream->format();
         std::memcpy(&m_sourceFormat, m_source.data(), std::min(m_source.size(), sizeof m_sourceFormat));
@@ -283,16 +294,15 @@ public:
         format->setObjectName(QStringLiteral("format"));
         format->addItem(QStringLiteral("No Recompression"), -1);
         auto* items = qobject_cast<QStandardItemModel*>(format->model());
-        if (const std::string why = soundCopyRefusal(m_sourceFormat.wFormatTag, m_sourceFormat.wBitsPerSample);
-            !why.empty()) {
+        if (const std::string why = m_stream->copyRefusal(container); !why.empty()) {
             format->setItemText(0, QStringLiteral("No Recompression \u2014 not offered"));
             format->setItemData(0, QString::fromStdString(why), Qt::ToolTipRole);
         }
-        m_choices = audioCompressors();
+        m_choices = audioCompressors(container);
         for (size_t i = 0; i < m_choices.size(); ++i)
             format->addItem(QString::fromStdString(m_choices[i].name), static_cast<int>(i));
         // The formats left out are listed greyed at the end, with why.
-        for (const NotOffered& left : audioFormatsNotOffered()) {
+        for (const NotOffered& left : audioFormatsNotOffered(container)) {
             format->addItem(QString::fromStdString(left.name) + QStringLiteral(" \u2014 not offered"), -2);
             const int row = format->count() - 1;
             format->setItemData(row, QString::fromStdString(left.why), Qt::ToolTipRole);
@@ -444,47 +454,206 @@ private:
     std::vector<AudioCompressor> m_choices;
 };
 
+// What the sound track list says of a stream: its number, codec, language and channels.
+QString trackText(int number, const PSourceStream& stream)
+{
+    const SourceStream::Facts facts = stream->facts();
+    const QString channels =
+        facts.channels == 1
+            ? QCoreApplication::translate("platform::avi::AVISaveOptions", "1 channel")
+            : QCoreApplication::translate("platform::avi::AVISaveOptions", "%1 channels").arg(facts.channels);
+    if (facts.language.empty())
+        return QCoreApplication::translate("platform::avi::AVISaveOptions", "%1: %2, %3")
+            .arg(number)
+            .arg(QString::fromStdString(facts.codec), channels);
+    return QCoreApplication::translate("platform::avi::AVISaveOptions", "%1: %2, %3, %4")
+        .arg(number)
+        .arg(QString::fromStdString(facts.codec), QString::fromStdString(facts.language), channels);
+}
+
+// The dialog: the Output group, then one section per stream, rebuilt from what it shows whenever
+// the container or the sound track changes what it can offer.
+class OptionsDialog {
+public:
+    struct Entry {
+        PSourceStream stream;
+        CompressOptions working;  // the section's settings, kept across its rebuilding
+        std::unique_ptr<VideoSection> video;
+        std::unique_ptr<AudioSection> audio;
+        QGroupBox* box() const { return video ? video->box : audio->box; }
+    };
+
+    OptionsDialog(QWidget* window, uint32_t flags, SaveChoices* choices) : dialog(window), m_flags(flags)
+    {
+        dialog.setObjectName(QStringLiteral("compressionOptions"));
+        dialog.setWindowTitle(QStringLiteral("Compression Options"));
+        dialog.setWindowModality(Qt::WindowModal);
+        layout = new QVBoxLayout(&dialog);
+        if (choices) {
+            m_container = choices->container;
+            m_tracks = choices->soundTracks;
+            m_track = choices->soundTrack;
+            addOutputBox();
+        }
+    }
+
+    void add(const PSourceStream& stream, const CompressOptions& record)
+    {
+        Entry entry;
+        entry.stream = stream;
+        entry.working = record;
+        m_entries.push_back(std::move(entry));
+        build(m_entries.back(), -1);
+    }
+
+    // The keyboard starts on the first stream's first choice, as in a dialog without the Output
+    // group.
+    void finish()
+    {
+        if (!m_entries.empty()) {
+            const Entry& first = m_entries.front();
+            if (first.video)
+                first.video->compressor->setFocus();
+            else
+                first.audio->format->setFocus();
+        }
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->setObjectName(QStringLiteral("buttons"));
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+
+    // The settings shown, written into `options` (in the order added), and the choices.
+    void store(CompressOptions* const* options, SaveChoices* choices)
+    {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            keep(m_entries[i]);
+            *options[i] = m_entries[i].working;
+        }
+        if (choices) {
+            choices->container = m_container;
+            choices->soundTrack = m_track;
+        }
+    }
+
+    QDialog dialog;
+    QVBoxLayout* layout;
+
+private:
+    void addOutputBox()
+    {
+        auto* box = new QGroupBox(QCoreApplication::translate("platform::avi::AVISaveOptions", "Output"), &dialog);
+        box->setObjectName(QStringLiteral("outputBox"));
+        auto* form = new QFormLayout(box);
+        auto* container = new QComboBox(box);
+        container->setObjectName(QStringLiteral("container"));
+        for (const SaveContainer& c : saveContainers())
+            container->addItem(
+                QStringLiteral("%1 (.%2)").arg(QString::fromStdString(c.label), QString::fromStdString(c.extension)),
+                QString::fromStdString(c.muxer));
+        int at = container->findData(QString::fromStdString(m_container));
+        if (at < 0) {
+            container->addItem(QString::fromStdString(m_container), QString::fromStdString(m_container));
+            at = container->count() - 1;
+        }
+        container->setCurrentIndex(at);
+        form->addRow(QCoreApplication::translate("platform::avi::AVISaveOptions", "C&ontainer:"), container);
+        QObject::connect(container, &QComboBox::currentIndexChanged, box, [this, container] {
+            m_container = container->currentData().toString().toStdString();
+            for (Entry& entry : m_entries)
+                rebuild(entry);
+        });
+        if (m_tracks.size() > 1) {
+            auto* track = new QComboBox(box);
+            track->setObjectName(QStringLiteral("soundTrack"));
+            for (size_t i = 0; i < m_tracks.size(); ++i)
+                track->addItem(trackText(static_cast<int>(i) + 1, m_tracks[i]), static_cast<int>(i));
+            track->setCurrentIndex(std::clamp(m_track, 0, track->count() - 1));
+            m_track = track->currentIndex();
+            form->addRow(QCoreApplication::translate("platform::avi::AVISaveOptions", "Sound &track:"), track);
+            QObject::connect(track, &QComboBox::currentIndexChanged, box,
+                             [this, track] { chooseTrack(track->currentIndex()); });
+        }
+        layout->addWidget(box);
+    }
+
+    // The sound section follows the track chosen: a copy copies the new track, any other setting
+    // carries over.
+    void chooseTrack(int index)
+    {
+        if (index < 0 || static_cast<size_t>(index) >= m_tracks.size())
+            return;
+        m_track = index;
+        for (Entry& entry : m_entries) {
+            if (!entry.audio)
+                continue;
+            keep(entry);
+            if (entry.working.lpFormat.empty() || entry.working.lpFormat == entry.stream->format())
+                entry.working.lpFormat = m_tracks[static_cast<size_t>(index)]->format();
+            entry.stream = m_tracks[static_cast<size_t>(index)];
+            rebuild(entry, false);
+        }
+    }
+
+    void keep(Entry& entry)
+    {
+        if (entry.video)
+            entry.video->store(entry.working);
+        else if (entry.audio)
+            entry.audio->store(entry.working);
+    }
+
+    void build(Entry& entry, int at)
+    {
+        if (entry.stream->type() == streamtypeVIDEO)
+            entry.video = std::make_unique<VideoSection>(&dialog, m_flags, entry.stream, entry.working, m_container);
+        else
+            entry.audio = std::make_unique<AudioSection>(&dialog, entry.stream, entry.working, m_container);
+        layout->insertWidget(at, entry.box());
+    }
+
+    void rebuild(Entry& entry, bool keepFirst = true)
+    {
+        if (keepFirst)
+            keep(entry);
+        const int at = layout->indexOf(entry.box());
+        delete entry.box();
+        entry.video.reset();
+        entry.audio.reset();
+        build(entry, at);
+    }
+
+    uint32_t m_flags;
+    std::string m_container = "avi";
+    std::vector<PSourceStream> m_tracks;
+    int m_track = 0;
+    std::vector<Entry> m_entries;
+};
+
 }  // namespace
 
 int AVISaveOptions(QWidget* window, uint32_t flags, int count, const PSourceStream* streams,
                    CompressOptions* const* options)
 {
+    return AVISaveOptions(window, flags, count, streams, options, nullptr);
+}
+
+int AVISaveOptions(QWidget* window, uint32_t flags, int count, const PSourceStream* streams,
+                   CompressOptions* const* options, SaveChoices* choices)
+{
     if (count <= 0 || !streams || !options)
         return 0;
-    QDialog dialog(window);
-    dialog.setObjectName(QStringLiteral("compressionOptions"));
-    dialog.setWindowTitle(QStringLiteral("Compression Options"));
-    dialog.setWindowModality(Qt::WindowModal);
-    auto* layout = new QVBoxLayout(&dialog);
-    std::vector<std::unique_ptr<VideoSection>> videos;
-    std::vector<std::unique_ptr<AudioSection>> audios;
-    std::vector<int> kind;  // per entry: index into videos (>= 0) or -(index into audios) - 1
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         if (!streams[i] || !options[i])
             return 0;
-        if (streams[i]->type() == streamtypeVIDEO) {
-            videos.push_back(std::make_unique<VideoSection>(&dialog, flags, streams[i], *options[i]));
-            layout->addWidget(videos.back()->box);
-            kind.push_back(static_cast<int>(videos.size()) - 1);
-        } else {
-            audios.push_back(std::make_unique<AudioSection>(&dialog, streams[i], *options[i]));
-            layout->addWidget(audios.back()->box);
-            kind.push_back(-static_cast<int>(audios.size()));
-        }
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    OptionsDialog made(window, flags, choices);
+    for (int i = 0; i < count; ++i)
+        made.add(streams[i], *options[i]);
+    made.finish();
+    if (made.dialog.exec() != QDialog::Accepted)
         return 0;
-    for (int i = 0; i < count; ++i) {
-        if (kind[static_cast<size_t>(i)] >= 0)
-            videos[static_cast<size_t>(kind[static_cast<size_t>(i)])]->store(*options[i]);
-        else
-            audios[static_cast<size_t>(-kind[static_cast<size_t>(i)] - 1)]->store(*options[i]);
-    }
+    made.store(options, choices);
     return 1;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/media/AviTypes.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -17,5 +19,23 @@ namespace platform::avi {
 // rate and preview are offered. Returns non-zero when the user confirmed.
 int AVISaveOptions(QWidget* window, uint32_t flags, int count, const PSourceStream* streams,
                    CompressOptions* const* options);
+
+// What the dialog decides beside the option records: the container the copy is for, which
+// limits the compressors and sound formats offered, and which of the source's sound streams is
+// copied or compressed.
+struct SaveChoices {
+    std::string container = "avi";  // an FFmpeg muxer name of saveContainers()
+    // Every sound stream of the source, in order; with more than one the dialog offers the
+    // choice. The sound stream handed over must be one of them.
+    std::vector<PSourceStream> soundTracks;
+    int soundTrack = 0;  // the index into soundTracks chosen
+};
+
+// The dialog with an Output group of its own above the streams' sections: the container and,
+// where the source has several, the sound track. `choices` gives the starting choice and, on OK,
+// gets the user's; the sound record then holds the settings for the chosen track (its own format
+// when it is copied).
+int AVISaveOptions(QWidget* window, uint32_t flags, int count, const PSourceStream* streams,
+                   CompressOptions* const* options, SaveChoices* choices);
 
 }  // namespace platform::avi

@@ -381,3 +381,109 @@ TEST(SettingsDialog, InterleaveIsOfferedForSoundInBlocksOnly)
     EXPECT_TRUE(ima);
     EXPECT_FALSE(ac3);
 }
+
+// The container chosen limits the lists to what it holds, keeps a choice it still holds, and
+// goes back to the window's state on OK; a copy it cannot hold says so.
+TEST(SettingsDialog, TheContainerChosenOffersWhatItHoldsAndKeepsTheChoicesItCan)
+{
+    Folder folder;
+    AviState state;
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(source(folder))));
+    QStringList aviVideo, webmVideo, webmSound, mkvSound;
+    QString soundNote, compressorInMkv;
+    modal::onNext([&](QWidget* dialog) {
+        auto* container = child<QComboBox>(dialog, "container");
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(items(container), (QStringList{"AVI (.avi)", "Matroska (.mkv)", "MP4 (.mp4)", "WebM (.webm)"}));
+        EXPECT_EQ(container->currentText(), "AVI (.avi)");
+        EXPECT_TRUE(child<QComboBox>(dialog, "compressor")->hasFocus() ||
+                    dialog->focusWidget() == child<QComboBox>(dialog, "compressor"));
+        aviVideo = items(child<QComboBox>(dialog, "compressor"));
+        choose(child<QComboBox>(dialog, "compressor"), "MPEG-4 part 2");
+        choose(container, "WebM");
+        webmVideo = items(child<QComboBox>(dialog, "compressor"));
+        webmSound = items(child<QComboBox>(dialog, "format"));
+        soundNote = child<QComboBox>(dialog, "format")->itemData(0, Qt::ToolTipRole).toString();
+        choose(container, "Matroska");
+        compressorInMkv = child<QComboBox>(dialog, "compressor")->currentText();
+        mkvSound = items(child<QComboBox>(dialog, "format"));
+        choose(child<QComboBox>(dialog, "format"), "FLAC");
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(state.ChooseOptions(nullptr));
+    EXPECT_EQ(state.Container, "matroska");
+    EXPECT_TRUE(aviVideo.filter("VP9").size() == 1 && aviVideo.filter("H.265").isEmpty())
+        << aviVideo.join("; ").toStdString();
+    EXPECT_TRUE(webmVideo.filter("Motion JPEG").isEmpty()) << webmVideo.join("; ").toStdString();
+    EXPECT_EQ(webmVideo.filter("VP9").size(), 1);
+    EXPECT_TRUE(webmSound.first().startsWith("No Recompression \u2014 not offered"));
+    EXPECT_TRUE(soundNote.startsWith("A WebM file cannot hold the source's PCM")) << soundNote.toStdString();
+    EXPECT_TRUE(webmSound.filter("Opus").size() == 1 && webmSound.filter("PCM").size() == 0)
+        << webmSound.join("; ").toStdString();
+    EXPECT_TRUE(compressorInMkv.startsWith("MPEG-4 part 2")) << "a choice Matroska holds stays through WebM";
+    EXPECT_EQ(mkvSound.filter("FLAC").size(), 1);
+
+    const std::string target = folder / "chosen.mkv";
+    ASSERT_EQ(state.WriteCompressed(QString::fromStdString(target), {}).outcome, SaveOutcome::Written);
+    const QJsonObject probed = movietools::probe(target);
+    EXPECT_EQ(probed.value("format").toObject().value("format_name").toString(), "matroska,webm");
+    EXPECT_EQ(movietools::stream(probed, "video").value("codec_name").toString(), "mpeg4");
+    EXPECT_EQ(movietools::stream(probed, "audio").value("codec_name").toString(), "flac");
+}
+
+// A source with several sound streams offers each with its codec, language and channels, the
+// first chosen; the one chosen is what the copy copies or compresses, and stays for the next run.
+TEST(SettingsDialog, TheSoundTrackChosenIsTheOneWritten)
+{
+    Folder folder;
+    const std::string path = folder / "three.mkv";
+    ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(1) +
+                                       " -f lavfi -i sine=sample_rate=44100:duration=1"
+                                       " -f lavfi -i sine=sample_rate=22050:duration=1"
+                                       " -map 0 -map 1 -map 2 -c:v mjpeg -c:a:0 aac -ac:a:0 2 -c:a:1 libmp3lame"
+                                       " -metadata:s:a:0 language=eng -metadata:s:a:1 language=deu",
+                                   path));
+    AviState state;
+    auto warned = modal::closeMessages(1);
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(path)));
+    EXPECT_EQ(warned->count, 1);
+    QStringList tracks;
+    QString shownFirst, rateAfter;
+    modal::onNext([&](QWidget* dialog) {
+        auto* track = child<QComboBox>(dialog, "soundTrack");
+        ASSERT_NE(track, nullptr);
+        tracks = items(track);
+        shownFirst = track->currentText();
+        track->setCurrentIndex(1);
+        rateAfter = child<QComboBox>(dialog, "sampleRate")->currentText();
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(state.ChooseOptions(nullptr));
+    EXPECT_EQ(tracks, (QStringList{"1: AAC (Advanced Audio Coding), eng, 2 channels",
+                                   "2: MP3 (MPEG audio layer 3), deu, 1 channel"}))
+        << tracks.join("; ").toStdString();
+    EXPECT_EQ(shownFirst, tracks.value(0));
+    EXPECT_EQ(rateAfter, "22050 Hz") << "the sound section shows the track chosen";
+    EXPECT_EQ(state.SoundTrack, 1);
+    EXPECT_EQ(state.Streams[1]->index(), 2);
+
+    const std::string target = folder / "second.mkv";
+    ASSERT_EQ(state.WriteCompressed(QString::fromStdString(target), {}).outcome, SaveOutcome::Written);
+    const QJsonObject probed = movietools::probe(target);
+    ASSERT_EQ(movietools::streams(probed).size(), 2);
+    EXPECT_EQ(movietools::stream(probed, "audio").value("codec_name").toString(), "mp3");
+    EXPECT_EQ(movietools::stream(probed, "audio").value("channels").toInt(), 1);
+    EXPECT_EQ(movietools::packetHashes(target, "-map 0:a"), movietools::packetHashes(path, "-map 0:a:1"));
+
+    // The next run starts on the track chosen; a new source on the first again.
+    modal::onNext([&](QWidget* dialog) {
+        shownFirst = child<QComboBox>(dialog, "soundTrack")->currentText();
+        press(dialog, QDialogButtonBox::Cancel);
+    });
+    EXPECT_FALSE(state.ChooseOptions(nullptr));
+    EXPECT_EQ(shownFirst, tracks.value(1));
+    warned = modal::closeMessages(1);
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(path)));
+    EXPECT_EQ(state.SoundTrack, 0);
+    EXPECT_EQ(state.Streams[1]->index(), 1);
+}

@@ -13,8 +13,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -147,7 +149,7 @@ TEST(SqueezelWindow, LaysOutAsCreated)
     EXPECT_EQ(about->caption, "Squeezel");
 }
 
-TEST(SqueezelWindow, TheOpenDialogOffersEveryContainerSqueezelReadsAndTheSaveDialogAvi)
+TEST(SqueezelWindow, TheOpenDialogOffersEveryContainerSqueezelReadsAndTheSaveDialogEveryOneItWrites)
 {
     TForm1 form;
     const QStringList open = form.OpenDialog->nameFilters();
@@ -161,7 +163,8 @@ TEST(SqueezelWindow, TheOpenDialogOffersEveryContainerSqueezelReadsAndTheSaveDia
     EXPECT_TRUE(open.at(1).startsWith("Video For Windows ("));
     EXPECT_EQ(open.last(), "All Files (*)");
     const QStringList save = form.SaveDialog->nameFilters();
-    EXPECT_EQ(save, (QStringList{"Video For Windows (*.AVI *.avi)", "All Files (*)"}));
+    EXPECT_EQ(save, (QStringList{"Video For Windows (*.AVI *.avi)", "Matroska (*.mkv *.MKV)", "MP4 (*.mp4 *.MP4)",
+                                 "WebM (*.webm *.WEBM)", "All Files (*)"}));
 }
 
 TEST(SqueezelWindow, CompressAndSaveWithNoFileOpenDoesNothing)
@@ -275,8 +278,10 @@ TEST(SqueezelWindow, TheSaveDialogStartsInTheSourcesFolderAndANameWithoutExtensi
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(edit, nullptr);
             const QString offered = edit->text();
+            // A name offered for a file not there yet (the source's with the container's
+            // extension) has nothing to select.
             auto offeredIsSelected = [&] {
-                if (offered.isEmpty())
+                if (offered.isEmpty() || !QFileInfo::exists(QDir(dialog->directory()).filePath(offered)))
                     return true;
                 const QModelIndexList rows = list->selectionModel()->selectedRows();
                 return rows.size() == 1 && rows.first().data().toString() == offered;
@@ -555,4 +560,62 @@ TEST(SqueezelWindow, ADropOfThreeFilesOpensTheFirstAndGoesOnToTheSettings)
     EXPECT_EQ(form.sourceName(), q(first));
     ASSERT_TRUE(form.Streams[0]);
     EXPECT_EQ(form.Streams[0]->path(), first);
+}
+
+// The container chosen in the settings dialog is the Save dialog's: its filter is shown and the
+// name offered has its extension; the copy is written in the container the name says.
+TEST(SqueezelWindow, TheSaveDialogOffersTheNameAndFilterOfTheContainerChosen)
+{
+    Folder folder;
+    const std::string source = longSource(folder, "movie.avi", 1);
+    TForm1 form;
+    form.Spawn->setChecked(false);
+    form.show();
+    openThroughMenu(form, source);
+    struct Case {
+        const char* container;  // the start of its item in the settings dialog
+        QString filter;
+        QString offered;
+        const char* format;  // ffprobe's name for the copy's container
+        const char* sound;   // the sound format chosen
+    } cases[] = {
+        {"Matroska", "Matroska (*.mkv *.MKV)", "movie.mkv", "matroska,webm", "No Recompression"},
+        {"MP4", "MP4 (*.mp4 *.MP4)", "movie.mp4", "mov,mp4,m4a,3gp,3g2,mj2", "AAC"},
+        // The source's own name is no name for its copy.
+        {"AVI", "Video For Windows (*.AVI *.avi)", "movie copy.avi", "avi", "PCM 16-bit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.container);
+        QString filter, offered;
+        modal::chain({[&](QWidget* dialog) {
+                          auto* container = dialog->findChild<QComboBox*>(QStringLiteral("container"));
+                          ASSERT_NE(container, nullptr);
+                          for (int i = 0; i < container->count(); ++i)
+                              if (container->itemText(i).startsWith(c.container))
+                                  container->setCurrentIndex(i);
+                          auto* compressor = dialog->findChild<QComboBox*>(QStringLiteral("compressor"));
+                          for (int i = 0; i < compressor->count(); ++i)
+                              if (compressor->itemText(i).startsWith("Motion JPEG"))
+                                  compressor->setCurrentIndex(i);
+                          auto* format = dialog->findChild<QComboBox*>(QStringLiteral("format"));
+                          for (int i = 0; i < format->count(); ++i)
+                              if (format->itemText(i).startsWith(c.sound))
+                                  format->setCurrentIndex(i);
+                          qobject_cast<QDialog*>(dialog)->accept();
+                      },
+                      [&](QWidget* w) {
+                          auto* dialog = qobject_cast<QFileDialog*>(w);
+                          ASSERT_NE(dialog, nullptr);
+                          filter = dialog->selectedNameFilter();
+                          const QStringList files = dialog->selectedFiles();
+                          offered = files.isEmpty() ? QString() : QFileInfo(files.first()).fileName();
+                          testsupport::confirmFileDialog(dialog);
+                      }});
+        ASSERT_TRUE(saveToEnd(form, [&] { form.Compress2->trigger(); }));
+        EXPECT_EQ(filter, c.filter);
+        EXPECT_EQ(offered, c.offered);
+        const std::string written = folder / c.offered.toStdString();
+        EXPECT_EQ(movietools::probe(written).value("format").toObject().value("format_name").toString(), c.format);
+        EXPECT_EQ(frames(written), 25);
+    }
 }
