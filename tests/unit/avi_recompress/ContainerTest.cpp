@@ -109,6 +109,7 @@ TEST(ContainerChoice, OffersWhatEachContainerHoldsAndSaysWhyNot)
 {
     const auto names = [](const auto& list) {
         std::vector<std::string> out;
+        out.reserve(list.size());
         for (const auto& item : list)
             out.push_back(item.name);
         return out;
