@@ -2,8 +2,12 @@
 #include "controls/Roll.h"
 
 #include "platform/app/Application.h"
+#include "platform/forms/FocusFrame.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 namespace controls {
@@ -32,6 +36,7 @@ void TRoll::setItemIndex(int index)
     }
     if (index > count - 1 || index < 0)
         index = index < 0 ? count - 1 : 0;
+    const bool changed = m_itemIndex != index;
     m_itemIndex = static_cast<std::int16_t>(index);
     m_nextIndex = static_cast<std::int16_t>(m_itemIndex == count - 1 ? 0 : m_itemIndex + 1);
     if (count < 2) {
@@ -39,6 +44,13 @@ void TRoll::setItemIndex(int index)
         m_prevIndex = 0;
     } else {
         m_prevIndex = static_cast<std::int16_t>(m_itemIndex == 0 ? count - 1 : m_itemIndex - 1);
+    }
+    if (changed && QAccessible::isActive()) {
+        // Screen readers hear the new item: the list's value and its name both say it.
+        QAccessibleValueChangeEvent value(this, item(m_itemIndex));
+        QAccessible::updateAccessibility(&value);
+        QAccessibleEvent name(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
     }
 }
 
@@ -151,6 +163,51 @@ void TRoll::paintEvent(QPaintEvent*)
     m_showSurfaceOnly = false;
     QPainter painter(this);
     painter.drawImage(0, 0, m_surface);
+    if (platform::showsFocusFrame(this))
+        platform::drawFocusFrame(painter, rect().adjusted(1, 1, -1, -1), toQColor(m_font.color));
+}
+
+void TRoll::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+            platform::showKeyboardCues(this);
+            if (event->key() == Qt::Key_Up)
+                RollUp();
+            else
+                RollDown();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TRoll::wheelEvent(QWheelEvent* event)
+{
+    // One roll for each notch (15 degrees) of the wheel, also when it comes in smaller steps.
+    constexpr int kNotch = 120;
+    m_wheelAngle += event->angleDelta().y();
+    while (m_wheelAngle >= kNotch) {
+        m_wheelAngle -= kNotch;
+        RollUp();
+    }
+    while (m_wheelAngle <= -kNotch) {
+        m_wheelAngle += kNotch;
+        RollDown();
+    }
+    event->accept();
+}
+
+void TRoll::focusInEvent(QFocusEvent* event)
+{
+    platform::focusChanged(this, *event);
+    QWidget::focusInEvent(event);
+}
+
+void TRoll::focusOutEvent(QFocusEvent* event)
+{
+    platform::focusChanged(this, *event);
+    QWidget::focusOutEvent(event);
 }
 
 void TRoll::RollUp()

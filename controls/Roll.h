@@ -4,7 +4,11 @@
 // middle half, the item before it squeezed into the top quarter and the item after it into the
 // bottom quarter. A left press in the upper half rolls the next item into the middle, a press in
 // the lower half (the middle line included) the previous one, with a sliding animation whose
-// every frame is shown on the screen. The list wraps around at both ends.
+// every frame is shown on the screen. The list wraps around at both ends. From the keyboard (given
+// a focus policy) Up rolls as a press in the upper half does and Down as one in the lower half;
+// the wheel turned away from the user rolls up, towards the user down. It shows its focus frame
+// (platform/forms/FocusFrame.h), and tells assistive technology its current item whenever that
+// changes.
 #include "platform/forms/Align.h"
 #include "platform/forms/Colors.h"
 #include "platform/forms/Events.h"
@@ -54,6 +58,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString item(int index) const;
@@ -78,6 +86,7 @@ private:
     QImage m_surface;  // what the control shows: the last composed frame
     bool m_showSurfaceOnly = false;
     bool m_pressed = false;
+    int m_wheelAngle = 0;  // wheel turn not yet rolled, in eighths of a degree
 };
 
 }  // namespace controls

@@ -8,9 +8,12 @@
 #include "platform/app/CommandLine.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/FileDialogs.h"
+#include "platform/forms/FocusFrame.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMetaObject>
@@ -180,6 +183,13 @@ TForm1::TForm1(QWidget* parent)
     connect(About1, &QAction::triggered, this, [this] { platform::guarded([this] { About1Click(About1); }); });
     connect(close1, &QAction::triggered, this, [this] { platform::guarded([this] { Close1Click(close1); }); });
 
+    // The keyboard's way over the strip, left to right.
+    const std::array<QWidget*, 7> tabOrder{Image1, Image2, BitBtn1, bitbtn2, BitBtn3, bitBtn4, Roll1};
+    for (QWidget* control : tabOrder)
+        control->setFocusPolicy(Qt::TabFocus);
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
     MRPanel3Resize(MRPanel3);
     platform::guarded([this] { FormCreate(this); });
 }
@@ -296,6 +306,50 @@ void TForm1::showHolder()
     Form2->show();
     Form2->raise();
     Form2->activateWindow();
+}
+
+void TForm1::openPopupFromKeyboard()
+{
+    QWidget* at = focusWidget();
+    if (at == nullptr || at->window() != this)
+        at = this;
+    PopupMenu1->popup(at->mapToGlobal(QPoint(0, at->height())));
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        platform::showKeyboardCues(this);
+        openPopupFromKeyboard();
+        return;
+    }
+    if (key == Qt::Key_F1 && modifiers == Qt::NoModifier) {
+        About1->trigger();
+        return;
+    }
+    const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    QWidget* focused = focusWidget();
+    if (press && modifiers == Qt::NoModifier && !event->isAutoRepeat() && (focused == Image1 || focused == Image2)) {
+        platform::showKeyboardCues(this);
+        const ReleaseAction action = focused == Image1 ? ReleaseAction::Remember : ReleaseAction::Capture;
+        platform::guarded([this, action] { startKeyboardPick(action); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The mouse's right button has its own routing (the panels' popup menus); this is the
+    // keyboard's way to the menu.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openPopupFromKeyboard();
+        event->accept();
+        return;
+    }
+    QWidget::contextMenuEvent(event);
 }
 
 std::int32_t TForm1::hitTest(const QPoint&, const QPoint&)

@@ -40,8 +40,15 @@
 //   SaveDialog1      the Save destination's file dialog       -                     CaptureToFile
 //   PrintDialog1     the print destinations' dialog           -                     CaptureToPrinter(Fit)
 //
+// From the keyboard: Tab and Shift+Tab move the focus over the pickers, the four buttons and the
+// rolling list (the focused one shows a dotted frame once the keyboard is used); Space and Return
+// press the focused button, or start a pick on the focused picker that follows the pointer and
+// ends with a click (or Space or Return; the arrows move the pointer, 10 pixels, or 1 with Shift;
+// Escape cancels); Up, Down and the wheel roll the list; Shift+F10 and the Menu key open the
+// popup menu; F1 opens About.
+//
 // This unit holds the window's layout and its own behaviour (panel sizing, moving, hints, the
-// popup menu, showing the Holder, closing); picking and delivering grabs live in
+// popup menu, the keyboard, showing the Holder, closing); picking and delivering grabs live in
 // Radunit1Capture.cpp.
 #include "controls/Mrpanel.h"
 #include "controls/Roll.h"
@@ -163,6 +170,11 @@ public:
     // The release on a picker: ends the pick and remembers the window under the pointer; with
     // Capture, also grabs it whole and delivers it.
     void endPick(platform::TMouseButton button, ReleaseAction action);
+    // Space or Return on a picker: a pick that follows the pointer from where it is and ends with
+    // a click, as a press and release on the picker would (Radunit1Capture.cpp).
+    void startKeyboardPick(ReleaseAction action);
+    // Shift+F10 or the Menu key: the popup menu at the focused control.
+    void openPopupFromKeyboard();
     // Capture and Capture ( Inside frame): grabs the remembered window and delivers it, or beeps
     // when it no longer exists (or none was picked yet).
     void captureRememberedWindow(GrabArea area);
@@ -209,6 +221,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Puts Delay and Include the Pointer at the top of the popup menu (Radunit1Capture.cpp).

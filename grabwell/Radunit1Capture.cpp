@@ -27,8 +27,10 @@
 #include <QTimer>
 #include <QFile>
 #include <QDialog>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPrintDialog>
 
 #include <memory>
@@ -185,21 +187,41 @@ private:
 namespace {
 
 // Notes Escape while a pick tracks the pointer. The keyboard is grabbed for the tool window, so
-// the key comes here wherever the focus was (the strip is seldom the active window then).
+// the key comes here wherever the focus was (the strip is seldom the active window then). The
+// release of the pick ends the watch (stopAll) before it delivers, so that the dialogs of a
+// delivery get their keys.
 class EscapeWatch : public QObject {
 public:
     explicit EscapeWatch(QWidget& grabber) : m_grabber(grabber)
     {
         qApp->installEventFilter(this);
         m_grabber.grabKeyboard();
+        m_previous = s_current;
+        s_current = this;
     }
     ~EscapeWatch() override
     {
-        m_grabber.releaseKeyboard();
-        qApp->removeEventFilter(this);
+        stop();
+        s_current = m_previous;
     }
     EscapeWatch(const EscapeWatch&) = delete;
     EscapeWatch& operator=(const EscapeWatch&) = delete;
+
+    // Gives the keyboard back and lets Escape through.
+    void stop()
+    {
+        if (!m_watching)
+            return;
+        m_watching = false;
+        m_grabber.releaseKeyboard();
+        qApp->removeEventFilter(this);
+    }
+    // Ends every watch of a pick under way.
+    static void stopAll()
+    {
+        for (EscapeWatch* watch = s_current; watch != nullptr; watch = watch->m_previous)
+            watch->stop();
+    }
 
     bool pressed = false;
 
@@ -217,6 +239,98 @@ protected:
 
 private:
     QWidget& m_grabber;
+    bool m_watching = true;
+    EscapeWatch* m_previous = nullptr;
+    static inline EscapeWatch* s_current = nullptr;
+};
+
+// The pointer and the keys of a pick started from the keyboard. The pointer is grabbed for the
+// tool window, so that the click that ends the pick reaches no other window (nor the strip's own
+// mouse routing); its release ends the pick at the pointer as a release on the picker does, and
+// so do Space and Return. The arrows move the pointer, 10 pixels at a time, 1 with Shift.
+// Escape is the pick's own (EscapeWatch, which sees the keys first).
+class KeyboardPickWatch : public QObject {
+public:
+    KeyboardPickWatch(TForm1& form, ReleaseAction action) : m_form(form), m_action(action)
+    {
+        qApp->installEventFilter(this);
+        m_form.grabMouse();
+    }
+    ~KeyboardPickWatch() override { stop(); }
+    KeyboardPickWatch(const KeyboardPickWatch&) = delete;
+    KeyboardPickWatch& operator=(const KeyboardPickWatch&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                m_pressed = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_pressed)
+                end();
+            return true;
+        case QEvent::KeyPress:
+            return key(*static_cast<QKeyEvent*>(event));
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    bool key(const QKeyEvent& event)
+    {
+        const int step = (event.modifiers() & Qt::ShiftModifier) ? 1 : 10;
+        switch (event.key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!event.isAutoRepeat())
+                end();
+            return true;
+        case Qt::Key_Left:
+            QCursor::setPos(QCursor::pos() + QPoint(-step, 0));
+            return true;
+        case Qt::Key_Right:
+            QCursor::setPos(QCursor::pos() + QPoint(step, 0));
+            return true;
+        case Qt::Key_Up:
+            QCursor::setPos(QCursor::pos() + QPoint(0, -step));
+            return true;
+        case Qt::Key_Down:
+            QCursor::setPos(QCursor::pos() + QPoint(0, step));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The pick ends at the pointer: the release runs from the pick's own loop, once the pointer
+    // is free again.
+    void end()
+    {
+        stop();
+        QMetaObject::invokeMethod(
+            &m_form, [form = &m_form, action = m_action] { form->endPick(platform::mbLeft, action); },
+            Qt::QueuedConnection);
+    }
+
+    void stop()
+    {
+        if (!m_watching)
+            return;
+        m_watching = false;
+        m_form.releaseMouse();
+        qApp->removeEventFilter(this);
+    }
+
+    TForm1& m_form;
+    ReleaseAction m_action;
+    bool m_pressed = false;
+    bool m_watching = true;
 };
 
 // What a pick needs of the display (the capture source) and of the tool window.
@@ -544,7 +658,22 @@ void TForm1::endPick(platform::TMouseButton button, ReleaseAction action)
         return releaseForChooser(*this, toButton(button), action);
     RunningWork work(*this);
     PickScreen screen(*this);
+    if (button != platform::mbRight && !Busy && !PickFinished)
+        EscapeWatch::stopAll();
     releasePick(*this, screen, toButton(button), action);
+}
+
+void TForm1::startKeyboardPick(ReleaseAction action)
+{
+    if (usesDesktopChooser(*this)) {
+        pressForChooser(*this, MouseButton::mbLeft);
+        releaseForChooser(*this, MouseButton::mbLeft, action);
+        return;
+    }
+    if (Busy || !PickFinished)
+        return;
+    KeyboardPickWatch watch(*this, action);
+    startPick(platform::mbLeft);
 }
 
 void TForm1::captureRememberedWindow(GrabArea area)

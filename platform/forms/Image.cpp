@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/forms/Image.h"
 
+#include "platform/forms/Colors.h"
+#include "platform/forms/FocusFrame.h"
 #include "platform/forms/HitTest.h"
 #include "platform/app/Application.h"
 
@@ -32,13 +34,27 @@ void Image::setCenter(bool center)
 
 void Image::paintEvent(QPaintEvent*)
 {
-    if (m_picture.isNull())
-        return;
     QPainter painter(this);
-    if (m_center)
-        painter.drawImage((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2, m_picture);
-    else
-        painter.drawImage(0, 0, m_picture);
+    if (!m_picture.isNull()) {
+        if (m_center)
+            painter.drawImage((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2, m_picture);
+        else
+            painter.drawImage(0, 0, m_picture);
+    }
+    if (showsFocusFrame(this))
+        drawFocusFrame(painter, rect().adjusted(1, 1, -1, -1), toQColor(clBtnText));
+}
+
+void Image::focusInEvent(QFocusEvent* event)
+{
+    focusChanged(this, *event);
+    QWidget::focusInEvent(event);
+}
+
+void Image::focusOutEvent(QFocusEvent* event)
+{
+    focusChanged(this, *event);
+    QWidget::focusOutEvent(event);
 }
 
 void Image::mousePressEvent(QMouseEvent* event)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture control: an image drawn on its parent's surface, centred or at the
-// top-left corner, with the mouse events of a control.
+// top-left corner, with the mouse events of a control. Given a focus policy it shows its focus
+// frame (platform/forms/FocusFrame.h); its keys go to its parent.
 #include "platform/forms/Align.h"
 #include "platform/forms/Events.h"
 
@@ -30,6 +31,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QImage m_picture;

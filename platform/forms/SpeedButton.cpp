@@ -2,9 +2,11 @@
 #include "platform/forms/SpeedButton.h"
 
 #include "platform/forms/Colors.h"
+#include "platform/forms/FocusFrame.h"
 #include "platform/forms/HitTest.h"
 #include "platform/app/Application.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -101,6 +103,33 @@ void SpeedButton::paintEvent(QPaintEvent*)
         painter.setFont(font());
         painter.drawText(x, (h - metrics.height()) / 2 + metrics.ascent() + shift, m_caption);
     }
+    if (showsFocusFrame(this))
+        drawFocusFrame(painter, rect().adjusted(3, 3, -3, -3), toQColor(clBtnText));
+}
+
+void SpeedButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        showKeyboardCues(this);
+        if (!event->isAutoRepeat() && isEnabled() && OnClick)
+            guarded([this] { OnClick(this); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SpeedButton::focusInEvent(QFocusEvent* event)
+{
+    focusChanged(this, *event);
+    QWidget::focusInEvent(event);
+}
+
+void SpeedButton::focusOutEvent(QFocusEvent* event)
+{
+    focusChanged(this, *event);
+    QWidget::focusOutEvent(event);
 }
 
 void SpeedButton::mousePressEvent(QMouseEvent* event)

@@ -2,7 +2,9 @@
 #pragma once
 // The speed button: a flat push button drawn on its parent's surface, with a
 // glyph (a picture holding NumGlyphs images side by side: normal, disabled), a caption in the
-// parent's font, and OnClick when the left button is released over it after a press on it.
+// parent's font, and OnClick when the left button is released over it after a press on it. Given a
+// focus policy it is worked from the keyboard too: Space, Return and Enter press it, and it
+// shows its focus frame (platform/forms/FocusFrame.h).
 #include "platform/forms/Align.h"
 #include "platform/forms/Events.h"
 
@@ -35,6 +37,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QImage glyphImage() const;

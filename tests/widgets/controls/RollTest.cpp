@@ -4,9 +4,14 @@
 #include "controls/Roll.h"
 #include "tests/support/PaintCounter.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace controls {
 namespace {
@@ -192,6 +197,59 @@ TEST_F(ShownRoll, MiddleTextIsCentredAndCutOnBothSides)
     };
     EXPECT_TRUE(inkAt(0) || inkAt(1));
     EXPECT_TRUE(inkAt(195) || inkAt(194));
+}
+
+}  // namespace
+}  // namespace controls
+
+namespace controls {
+namespace {
+
+TEST(Roll, KeysAndTheWheelRollItAsPressesInItsHalvesDo)
+{
+    // Up rolls as a press in the upper half (the next item comes to the middle), Down as one in
+    // the lower half; the wheel a roll per notch (120), also when a notch comes in pieces.
+    struct Case {
+        const char* what;
+        std::function<void(TRoll&)> act;
+        int expectedItem;
+    };
+    const auto wheel = [](TRoll& roll, int delta) {
+        QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&roll, &event);
+    };
+    const std::vector<Case> cases = {
+        {"Up", [](TRoll& roll) { QTest::keyClick(&roll, Qt::Key_Up); }, 3},
+        {"Down", [](TRoll& roll) { QTest::keyClick(&roll, Qt::Key_Down); }, 1},
+        {"Up twice",
+         [](TRoll& roll) {
+             QTest::keyClick(&roll, Qt::Key_Up);
+             QTest::keyClick(&roll, Qt::Key_Up);
+         },
+         4},
+        {"Ctrl+Up is not a roll", [](TRoll& roll) { QTest::keyClick(&roll, Qt::Key_Up, Qt::ControlModifier); }, 2},
+        {"wheel away", [&](TRoll& roll) { wheel(roll, 120); }, 3},
+        {"wheel towards", [&](TRoll& roll) { wheel(roll, -120); }, 1},
+        {"half a notch", [&](TRoll& roll) { wheel(roll, 60); }, 2},
+        {"two halves",
+         [&](TRoll& roll) {
+             wheel(roll, 60);
+             wheel(roll, 60);
+         },
+         3},
+        {"two notches at once", [&](TRoll& roll) { wheel(roll, -240); }, 0},
+    };
+    for (const Case& c : cases) {
+        TRoll roll;
+        roll.setItems(kDestinations);
+        roll.setItemIndex(2);
+        roll.resize(200, 38);
+        roll.setFocusPolicy(Qt::TabFocus);
+        roll.show();
+        c.act(roll);
+        EXPECT_EQ(roll.ItemIndex(), c.expectedItem) << c.what;
+    }
 }
 
 }  // namespace
