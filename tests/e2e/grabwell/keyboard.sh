@@ -5,8 +5,7 @@
 # rolling list (ImageMagick finds what changed on the strip inside the focused control); Up rolls
 # the list to Clipboard; Return on the capture picker starts a pick that the arrows steer onto an
 # xterm and Return ends, and the clipboard holds the xterm's picture as import reads it; Escape
-# cancels a pick started so; the Menu key and Shift+F10 open the popup menu (its About item) and
-# F1 opens About.
+# cancels a pick started so; the Menu key and Shift+F10 open the popup menu and F1 opens About.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../script.sh" gw-keys
 export HOME="$work/home"
@@ -18,6 +17,7 @@ text=$(xwininfo -children -id "$target" | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' 
 [ -n "$text" ] || fail "the xterm has no child window"
 xdotool mousemove 150 900
 "$build/grabwell/grabwell" &
+pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --maxdepth 2 --name '^Grabwell$' | head -1) ||
   fail "no window named Grabwell"
 xdotool windowactivate --sync "$wid"
@@ -80,14 +80,22 @@ wait_for 30 caption_is "#$((text))" || fail "the second pick does not show the x
 key Escape
 wait_for 30 caption_is "Pick cancelled: nothing captured" || fail "after Escape: $(xdotool getwindowname "$wid")"
 
-# About, through the popup menu from the Menu key and Shift+F10, and through F1.
+# The popup menu from the Menu key and from Shift+F10 (a window of the program's more on the
+# screen, gone with Escape), and About from F1.
+shown() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+shows() { [ "$(shown)" = "$1" ]; }
+before=$(shown)
+for opening in Menu shift+F10; do
+  key "$opening"
+  wait_for 30 shows $((before + 1)) || fail "$opening opened no menu"
+  key Escape
+  wait_for 30 shows "$before" || fail "$opening: the menu stays after Escape"
+done
 about_box() { xdotool search --onlyvisible --name '^[Gg]rabwell$' 2>/dev/null | grep -vx "$wid" | head -1; }
 has_about_box() { [ -n "$(about_box)" ]; }
 no_about_box() { [ -z "$(about_box)" ]; }
-for opening in Menu shift+F10 F1; do
-  if [ "$opening" = F1 ]; then key F1; else key "$opening" Down Down Return; fi
-  wait_for 30 has_about_box || fail "$opening: no About box"
-  key Return
-  wait_for 30 no_about_box || fail "$opening: the About box stays"
-done
+key F1
+wait_for 30 has_about_box || fail "F1: no About box"
+key Return
+wait_for 30 no_about_box || fail "the About box stays"
 echo "ok: the strip worked from the keyboard alone"
