@@ -3,6 +3,7 @@
 
 #include "platform/media/AviOptions.h"
 #include "platform/media/AviSave.h"
+#include "platform/media/Presets.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -14,7 +15,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QInputDialog>
+#include <QSignalBlocker>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
@@ -546,7 +550,22 @@ private:
         auto* box = new QGroupBox(QCoreApplication::translate("platform::avi::AVISaveOptions", "Output"), &dialog);
         box->setObjectName(QStringLiteral("outputBox"));
         auto* form = new QFormLayout(box);
+        auto* presetRow = new QHBoxLayout;
+        m_preset = new QComboBox(box);
+        m_preset->setObjectName(QStringLiteral("preset"));
+        fillPresets();
+        auto* savePreset = new QPushButton(
+            QCoreApplication::translate("platform::avi::AVISaveOptions", "Sa&ve as Preset..."), box);
+        savePreset->setObjectName(QStringLiteral("savePreset"));
+        presetRow->addWidget(m_preset, 1);
+        presetRow->addWidget(savePreset);
+        auto* presetLabel = new QLabel(QCoreApplication::translate("platform::avi::AVISaveOptions", "&Preset:"), box);
+        presetLabel->setBuddy(m_preset);
+        form->addRow(presetLabel, presetRow);
+        QObject::connect(m_preset, &QComboBox::activated, box, [this](int index) { choosePreset(index); });
+        QObject::connect(savePreset, &QPushButton::clicked, box, [this] { saveAsPreset(); });
         auto* container = new QComboBox(box);
+        m_containerBox = container;
         container->setObjectName(QStringLiteral("container"));
         for (const SaveContainer& c : saveContainers())
             container->addItem(
@@ -561,6 +580,8 @@ private:
         form->addRow(QCoreApplication::translate("platform::avi::AVISaveOptions", "C&ontainer:"), container);
         QObject::connect(container, &QComboBox::currentIndexChanged, box, [this, container] {
             m_container = container->currentData().toString().toStdString();
+            const QSignalBlocker quiet(m_preset);
+            m_preset->setCurrentIndex(0);  // the settings are the user's own from here
             for (Entry& entry : m_entries)
                 rebuild(entry);
         });
@@ -576,6 +597,71 @@ private:
                              [this, track] { chooseTrack(track->currentIndex()); });
         }
         layout->addWidget(box);
+    }
+
+    // The presets: the settings as they stand first, then the program's and the user's.
+    void fillPresets(const std::string& select = {})
+    {
+        const QSignalBlocker quiet(m_preset);
+        m_preset->clear();
+        m_presets = allPresets();
+        m_preset->addItem(QCoreApplication::translate("platform::avi::AVISaveOptions", "Own settings"), -1);
+        for (size_t i = 0; i < m_presets.size(); ++i) {
+            m_preset->addItem(QString::fromStdString(presetTitle(m_presets[i])), static_cast<int>(i));
+            if (!select.empty() && !m_presets[i].builtIn && m_presets[i].name == select)
+                m_preset->setCurrentIndex(m_preset->count() - 1);
+        }
+    }
+
+    // A preset fills in the container and every section's settings.
+    void choosePreset(int row)
+    {
+        const int index = m_preset->itemData(row).toInt();
+        if (index < 0 || static_cast<size_t>(index) >= m_presets.size() || m_entries.empty())
+            return;
+        const Preset& preset = m_presets[static_cast<size_t>(index)];
+        m_container = presetContainer(preset, m_entries.front().stream->path());
+        {
+            const QSignalBlocker quiet(m_containerBox);
+            m_containerBox->setCurrentIndex(std::max(0, m_containerBox->findData(QString::fromStdString(m_container))));
+        }
+        for (Entry& entry : m_entries) {
+            keep(entry);
+            if (entry.video)
+                applyPreset(preset, entry.stream, &entry.working, nullptr, nullptr);
+            else
+                applyPreset(preset, nullptr, nullptr, entry.stream, &entry.working);
+            rebuild(entry, false);
+        }
+    }
+
+    // The settings shown, kept under a name the user gives as one of the user's presets.
+    void saveAsPreset()
+    {
+        bool ok = false;
+        const QString name = QInputDialog::getText(
+                                 &dialog,
+                                 QCoreApplication::translate("platform::avi::AVISaveOptions", "Save as Preset"),
+                                 QCoreApplication::translate("platform::avi::AVISaveOptions", "Name of the preset:"),
+                                 QLineEdit::Normal, QString(), &ok)
+                                 .trimmed();
+        if (!ok || name.isEmpty())
+            return;
+        const CompressOptions* video = nullptr;
+        const CompressOptions* audio = nullptr;
+        PSourceStream sound;
+        for (Entry& entry : m_entries) {
+            keep(entry);
+            if (entry.video)
+                video = &entry.working;
+            else {
+                audio = &entry.working;
+                sound = entry.stream;
+            }
+        }
+        const Preset preset = presetOf(name.toStdString(), m_container, video, sound, audio);
+        saveUserPreset(preset);
+        fillPresets(preset.name);
     }
 
     // The sound section follows the track chosen: a copy copies the new track, any other setting
@@ -625,6 +711,9 @@ private:
     }
 
     uint32_t m_flags;
+    QComboBox* m_preset = nullptr;
+    QComboBox* m_containerBox = nullptr;
+    std::vector<Preset> m_presets;
     std::string m_container = "avi";
     std::vector<PSourceStream> m_tracks;
     int m_track = 0;

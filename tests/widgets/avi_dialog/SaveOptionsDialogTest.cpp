@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 using namespace platform::avi;
@@ -486,4 +488,81 @@ TEST(SettingsDialog, TheSoundTrackChosenIsTheOneWritten)
     ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(path)));
     EXPECT_EQ(state.SoundTrack, 0);
     EXPECT_EQ(state.Streams[1]->index(), 1);
+}
+
+// A preset fills in the container and the settings; the settings shown can be kept as the user's
+// own preset, which the next dialog offers and fills in again.
+TEST(SettingsDialog, APresetFillsInTheSettingsAndTheUsersOwnIsKept)
+{
+    Folder folder;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder / "config"));
+    AviState state;
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(source(folder))));
+    QStringList presets;
+    QString container, compressor, format, bitRate;
+    double quality = 0;
+    bool ownQuality = false;
+    modal::onNext([&](QWidget* dialog) {
+        auto* preset = child<QComboBox>(dialog, "preset");
+        ASSERT_NE(preset, nullptr);
+        presets = items(preset);
+        const int web = preset->findText("Share on the web");
+        ASSERT_GE(web, 0);
+        preset->setCurrentIndex(web);
+        emit preset->activated(web);
+        container = child<QComboBox>(dialog, "container")->currentText();
+        compressor = child<QComboBox>(dialog, "compressor")->currentText();
+        quality = child<QDoubleSpinBox>(dialog, "quality")->value();
+        ownQuality = !child<QCheckBox>(dialog, "defaultQuality")->isChecked();
+        format = child<QComboBox>(dialog, "format")->currentText();
+        bitRate = child<QComboBox>(dialog, "bitRate")->currentText();
+        // The user's own: a lower quality, kept under a name.
+        child<QDoubleSpinBox>(dialog, "quality")->setValue(40);
+        modal::onNext([](QWidget* asked) {
+            auto* input = qobject_cast<QInputDialog*>(asked);
+            ASSERT_NE(input, nullptr);
+            input->setTextValue("Mine");
+            input->accept();
+        });
+        child<QPushButton>(dialog, "savePreset")->click();
+        EXPECT_EQ(preset->currentText(), "Mine");
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(state.ChooseOptions(nullptr));
+    EXPECT_EQ(presets.mid(0, 6), (QStringList{"Own settings", "Share on the web", "Archive without loss", "Edit",
+                                              "Small", "As the source"}))
+        << presets.join("; ").toStdString();
+    EXPECT_EQ(container, "MP4 (.mp4)");
+    EXPECT_TRUE(compressor.contains("H.264")) << compressor.toStdString();
+    EXPECT_TRUE(ownQuality);
+    EXPECT_EQ(crfForQuality(static_cast<uint32_t>(std::lround(quality * 100))), 23);
+    EXPECT_TRUE(format.startsWith("AAC")) << format.toStdString();
+    EXPECT_EQ(bitRate, "160 kbit/s");
+    EXPECT_EQ(state.Container, "mp4") << "the Save dialog offers the preset's container";
+    EXPECT_EQ(state.SaveOptions[0]->dwQuality, 4000u);
+
+    // A new source: the user's preset is offered and fills in what was kept.
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(source(folder))));
+    modal::onNext([&](QWidget* dialog) {
+        auto* preset = child<QComboBox>(dialog, "preset");
+        presets = items(preset);
+        const int mine = preset->findText("Mine");
+        ASSERT_GE(mine, 0);
+        preset->setCurrentIndex(mine);
+        emit preset->activated(mine);
+        quality = child<QDoubleSpinBox>(dialog, "quality")->value();
+        format = child<QComboBox>(dialog, "format")->currentText();
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(state.ChooseOptions(nullptr));
+    EXPECT_EQ(presets.last(), "Mine");
+    EXPECT_DOUBLE_EQ(quality, 40.0);
+    EXPECT_TRUE(format.startsWith("AAC")) << format.toStdString();
+    const std::string target = folder / "mine.mp4";
+    ASSERT_EQ(state.WriteCompressed(QString::fromStdString(target), {}).outcome, SaveOutcome::Written);
+    const QJsonObject probed = movietools::probe(target);
+    EXPECT_EQ(movietools::stream(probed, "video").value("codec_name").toString(), "h264");
+    EXPECT_EQ(movietools::stream(probed, "audio").value("codec_name").toString(), "aac");
+    qputenv("XDG_CONFIG_HOME", before);
 }
