@@ -88,6 +88,11 @@ TForm1::TForm1(QWidget* parent)
     close1 = PopupMenu1->addAction(QStringLiteral("close"));
     close1->setObjectName(QStringLiteral("close1"));
     buildCaptureOptions();
+    // The whole screen to the current destination, without a pick: first in the menu, with the
+    // capture options.
+    WholeScreen1 = new QAction(tr("Capture the Whole Screen"), PopupMenu1);
+    WholeScreen1->setObjectName(QStringLiteral("WholeScreen1"));
+    PopupMenu1->insertAction(PopupMenu1->actions().constFirst(), WholeScreen1);
 
     const QString panelHint = QStringLiteral("Press the right button to turn off hints");
 
@@ -182,6 +187,7 @@ TForm1::TForm1(QWidget* parent)
     connect(Hints1, &QAction::triggered, this, [this] { platform::guarded([this] { Hints1Click(Hints1); }); });
     connect(About1, &QAction::triggered, this, [this] { platform::guarded([this] { About1Click(About1); }); });
     connect(close1, &QAction::triggered, this, [this] { platform::guarded([this] { Close1Click(close1); }); });
+    connect(WholeScreen1, &QAction::triggered, this, [this] { platform::guarded([this] { captureWholeScreen(); }); });
 
     // The keyboard's way over the strip, left to right.
     const std::array<QWidget*, 7> tabOrder{Image1, Image2, BitBtn1, bitbtn2, BitBtn3, bitBtn4, Roll1};

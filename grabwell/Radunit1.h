@@ -117,6 +117,7 @@ public:
     QAction* Hints1 = nullptr;
     controls::TMRPanel* MRPanel3 = nullptr;
     QAction* close1 = nullptr;
+    QAction* WholeScreen1 = nullptr;  // "Capture the Whole Screen"
     platform::SpeedButton* BitBtn1 = nullptr;
     platform::SpeedButton* BitBtn3 = nullptr;
     platform::SpeedButton* bitBtn4 = nullptr;
@@ -128,9 +129,10 @@ public:
     QAction* IncludePointer1 = nullptr;
 
     // The window's own state.
-    bool PickFinished = true;  // no pick is being tracked
-    bool Busy = false;         // the release of a pick is being handled, delivery included
-    QRect OutlineRect;         // the outline last drawn around a window during a pick
+    bool PickFinished = true;        // no pick is being tracked
+    bool Busy = false;               // the release of a pick is being handled, delivery included
+    bool DesktopAskPending = false;  // the desktop's chooser or screen is being asked for, not answered yet
+    QRect OutlineRect;               // the outline last drawn around a window during a pick
     std::unique_ptr<DisplayCanvas, DisplayCanvasDeleter> ScreenCanvas;
     std::unique_ptr<DisplayContext, DisplayContextDeleter> ScreenDC;
     WindowId HoverWindow = 0;                  // the window under the cursor at the latest poll
@@ -178,6 +180,10 @@ public:
     // Capture and Capture ( Inside frame): grabs the remembered window and delivers it, or beeps
     // when it no longer exists (or none was picked yet).
     void captureRememberedWindow(GrabArea area);
+    // Capture the Whole Screen (the popup menu): the whole screen, without the strip, to the
+    // destination Roll1 shows, after the chosen delay; through a desktop portal asked for
+    // without its chooser.
+    void captureWholeScreen();
     // Repaint Selected: asks the remembered window to repaint itself.
     void repaintRememberedWindow();
     // Show Holder: makes the Holder visible and brings it to the front.

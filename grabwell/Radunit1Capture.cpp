@@ -22,6 +22,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
@@ -438,17 +439,48 @@ bool usesDesktopChooser(TForm1& form)
     return form.captureSource().capabilities().desktopChooser;
 }
 
-// Asks the desktop's chooser and delivers what it gives as a grab is delivered.
-void askDesktopChooser(TForm1& form, bool wholeWindow)
+// What the strip asks of the capture source before it delivers: the desktop's chooser, or the
+// whole screen.
+enum class DesktopAsk { Chooser, WholeScreen };
+
+QString stillWaitingCaption()
 {
-    if (form.Busy)
+    return QCoreApplication::translate("TForm1", "Still waiting for the desktop's dialog: answer it there first");
+}
+
+// Asks the capture source and delivers what it gives as a grab is delivered. The strip is off
+// the screen while the desktop is asked, so neither its chooser's "current window" nor its
+// whole screen is the strip. One ask at a time: a click while one is pending starts none.
+void askAndDeliver(TForm1& form, DesktopAsk ask, bool wholeWindow)
+{
+    if (form.Busy) {
+        if (form.DesktopAskPending)
+            form.setWindowTitle(stillWaitingCaption());
         return;
+    }
     RunningWork work(form);
     form.Busy = true;
     ScopeExit notBusy([&form] { form.Busy = false; });
-    form.setWindowTitle(kChooseCaption);
-    const platform::capture::ChooserAnswer answer = form.captureSource().askDesktopChooser(
-        [&form] { return !form.closeRequested(); });
+    platform::capture::ChooserAnswer answer;
+    {
+        form.DesktopAskPending = true;
+        ScopeExit notPending([&form] { form.DesktopAskPending = false; });
+        const auto keepWaiting = [&form] { return !form.closeRequested(); };
+        platform::capture::CaptureSource& source = form.captureSource();
+        if (ask == DesktopAsk::Chooser) {
+            form.setWindowTitle(kChooseCaption);
+            const StripOutOfGrab stripHidden(form);
+            answer = source.askDesktopChooser(keepWaiting);
+        } else if (source.capabilities().desktopChooser) {
+            form.setWindowTitle(
+                QCoreApplication::translate("TForm1", "Asking the desktop for a picture of the whole screen"));
+            const StripOutOfGrab stripHidden(form);
+            answer = source.askWholeScreen(keepWaiting);
+        } else {
+            // The screen itself: the grab keeps the strip out of it.
+            answer = source.askWholeScreen(keepWaiting);
+        }
+    }
     if (form.closeRequested())
         return;
     switch (answer.outcome) {
@@ -466,9 +498,17 @@ void askDesktopChooser(TForm1& form, bool wholeWindow)
     case platform::capture::ChooserOutcome::Picture:
         break;
     }
-    form.setWindowTitle(QStringLiteral("Captured through the desktop's dialog"));
+    if (form.captureSource().capabilities().desktopChooser)
+        form.setWindowTitle(ask == DesktopAsk::Chooser
+                                ? QStringLiteral("Captured through the desktop's dialog")
+                                : QCoreApplication::translate("TForm1", "Captured the whole screen"));
     form.WholeWindow = wholeWindow;
     form.SendToDestination(answer.picture);
+}
+
+void askDesktopChooser(TForm1& form, bool wholeWindow)
+{
+    askAndDeliver(form, DesktopAsk::Chooser, wholeWindow);
 }
 
 // A press on a picker is only noted; its release asks the chooser.
@@ -683,6 +723,14 @@ void TForm1::captureRememberedWindow(GrabArea area)
         return askDesktopChooser(*this, wholeWindow);
     PickScreen screen(*this);
     captureSelected(*this, screen, wholeWindow);
+}
+
+void TForm1::captureWholeScreen()
+{
+    // The chosen delay first, as for the capture buttons (none through the portal).
+    if (!countDownToCapture())
+        return;
+    askAndDeliver(*this, DesktopAsk::WholeScreen, true);
 }
 
 void TForm1::repaintRememberedWindow()

@@ -49,9 +49,23 @@ StripOutOfGrab::StripOutOfGrab(TForm1& strip, platform::capture::WindowId target
     const std::optional<QRect> frame = source.windowRect(id);
     if (!frame || !frame->intersects(area))
         return;
-    m_wasActive = strip.isActiveWindow();
-    strip.installEventFilter(&m_closeAsked);
-    strip.hide();
+    hide();
+}
+
+StripOutOfGrab::StripOutOfGrab(TForm1& strip) : m_strip(&strip)
+{
+    if (!strip.isVisible() || strip.isMinimized())
+        return;
+    hide();
+}
+
+void StripOutOfGrab::hide()
+{
+    platform::capture::CaptureSource& source = m_strip->captureSource();
+    const auto id = static_cast<platform::capture::WindowId>(m_strip->winId());
+    m_wasActive = m_strip->isActiveWindow();
+    m_strip->installEventFilter(&m_closeAsked);
+    m_strip->hide();
     m_hidden = true;
     waitUntil([&] { return !m_strip || !source.isViewableWithFrame(id); });
     bitmap::Delay(kRepaintMs);

@@ -18,6 +18,10 @@ public:
     // Hides `strip` when its frame meets `area` (screen coordinates) and `target` is no window
     // of its own; returns once the screen no longer shows it.
     StripOutOfGrab(TForm1& strip, platform::capture::WindowId target, const QRect& area);
+    // Hides `strip` whenever it is shown: for the desktop's own chooser, which may take any part
+    // of the screen, and whose "current window" must be the user's, not the strip that had the
+    // focus when the user clicked it.
+    explicit StripOutOfGrab(TForm1& strip);
     ~StripOutOfGrab();
     StripOutOfGrab(const StripOutOfGrab&) = delete;
     StripOutOfGrab& operator=(const StripOutOfGrab&) = delete;
@@ -26,6 +30,8 @@ public:
     bool hidden() const { return m_hidden; }
 
 private:
+    void hide();
+
     // Notes a request to close the strip while it is hidden.
     class CloseWatch : public QObject {
     public:

@@ -128,6 +128,16 @@ public:
         static_cast<void>(keepWaiting);
         return {ChooserOutcome::Failed, 0, QStringLiteral("This desktop offers no chooser of its own.")};
     }
+
+    // The whole screen as a window of the source, asking the user nothing where the desktop
+    // allows it: on X11 the root window; through a desktop portal its picture, until the next
+    // ask. `keepWaiting` is as for askDesktopChooser. A source without a screen fails with a
+    // message.
+    virtual ChooserAnswer askWholeScreen(const std::function<bool()>& keepWaiting)
+    {
+        static_cast<void>(keepWaiting);
+        return {ChooserOutcome::Failed, 0, QStringLiteral("There is no screen to capture.")};
+    }
 };
 
 }  // namespace platform::capture

@@ -77,8 +77,18 @@ std::unique_ptr<ScreenOutline> PortalCaptureSource::makeOutline()
 
 ChooserAnswer PortalCaptureSource::askDesktopChooser(const std::function<bool()>& keepWaiting)
 {
+    return ask(true, keepWaiting);
+}
+
+ChooserAnswer PortalCaptureSource::askWholeScreen(const std::function<bool()>& keepWaiting)
+{
+    return ask(false, keepWaiting);
+}
+
+ChooserAnswer PortalCaptureSource::ask(bool interactive, const std::function<bool()>& keepWaiting)
+{
     portal::ScreenshotRequest request;
-    request.interactive = true;
+    request.interactive = interactive;
     request.parentWindow = parentWindowHandle();
     request.keepWaiting = keepWaiting;
     portal::ScreenshotReply reply = portal::takeScreenshot(request);

@@ -24,8 +24,12 @@ public:
     void repaint(WindowId) override {}
     void repaintArea(const QRect&) override {}
     ChooserAnswer askDesktopChooser(const std::function<bool()>& keepWaiting) override;
+    // The whole screen, asked for without the desktop's chooser (the desktop may still ask the
+    // user once whether Grabwell may take screenshots).
+    ChooserAnswer askWholeScreen(const std::function<bool()>& keepWaiting) override;
 
 private:
+    ChooserAnswer ask(bool interactive, const std::function<bool()>& keepWaiting);
     bool holds(WindowId w) const { return w != 0 && w == m_pictureId && !m_picture.isNull(); }
 
     QImage m_picture;          // the latest choice, RGB32

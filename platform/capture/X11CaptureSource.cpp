@@ -134,4 +134,12 @@ void X11CaptureSource::repaintArea(const QRect& area)
     x11::requestRepaint(x11::Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
 }
 
+ChooserAnswer X11CaptureSource::askWholeScreen(const std::function<bool()>&)
+{
+    const WindowId root = x11::rootWindow();
+    if (root == 0)
+        return {ChooserOutcome::Failed, 0, QStringLiteral("There is no screen to capture.")};
+    return {ChooserOutcome::Picture, root, {}};
+}
+
 }  // namespace platform::capture

@@ -25,6 +25,7 @@ public:
     std::unique_ptr<ScreenOutline> makeOutline() override;
     void repaint(WindowId w) override;
     void repaintArea(const QRect& area) override;
+    ChooserAnswer askWholeScreen(const std::function<bool()>& keepWaiting) override;
 };
 
 }  // namespace platform::capture

@@ -366,8 +366,12 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
     }
     if (answerEnd == WaitEnd::TimedOut) {
         closeRequest(bus, requestPath);
-        return failed(QStringLiteral("The screenshot portal gave no answer within %1 seconds. If the desktop "
-                                     "showed no dialog, restart xdg-desktop-portal.")
+        return failed(QCoreApplication::translate(
+                          "ScreenshotPortal",
+                          "The desktop's screenshot dialog gave no answer within %1 seconds, so nothing was "
+                          "captured. If no dialog appeared, check that xdg-desktop-portal and the portal of your "
+                          "desktop (xdg-desktop-portal-gnome, -kde or -wlr) are installed and running: restart "
+                          "xdg-desktop-portal, or log in again.")
                           .arg(request.answerTimeoutMs / 1000));
     }
     if (!catcher.answered)

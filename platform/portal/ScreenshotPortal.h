@@ -26,10 +26,14 @@ struct ScreenshotReply {
 };
 
 struct ScreenshotRequest {
-    bool interactive = true;       // the desktop lets the user choose a window or an area
-    QString parentWindow;          // the asking window as the portal names one ("x11:1c00007"), or empty
-    int callTimeoutMs = 60000;     // the portal's reply to the call (it may be started for it)
-    int answerTimeoutMs = 300000;  // the user's choice in the desktop's dialog
+    bool interactive = true;    // the desktop lets the user choose a window or an area
+    QString parentWindow;       // the asking window as the portal names one ("x11:1c00007"), or empty
+    int callTimeoutMs = 60000;  // the portal's reply to the call (it may be started for it)
+    // The user's choice in the desktop's dialog. The portal says nothing when its dialog shows,
+    // so one bound covers both a dialog that never appears and a user who never answers: a
+    // working portal shows its dialog within seconds and a choice takes seconds to a minute, so
+    // two minutes ends only a request that is stuck, without leaving the strip waiting long.
+    int answerTimeoutMs = 120000;
     // Polled during the waits; false ends the request as cancelled (the asking window closes).
     std::function<bool()> keepWaiting;
 };
@@ -41,7 +45,8 @@ QString noScreenshotPortalMessage();
 // meanwhile. The request carries a fresh handle token, and its Response signal is subscribed to
 // before the call, so an early answer is not lost. A picture in a temporary folder (the system's
 // or the user's runtime folder), made for this request, is removed once read. Never throws for
-// what the portal or the bus do.
+// what the portal or the bus do. An answer that comes after the wait has ended (timed out, or
+// ended by the caller) is not listened for any more and is dropped.
 ScreenshotReply takeScreenshot(const ScreenshotRequest& request);
 
 }  // namespace platform::portal

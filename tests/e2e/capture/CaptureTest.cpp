@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -394,6 +395,38 @@ TEST_F(Capture, QuickSaveTakesTheNextFreeNumberAndHoldsTheFrame)
     EXPECT_EQ(imageSize(saved), QSize(target.frame.width(), target.frame.height()));
     EXPECT_EQ(differingPixels(saved, g_work + "/frame.png"), 0);
     EXPECT_FALSE(QFile::exists(g_pictures + "/3.BMP"));
+}
+
+// The popup menu's whole-screen item, opened and chosen with the real pointer, quick-saves the
+// screen as it is without the strip and without the menu: what ImageMagick reads of the root once
+// the strip is hidden.
+TEST_F(Capture, TheWholeScreenItemQuickSavesTheScreenWithoutTheStripOrTheMenu)
+{
+    Form1->Roll1->setItemIndex(2);
+    waitUntilPlaced();
+    const QPoint list = centreOf(Form1->Roll1);
+    std::thread opener([&] { xdo({"mousemove", arg(list.x()), arg(list.y()), "click", "3"}); });
+    const bool opened = waitFor([] { return Form1->PopupMenu1->isVisible(); });
+    opener.join();
+    ASSERT_TRUE(opened);
+    const QPoint item = Form1->PopupMenu1->mapToGlobal(Form1->PopupMenu1->actionGeometry(Form1->WholeScreen1).center());
+    std::thread chooser([&] { xdo({"mousemove", arg(item.x()), arg(item.y()), "click", "1"}); });
+    const bool saved = waitFor([] { return Form1->windowTitle().startsWith("File Saved As "); }, 30000);
+    chooser.join();
+    ASSERT_TRUE(saved) << Form1->windowTitle().toStdString();
+    const QString file = g_pictures + "/0.BMP";
+    EXPECT_EQ(Form1->windowTitle(), "File Saved As " + file);
+    EXPECT_FALSE(Form1->PopupMenu1->isVisible());
+
+    const auto strip = static_cast<x::WindowId>(Form1->winId());
+    Form1->hide();
+    ASSERT_TRUE(waitFor([&] { return run("xwininfo", {"-id", arg(int(strip))}).contains("IsUnMapped"); }));
+    const QImage screen = stableScreenshot();
+    Form1->show();
+    waitUntilPlaced();
+    ASSERT_TRUE(screen.save(g_work + "/screen.png"));
+    EXPECT_EQ(imageSize(file), screen.size());
+    EXPECT_EQ(differingPixels(file, g_work + "/screen.png"), 0);
 }
 
 TEST_F(Capture, TheOutlineIsOnTheScreenDuringThePickAndGoneAfter)

@@ -49,7 +49,7 @@ strip_windows=$(shown)
 menu_open() { [ "$(shown)" -gt "$strip_windows" ]; }
 menu_closed() { [ "$(shown)" -eq "$strip_windows" ]; }
 # Opens the popup on the destination list and walks it with KEYS (the items from the top:
-# Delay, Include the Pointer, Hints, About, close).
+# Capture the Whole Screen, Delay, Include the Pointer, Hints, About, close).
 popup() {
   xdotool mousemove --window "$wid" 340 21 click 3
   wait_for menu_open || fail "the popup did not open"
@@ -67,20 +67,20 @@ capture_at() {
 capture_button() { xdotool mousemove --window "$wid" 117 21 click 1; }
 
 # Include the Pointer, then a capture into the Holder with the pointer over the root at 200,700.
-popup Down Down Return
+popup Down Down Down Return
 capture_at 200 700
 wait_for count_is 1 || fail "the capture with the pointer reached no series file"
 box=$(left_over "$(series_files | tail -1)" 200 700)
 holds_hot_spot "$box" || fail "with Include the Pointer its pixels are at $box, not around its hot spot"
 # And off again: the same spot is the root's colour alone.
-popup Down Down Return
+popup Down Down Down Return
 capture_at 200 700
 wait_for count_is 2 || fail "the capture without the pointer reached no series file"
 box=$(left_over "$(series_files | tail -1)" 200 700)
 [ "${box%%x*}" = 0 ] || fail "without Include the Pointer there is something at $box"
 
 # Delay: 3 Seconds (the submenu's second item). The release counts down, then captures.
-popup Down Right Down Return
+popup Down Down Right Down Return
 capture_at 200 700
 wait_for caption_is "Capturing in 3…" || fail "no countdown after the release: '$(caption)'"
 wait_for caption_is "Capturing in 2…" || fail "the countdown did not go on: '$(caption)'"
@@ -114,7 +114,7 @@ for cancel in "key Escape" "mousemove --window $wid 340 10 click 1"; do
 done
 # The list still shows Holder: the press that cancelled did not roll it. A capture after that
 # goes there.
-popup Down Right Return
+popup Down Down Right Return
 capture_button
 wait_for count_is 4 || fail "the capture after the cancels did not reach the Holder"
 echo "ok: countdown, cancels and the pointer in the picture"

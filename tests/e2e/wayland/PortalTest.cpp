@@ -78,6 +78,44 @@ TEST(ScreenshotPortal, WaitEndedByTheCallerIsACancel)
     EXPECT_TRUE(reply.picture.isNull());
 }
 
+// The portal says nothing when its dialog shows: a dialog that never answers (the stand-in
+// chooser goes on choosing) ends at the bound with a message saying what to check, and the
+// answer that comes after it is dropped: the next request gets its own picture, and the late
+// one's file does not stay behind.
+TEST(ScreenshotPortal, AnAnswerThatNeverComesTimesOutSayingWhatToCheckAndALateOneIsDropped)
+{
+    EXPECT_TRUE(waitFor([] { return regionAnswers() == regionQuestions(); }));
+    QFile hang(sessionFile("GW_SLURP_ANSWER"));
+    ASSERT_TRUE(hang.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    hang.write("hang\n");
+    hang.close();
+    const int asked = regionQuestions();
+    ScreenshotRequest request;
+    request.answerTimeoutMs = 3000;
+    const auto reply = takeScreenshot(request);
+    EXPECT_EQ(reply.outcome, ScreenshotOutcome::Failed);
+    EXPECT_TRUE(reply.picture.isNull());
+    EXPECT_EQ(reply.message,
+              QStringLiteral("The desktop's screenshot dialog gave no answer within 3 seconds, so nothing was "
+                             "captured. If no dialog appeared, check that xdg-desktop-portal and the portal of "
+                             "your desktop (xdg-desktop-portal-gnome, -kde or -wlr) are installed and running: "
+                             "restart xdg-desktop-portal, or log in again."));
+    ASSERT_EQ(regionQuestions(), asked + 1) << "the chooser was not asked";
+
+    // The late answer, then a request of its own.
+    const int ended = regionAnswers();
+    answerRegion(QRect(0, 0, 30, 20));
+    ASSERT_TRUE(waitFor([&] { return regionAnswers() > ended; }));
+    const QRect region(10, 10, 40, 24);
+    answerRegion(region);
+    const auto next = takeScreenshot(ScreenshotRequest{});
+    ASSERT_EQ(next.outcome, ScreenshotOutcome::Picture) << next.message.toStdString();
+    EXPECT_EQ(next.picture.size(), region.size());
+    EXPECT_EQ(next.picture.convertToFormat(QImage::Format_RGB32), grimRegion(region));
+    EXPECT_TRUE(waitFor([] { return !QFileInfo::exists(QStringLiteral("/tmp/out.png")); }))
+        << "a picture was left behind";
+}
+
 // Kills the bus name's owner while the user is still choosing, and returns the request's reply.
 // The portal asks for one region at a time: a choice still open for an earlier request (one its
 // caller gave up waiting for) would hold this one back once it hangs. Every open choice is

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -73,6 +74,93 @@ TEST_F(StripOnWayland, TheSessionChoosesThePortalAndTheChoiceReachesTheHolder)
               QStringLiteral("Nothing captured: the desktop ended the choice (cancelled, or its portal failed)"));
     EXPECT_EQ(Form2->ImageFiles.size(), 1);
     EXPECT_FALSE(Form1->Busy);
+}
+
+// The app_id (or, under Xwayland, the class) of the window sway has given the focus.
+QString focusedWindow()
+{
+    return run(QStringLiteral("sh"),
+               {QStringLiteral("-c"), QStringLiteral("swaymsg -t get_tree | jq -r '.. | select(.focused? == true) | "
+                                                     "(.app_id // .window_properties.class // .type)'")})
+        .trimmed();
+}
+
+// While the desktop's chooser is open the strip is off the screen, so the chooser's "current
+// window" is the one the user worked in before clicking the strip (sway gives it the focus back);
+// a capture button pressed meanwhile asks nothing and says why; afterwards the strip is back.
+TEST_F(StripOnWayland, TheStripIsOffTheScreenWhileTheDesktopIsAskedAndNoSecondAskStarts)
+{
+    const QRect frame(700, 500, 240, 160);
+    SolidWindow window(QStringLiteral("gw-focus-target"), QStringLiteral("2050d0"), frame);
+    ASSERT_TRUE(window.shownAt(frame, qRgb(0x20, 0x50, 0xd0)));
+    const QString stripCriterion = QGuiApplication::platformName() == QLatin1String("xcb")
+                                       ? QStringLiteral("[class=\"(?i)^wayland_strip_test$\"]")
+                                       : QStringLiteral("[app_id=\"(?i)^wayland_strip_test$\"]");
+    // The strip is mapped once Qt has processed its events: sway can focus it then.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        run(QStringLiteral("swaymsg"), {stripCriterion + QStringLiteral(" focus")});
+        return focusedWindow().compare(QStringLiteral("wayland_strip_test"), Qt::CaseInsensitive) == 0;
+    })) << focusedWindow().toStdString();
+
+    ASSERT_TRUE(waitFor([] { return regionAnswers() == regionQuestions(); }));
+    QFile hang(sessionFile("GW_SLURP_ANSWER"));
+    ASSERT_TRUE(hang.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    hang.write("hang\n");
+    hang.close();
+    const int asked = regionQuestions();
+    const int held = static_cast<int>(Form2->ImageFiles.size());
+    const QRect region(680, 480, 100, 80);
+    bool stripShownDuringTheChoice = true;
+    QString focusDuringTheChoice;
+    QString captionOfTheSecondAsk;
+    QTimer whileAsked;
+    QObject::connect(&whileAsked, &QTimer::timeout, [&] {
+        if (regionQuestions() <= asked)
+            return;
+        whileAsked.stop();
+        stripShownDuringTheChoice = Form1->isVisible();
+        testsupport::waitFor([&] { return focusedWindow() == QStringLiteral("gw-focus-target"); });
+        focusDuringTheChoice = focusedWindow();
+        Form1->MinBtnClick(Form1->BitBtn1);
+        captionOfTheSecondAsk = Form1->windowTitle();
+        answerRegion(region);
+    });
+    whileAsked.start(20);
+    pressAndRelease(Form1->Image2);
+    EXPECT_FALSE(stripShownDuringTheChoice);
+    EXPECT_EQ(focusDuringTheChoice, QStringLiteral("gw-focus-target"));
+    EXPECT_EQ(captionOfTheSecondAsk, QStringLiteral("Still waiting for the desktop's dialog: answer it there first"));
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_EQ(regionQuestions(), asked + 1) << "a second ask started";
+    ASSERT_EQ(static_cast<int>(Form2->ImageFiles.size()), held + 1) << Form1->windowTitle().toStdString();
+    bitmap::TBitmap picture;
+    picture.LoadFromFile(Form2->ImageFiles.back());
+    EXPECT_EQ(picture.Image().convertToFormat(QImage::Format_RGB32), grimRegion(region));
+}
+
+// "Capture the Whole Screen" in the strip's menu asks the portal for the whole screen without
+// the chooser, and the picture, without the strip, is what grim reads of the screen once the
+// strip is hidden.
+TEST_F(StripOnWayland, TheWholeScreenItemAsksNoChooserAndLeavesTheStripOut)
+{
+    const QRect frame(300, 600, 200, 120);
+    SolidWindow window(QStringLiteral("gw-screen-target"), QStringLiteral("c03070"), frame);
+    ASSERT_TRUE(window.shownAt(frame, qRgb(0xc0, 0x30, 0x70)));
+    const int asked = regionQuestions();
+    const int held = static_cast<int>(Form2->ImageFiles.size());
+    Form1->WholeScreen1->trigger();
+    EXPECT_EQ(Form1->windowTitle(), QStringLiteral("Captured the whole screen"));
+    EXPECT_EQ(regionQuestions(), asked) << "the chooser was asked";
+    ASSERT_EQ(static_cast<int>(Form2->ImageFiles.size()), held + 1);
+    bitmap::TBitmap picture;
+    picture.LoadFromFile(Form2->ImageFiles.back());
+    const QImage screen = picture.Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), QSize(1280, 1024));
+    Form1->hide();
+    const QRect whole(0, 0, 1280, 1024);
+    ASSERT_TRUE(settled(whole));
+    EXPECT_EQ(screen, grimRegion(whole));
+    Form1->show();
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(ToolWindow, PopupMenuOpensOnlyOverTheButtonsAndTheList)
         EXPECT_EQ(Form1->Roll1->ItemIndex(), index);
         Form1->PopupMenu1->hide();
     }
-    const QStringList items{"Delay", "Include the Pointer", "", "Hints", "About", "close"};
+    const QStringList items{"Capture the Whole Screen", "Delay", "Include the Pointer", "", "Hints", "About", "close"};
     QStringList shown;
     for (QAction* action : Form1->PopupMenu1->actions())
         shown << action->text();
