@@ -2,6 +2,7 @@
 // Squeezel: the movie re-compressor. The command line is read before the GUI exists, so --help,
 // --version and a wrong option need no display; a file named on it is opened once the window is
 // up, as File, Open would.
+#include "squeezel/ConvertCommand.h"
 #include "squeezel/Unit1.h"
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
@@ -10,24 +11,87 @@
 #include "platform/x11/DestroyedFromOutside.h"
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
 
+namespace {
+
+// --list-presets and --preset: on a core application, no display.
+int commandWithoutWindow(const platform::CommandLine& args, int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Squeezel"));
+    platform::installExitCleanup();
+    if (!args.options.contains(QStringLiteral("preset")))
+        return squeezel::listPresets();
+    squeezel::ConvertRequest request;
+    request.preset = args.options.value(QStringLiteral("preset"));
+    request.files = args.files;
+    request.output = args.options.value(QStringLiteral("output"));
+    if (!request.output.isEmpty())
+        request.output = QFileInfo(request.output).absoluteFilePath();
+    request.outputDir = args.options.value(QStringLiteral("output-dir"));
+    if (args.options.contains(QStringLiteral("audio-track"))) {
+        bool number = false;
+        request.audioTrack = args.options.value(QStringLiteral("audio-track")).toInt(&number);
+        if (!number || request.audioTrack < 1) {
+            std::fprintf(stderr, "%s\n",
+                         QCoreApplication::translate("squeezel::main", "squeezel: --audio-track takes a number from 1.")
+                             .toLocal8Bit()
+                             .constData());
+            return 2;
+        }
+    }
+    return squeezel::runConvertCommand(request);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    const platform::CommandLine args = platform::readCommandLine(
-        argc, argv,
-        {QStringLiteral("squeezel"),
-         QStringLiteral("Writes a re-compressed copy of a movie as an AVI file."),
-         QStringLiteral("file"),
-         QStringLiteral("The movie to open: AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS, FLV, Ogg or WAV (a path or a "
-                        "file:// URI)."),
-         {}});
+    const auto text = [](const char* source) { return QCoreApplication::translate("squeezel::main", source); };
+    platform::ProgramInfo program{
+        QStringLiteral("squeezel"),
+        QStringLiteral("Writes a re-compressed copy of a movie as an AVI, Matroska, MP4 or WebM file."),
+        QStringLiteral("file"),
+        QStringLiteral("The movie to open: AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS, FLV, Ogg or WAV (a path or a "
+                       "file:// URI); with --preset, every movie to convert."),
+        {QCommandLineOption(QStringLiteral("preset"),
+                            text("Converts the files with the preset's settings and exits, without the window."),
+                            text("name")),
+         QCommandLineOption(QStringLiteral("list-presets"), text("Prints the presets' names and exits.")),
+         QCommandLineOption(QStringLiteral("audio-track"), text("With --preset: the sound stream to use, from 1."),
+                            text("n")),
+         QCommandLineOption(QStringLiteral("output"), text("With --preset and one file: the copy's name."),
+                            text("file")),
+         QCommandLineOption(QStringLiteral("output-dir"),
+                            text("With --preset: the folder the copies go to (beside each file without it)."),
+                            text("folder"))},
+        true};
+    const platform::CommandLine args = platform::readCommandLine(argc, argv, program);
     if (!args.run)
         return args.status;
+    const bool converting = args.options.contains(QStringLiteral("preset"));
+    if (args.options.contains(QStringLiteral("list-presets")) || converting)
+        return commandWithoutWindow(args, argc, argv);
+    for (const char* option : {"audio-track", "output", "output-dir"})
+        if (args.options.contains(QString::fromLatin1(option))) {
+            std::fprintf(
+                stderr, "%s\n",
+                text("squeezel: --%1 goes with --preset.").arg(QString::fromLatin1(option)).toLocal8Bit().constData());
+            return 2;
+        }
+    if (args.files.size() > 1) {
+        std::fprintf(stderr, "%s\n",
+                     text("squeezel: the window opens one file; --preset converts several.").toLocal8Bit().constData());
+        return 2;
+    }
     // Without a display the program ends here with one line and status 1.
     platform::DisplayOpening opening(QStringLiteral("squeezel"), argc, argv);
     QApplication app(argc, argv);

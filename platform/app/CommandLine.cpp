@@ -149,7 +149,8 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
         parser.addOption(option);
     if (!program.fileName.isEmpty())
         parser.addPositionalArgument(program.fileName, program.fileHelp,
-                                     QLatin1Char('[') + program.fileName + QLatin1Char(']'));
+                                     QLatin1Char('[') + program.fileName +
+                                         (program.manyFiles ? QStringLiteral("...]") : QStringLiteral("]")));
 
     CommandLine result;
     const QStringList arguments = ourArguments(argc, argv);
@@ -162,14 +163,17 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
     else if (program.fileName.isEmpty() && !parser.positionalArguments().isEmpty())
         complaint = QStringLiteral("Unexpected argument '%1': no file is opened from the command line.")
                         .arg(parser.positionalArguments().first());
-    else if (parser.positionalArguments().size() > 1)
+    else if (parser.positionalArguments().size() > 1 && !program.manyFiles)
         complaint = QStringLiteral("Unexpected argument '%1': only one file is opened.")
                         .arg(parser.positionalArguments().at(1));
-    else if (!parser.positionalArguments().isEmpty() && parser.positionalArguments().first().isEmpty())
+    else if (parser.positionalArguments().contains(QString()))
         complaint = QStringLiteral("The file name is empty.");
     else {
-        if (!parser.positionalArguments().isEmpty())
-            result.file = namedFile(parser.positionalArguments().first(), &complaint);
+        for (const QString& arg : parser.positionalArguments())
+            if (complaint.isEmpty())
+                result.files << namedFile(arg, &complaint);
+        if (!result.files.isEmpty())
+            result.file = result.files.first();
         for (const QCommandLineOption& option : program.options)
             if (parser.isSet(option))
                 result.options.insert(option.names().first(),

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -21,12 +22,15 @@ struct ProgramInfo {
     QString fileHelp;
     // Further options of the program, listed in the help text after --help and --version.
     QList<QCommandLineOption> options;
+    // Whether several files may be named (all in `files`); otherwise a second one is refused.
+    bool manyFiles = false;
 };
 
 struct CommandLine {
     bool run = false;  // false: the program ends at once with `status`
     int status = 0;
-    QString file;  // the file named (a file:// URI as the file it names), as an absolute path; empty when none
+    QString file;       // the file named (a file:// URI as the file it names), as an absolute path; empty when none
+    QStringList files;  // every file named, so, in order (the first is `file`)
     // The program's further options that were given, by their first name: the value (the last
     // one given), empty for an option that takes none.
     QHash<QString, QString> options;

@@ -78,9 +78,15 @@ check "$squeezel" 2 err "^squeezel: unknown option -hx; use --" -hx
 check "$squeezel" 1 err "^squeezel: cannot open the display" -- -evil.avi
 check "$squeezel" 0 out "^squeezel 1\.0\$" -vh
 check "$squeezel" 2 err "'file://elsewhere/movie\.avi' names no file on this machine" file://elsewhere/movie.avi
-check "$squeezel" 0 out '^  file +The movie to open: AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS,$' --help
-check "$squeezel" 0 out '^ +FLV, Ogg or WAV' --help
-check "$squeezel" 2 err "Unexpected argument 'b\.avi': only one file" a.avi b.avi
+check "$squeezel" 0 out '^  file +The movie to open: AVI, Matroska/WebM, MP4/MOV,$' --help
+check "$squeezel" 0 out '^ +MPEG-PS/TS, FLV, Ogg or WAV' --help
+check "$squeezel" 2 err "^squeezel: the window opens one file; --preset converts several\.\$" a.avi b.avi
+# The conversion without the window: listed, and its options refused without --preset before any
+# display is looked for.
+check "$squeezel" 0 out '^  --preset <name> ' --help
+check "$squeezel" 0 out '^  --list-presets ' --help
+check "$squeezel" 2 err "^squeezel: --output goes with --preset\.\$" --output b.avi a.avi
+check "$squeezel" 2 err "^squeezel: --audio-track goes with --preset\.\$" --audio-track 2 a.avi
 check "$squeezel" 2 err "The file name is empty" ''
 check "$grabwell" 2 err "Unexpected argument 'movie\.avi': no file" movie.avi
 check "$grabwell" 2 err "Unexpected argument '--version': no file" -- --version
