@@ -3,6 +3,8 @@
 
 #include "bitmap/Bitmap.h"
 #include "bitmap/Grab.h"
+#include "grabwell/RegionSelect.h"
+#include "grabwell/WindowClick.h"
 #include "grabwell/core/QuickSave.h"
 #include "platform/app/DisplayOpening.h"
 #include "platform/capture/MakeCaptureSource.h"
@@ -62,6 +64,23 @@ void waitFor(int milliseconds)
     loop.exec();
 }
 
+// Runs until the user has chosen on the screen (a region selection or a window pick); false when
+// they cancelled.
+template <typename Choice>
+bool chooseOnScreen(Choice& choice)
+{
+    QEventLoop loop;
+    bool accepted = false;
+    QObject::connect(&choice, &Choice::chosen, &loop, [&] {
+        accepted = true;
+        loop.quit();
+    });
+    QObject::connect(&choice, &Choice::cancelled, &loop, &QEventLoop::quit);
+    choice.open();
+    loop.exec();
+    return accepted;
+}
+
 WindowId windowToGrab(CaptureSource& source, const CaptureRequest& request)
 {
     if (request.target == CaptureTarget::Active) {
@@ -72,22 +91,32 @@ WindowId windowToGrab(CaptureSource& source, const CaptureRequest& request)
             throw Failure{QStringLiteral("no window is active (the window manager names none)")};
         return active;
     }
+    if (request.choose) {
+        WindowClick click(source);
+        if (!chooseOnScreen(click))
+            throw Failure{QStringLiteral("the window pick was cancelled; nothing captured")};
+        return click.picked();
+    }
     if (!source.isWindow(request.window))
         throw Failure{QStringLiteral("there is no window 0x%1").arg(request.window, 0, 16)};
     return request.window;
 }
 
 // Through the desktop's screenshot portal (a Wayland session) there are no windows to name: the
-// whole screen is asked for without the desktop's chooser, and a region is cut from it.
+// whole screen is asked for without the desktop's chooser, and a region is cut from it. A region
+// or a window the user is to choose is asked for with the desktop's chooser, which offers what
+// the desktop offers (an area, a window, a screen).
 bitmap::TBitmap grabThroughPortal(const CaptureRequest& request)
 {
-    if (request.target == CaptureTarget::Active || request.target == CaptureTarget::Window)
-        throw Failure{QStringLiteral("this desktop names no windows to capture; use --capture root or region")};
+    if (request.target == CaptureTarget::Active || (request.target == CaptureTarget::Window && !request.choose))
+        throw Failure{QStringLiteral(
+            "this desktop names no windows to capture; use --capture root or region, or --capture window "
+            "without --window to choose in the desktop's dialog")};
     // The portal's Screenshot call takes no option for the pointer, and its pictures leave it out.
     if (request.pointer)
         throw Failure{QStringLiteral("this desktop's screenshot portal offers no way to include the pointer")};
     platform::portal::ScreenshotRequest ask;
-    ask.interactive = false;
+    ask.interactive = request.choose;
     const platform::portal::ScreenshotReply reply = platform::portal::takeScreenshot(ask);
     switch (reply.outcome) {
     case platform::portal::ScreenshotOutcome::Picture:
@@ -100,7 +129,7 @@ bitmap::TBitmap grabThroughPortal(const CaptureRequest& request)
         throw Failure{reply.message};
     }
     QImage screen = reply.picture.convertToFormat(QImage::Format_RGB32);
-    if (request.target == CaptureTarget::Region) {
+    if (request.target == CaptureTarget::Region && !request.choose) {
         // Only the part on the screen is read, the rest is black, as on X11.
         QImage region(request.region.size(), QImage::Format_RGB32);
         region.fill(Qt::black);
@@ -126,6 +155,15 @@ bitmap::TBitmap grab(CaptureSource& source, const CaptureRequest& request)
     switch (request.target) {
     case CaptureTarget::Root:
     case CaptureTarget::Region: {
+        if (request.choose) {
+            bitmap::TBitmap screen;
+            if (!RegionSelect::grabScreen(source, screen, pointer))
+                throw Failure{QStringLiteral("the screen could not be read")};
+            RegionSelect select(std::move(screen));
+            if (!chooseOnScreen(select))
+                throw Failure{QStringLiteral("the region selection was cancelled; nothing captured")};
+            return select.picture();
+        }
         QRect rect = request.region;
         if (request.target == CaptureTarget::Root) {
             const platform::x11::Rect screen = platform::x11::screenRect();

@@ -2,6 +2,8 @@
 #include "grabwell/Radunit1.h"
 
 #include "grabwell/Glyphs.h"
+#include "grabwell/RegionSelect.h"
+#include "grabwell/StripOutOfGrab.h"
 #include "grabwell/Unit2.h"
 #include "grabwell/SaveFormat.h"
 #include "platform/app/Application.h"
@@ -93,6 +95,15 @@ TForm1::TForm1(QWidget* parent)
     WholeScreen1 = new QAction(tr("Capture the Whole Screen"), PopupMenu1);
     WholeScreen1->setObjectName(QStringLiteral("WholeScreen1"));
     PopupMenu1->insertAction(PopupMenu1->actions().constFirst(), WholeScreen1);
+    // After the capture options, above the window's own items and the line before them.
+    Region1 = new QAction(tr("Capture a Region…"), PopupMenu1);
+    Region1->setObjectName(QStringLiteral("Region1"));
+    {
+        const QList<QAction*> items = PopupMenu1->actions();
+        const qsizetype hints = items.indexOf(Hints1);
+        PopupMenu1->insertAction(hints > 0 && items.at(hints - 1)->isSeparator() ? items.at(hints - 1) : Hints1,
+                                 Region1);
+    }
 
     const QString panelHint = QStringLiteral("Press the right button to turn off hints");
 
@@ -184,6 +195,11 @@ TForm1::TForm1(QWidget* parent)
     bitbtn2->OnClick = [this](QObject* sender) { bitbtn2Click(sender); };
     BitBtn3->OnClick = [this](QObject* sender) { ABitbtn2Click(sender); };
     bitBtn4->OnClick = [this](QObject* sender) { bitBtn4Click(sender); };
+    // Once the menu has left the screen, so that it is not in the picture.
+    connect(Region1, &QAction::triggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { platform::guarded([this] { captureRegion(); }); }, Qt::QueuedConnection);
+    });
     connect(Hints1, &QAction::triggered, this, [this] { platform::guarded([this] { Hints1Click(Hints1); }); });
     connect(About1, &QAction::triggered, this, [this] { platform::guarded([this] { About1Click(About1); }); });
     connect(close1, &QAction::triggered, this, [this] { platform::guarded([this] { Close1Click(close1); }); });
@@ -220,6 +236,7 @@ void TForm1::FormClose(QObject*)
 {
     if (Form2)
         Form2->close();
+    dropRegionSelect();
     releaseScreenDrawing();
 }
 

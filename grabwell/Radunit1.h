@@ -31,6 +31,7 @@
 //   bitBtn4          the Holder's image count: Show Holder    bitBtn4Click          showHolder
 //   MRPanel2+Roll1   the destination list, click to roll it   (read at each grab)   SendToDestination over
 //                                                                                   kDestinations
+//   Region1          right-click menu: Capture a Region…      (triggered)           captureRegion
 //   Hints1           right-click menu: Hints                  Hints1Click           platform::setHintsEnabled
 //   About1           right-click menu: About                  About1Click           platform::showMessage
 //   close1           right-click menu: close                  Close1Click           close
@@ -83,6 +84,9 @@ namespace grabwell {
 
 using platform::capture::WindowId;
 
+class RegionSelect;
+class StripOutOfGrab;
+
 // What a capture button grabs of the remembered window.
 enum class GrabArea { WholeWindow, InsideFrame };
 
@@ -127,6 +131,8 @@ public:
     QMenu* DelayMenu1 = nullptr;
     std::array<QAction*, 4> DelayItems{};  // No Delay, 3, 5 and 10 Seconds (kCaptureDelays)
     QAction* IncludePointer1 = nullptr;
+    // The popup menu's "Capture a Region…".
+    QAction* Region1 = nullptr;
 
     // The window's own state.
     bool PickFinished = true;        // no pick is being tracked
@@ -169,9 +175,10 @@ public:
     // A press on either picker: starts a pick and tracks it until its release has run (on a
     // desktop that chooses for the user, only notes the press).
     void startPick(platform::TMouseButton button);
-    // The release on a picker: ends the pick and remembers the window under the pointer; with
-    // Capture, also grabs it whole and delivers it.
-    void endPick(platform::TMouseButton button, ReleaseAction action);
+    // The release on a picker: ends the pick and remembers the window under the pointer (with
+    // PickLevel::TopLevel, Shift held, the top-level window it belongs to); with Capture, also
+    // grabs it whole and delivers it.
+    void endPick(platform::TMouseButton button, ReleaseAction action, PickLevel level = PickLevel::Deepest);
     // Space or Return on a picker: a pick that follows the pointer from where it is and ends with
     // a click, as a press and release on the picker would (Radunit1Capture.cpp).
     void startKeyboardPick(ReleaseAction action);
@@ -195,10 +202,22 @@ public:
     // strip or another capture cancelled it (said in the caption) or the window closes. The
     // previous caption comes back when the time is up.
     bool countDownToCapture();
+    // Capture a Region…: hides the strip, takes a picture of the whole screen and opens the
+    // region selection over it; the rectangle chosen goes to the destination Roll1 shows
+    // (Radunit1Capture.cpp). Where the desktop chooses for the user, asks its chooser.
+    void captureRegion();
+    // The region selection is open.
+    bool selectingRegion() const { return m_regionSelect != nullptr; }
 
     // Delivery of a grab to the destination Roll1 shows (Radunit1Capture.cpp): the routine of
     // that entry of kDestinations; an index outside the table delivers nothing.
     void SendToDestination(WindowId window);
+    // Delivers `picture` (a region already taken) to the destination Roll1 shows, as
+    // SendToDestination delivers a grab: the routine's grab hands it over instead of grabbing.
+    void SendPictureToDestination(const bitmap::TBitmap& picture);
+    // The picture SendPictureToDestination gives the delivery it runs, taken once by that
+    // delivery's grab; nullptr for every other delivery.
+    const bitmap::TBitmap* takeGivenPicture();
     void CaptureToClipboard(WindowId window);
     void CaptureToFile(WindowId window);
     void CaptureToQuickFile(WindowId window);
@@ -238,6 +257,10 @@ private:
     void releaseScreenDrawing();
     // Puts a close off while such work runs (Radunit1Capture.cpp); false when none runs.
     bool deferCloseForRunningWork();
+    // The region selection has closed: delivers what it chose, or says it was cancelled.
+    void regionSelected(bool accepted);
+    // Closes an open region selection without delivering anything.
+    void dropRegionSelect();
 
     friend class RunningWork;
     friend class CaptureCountdown;
@@ -248,6 +271,9 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<platform::capture::CaptureSource> m_captureSource;
     bool m_shownOnce = false;
+    std::unique_ptr<RegionSelect> m_regionSelect;        // while the region selection is open
+    std::unique_ptr<StripOutOfGrab> m_stripOutOfRegion;  // the strip hidden meanwhile
+    const bitmap::TBitmap* m_givenPicture = nullptr;     // see takeGivenPicture
 };
 
 // Where a grab goes: the rolling list's items, in its order, so that Roll1's ItemIndex is the

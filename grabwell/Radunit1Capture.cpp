@@ -6,6 +6,7 @@
 #include "bitmap/Bitmap.h"
 #include "bitmap/Grab.h"
 #include "bitmap/Print.h"
+#include "grabwell/RegionSelect.h"
 #include "grabwell/StripOutOfGrab.h"
 #include "grabwell/ToolWindowMinimised.h"
 #include "grabwell/Unit2.h"
@@ -19,6 +20,7 @@
 #include "platform/log/Log.h"
 #include "platform/shell/Shell.h"
 #include "platform/x11/EscapeKeyGrab.h"
+#include "platform/x11/Windows.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -36,6 +38,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace grabwell {
 
@@ -272,7 +275,7 @@ protected:
             return true;
         case QEvent::MouseButtonRelease:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_pressed)
-                end();
+                end(levelFor(static_cast<QMouseEvent*>(event)->modifiers()));
             return true;
         case QEvent::KeyPress:
             return key(*static_cast<QKeyEvent*>(event));
@@ -290,7 +293,7 @@ private:
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (!event.isAutoRepeat())
-                end();
+                end(levelFor(event.modifiers()));
             return true;
         case Qt::Key_Left:
             QCursor::setPos(QCursor::pos() + QPoint(-step, 0));
@@ -309,13 +312,19 @@ private:
         }
     }
 
+    // Shift held as the pick ends picks the top-level window, as at a release on a picker.
+    static PickLevel levelFor(Qt::KeyboardModifiers modifiers)
+    {
+        return (modifiers & Qt::ShiftModifier) ? PickLevel::TopLevel : PickLevel::Deepest;
+    }
+
     // The pick ends at the pointer: the release runs from the pick's own loop, once the pointer
     // is free again.
-    void end()
+    void end(PickLevel level)
     {
         stop();
         QMetaObject::invokeMethod(
-            &m_form, [form = &m_form, action = m_action] { form->endPick(platform::mbLeft, action); },
+            &m_form, [form = &m_form, action = m_action, level] { form->endPick(platform::mbLeft, action, level); },
             Qt::QueuedConnection);
     }
 
@@ -371,6 +380,7 @@ public:
     void beep() { platform::beep(); }
     void repaint(WindowId w) { m_source.repaint(w); }
     void repaintArea(const QRect& r) { m_source.repaintArea(r); }
+    WindowId topLevelOf(WindowId w) { return m_source.topLevelWindow(w); }
 
 private:
     TForm1& m_form;
@@ -413,6 +423,11 @@ private:
 // read): a failed grab delivers nothing.
 void grabForDelivery(TForm1& form, WindowId window, bitmap::TBitmap& bitmap, bool wholeWindow)
 {
+    // A region is taken already: the delivery gets it in place of a grab.
+    if (const bitmap::TBitmap* given = form.takeGivenPicture()) {
+        bitmap = *given;
+        return;
+    }
     platform::capture::CaptureSource& source = form.captureSource();
     const std::optional<QRect> area = wholeWindow ? source.windowRect(window) : source.clientRect(window);
     std::optional<StripOutOfGrab> stripHidden;
@@ -653,9 +668,19 @@ void TForm1::ABitbtn1MouseDown(QObject*, platform::TMouseButton Button, platform
     startPick(Button);
 }
 
-void TForm1::ABitbtn1MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
+namespace {
+
+// Shift held at the release picks the top-level window.
+PickLevel pickLevel(platform::TShiftState shift)
 {
-    endPick(Button, ReleaseAction::Remember);
+    return (shift & platform::ssShift) != 0 ? PickLevel::TopLevel : PickLevel::Deepest;
+}
+
+}  // namespace
+
+void TForm1::ABitbtn1MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState Shift, int, int)
+{
+    endPick(Button, ReleaseAction::Remember, pickLevel(Shift));
 }
 
 void TForm1::Image2MouseDown(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
@@ -663,9 +688,9 @@ void TForm1::Image2MouseDown(QObject*, platform::TMouseButton Button, platform::
     startPick(Button);
 }
 
-void TForm1::Image2MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState, int, int)
+void TForm1::Image2MouseUp(QObject*, platform::TMouseButton Button, platform::TShiftState Shift, int, int)
 {
-    endPick(Button, ReleaseAction::Capture);
+    endPick(Button, ReleaseAction::Capture, pickLevel(Shift));
 }
 
 void TForm1::MinBtnClick(QObject*)
@@ -692,7 +717,7 @@ void TForm1::startPick(platform::TMouseButton button)
     trackPick(*this, screen, toButton(button));
 }
 
-void TForm1::endPick(platform::TMouseButton button, ReleaseAction action)
+void TForm1::endPick(platform::TMouseButton button, ReleaseAction action, PickLevel level)
 {
     if (usesDesktopChooser(*this))
         return releaseForChooser(*this, toButton(button), action);
@@ -700,7 +725,7 @@ void TForm1::endPick(platform::TMouseButton button, ReleaseAction action)
     PickScreen screen(*this);
     if (button != platform::mbRight && !Busy && !PickFinished)
         EscapeWatch::stopAll();
-    releasePick(*this, screen, toButton(button), action);
+    releasePick(*this, screen, toButton(button), action, level);
 }
 
 void TForm1::startKeyboardPick(ReleaseAction action)
@@ -737,6 +762,85 @@ void TForm1::repaintRememberedWindow()
 {
     PickScreen screen(*this);
     repaintSelected(*this, screen);
+}
+
+void TForm1::captureRegion()
+{
+    if (usesDesktopChooser(*this))
+        return askDesktopChooser(*this, true);
+    if (Busy || !PickFinished || m_regionSelect)
+        return;
+    Busy = true;
+    ScopeExit notBusy([this] { Busy = m_regionSelect != nullptr; });
+    bitmap::TBitmap screen;
+    {
+        RunningWork work(*this);
+        // The strip stays off the screen until the selection closes: it is neither in the
+        // picture nor over it.
+        const platform::x11::Rect root = platform::x11::screenRect();
+        m_stripOutOfRegion = std::make_unique<StripOutOfGrab>(*this, 0,
+                                                              QRect(root.left, root.top, root.width(), root.height()));
+        if (closeRequested()) {
+            m_stripOutOfRegion.reset();
+            return;
+        }
+        const bool pointer = IncludePointer1->isEnabled() && IncludePointer1->isChecked();
+        if (!RegionSelect::grabScreen(captureSource(), screen,
+                                      pointer ? bitmap::PointerInGrab::Drawn : bitmap::PointerInGrab::Left)) {
+            m_stripOutOfRegion.reset();
+            setWindowTitle(tr("Nothing captured: the screen could not be read"));
+            return;
+        }
+    }
+    m_regionSelect = std::make_unique<RegionSelect>(std::move(screen), this);
+    // Queued: the selection is released after its own key handler has returned.
+    connect(
+        m_regionSelect.get(), &RegionSelect::chosen, this,
+        [this] { platform::guarded([this] { regionSelected(true); }); }, Qt::QueuedConnection);
+    connect(
+        m_regionSelect.get(), &RegionSelect::cancelled, this,
+        [this] { platform::guarded([this] { regionSelected(false); }); }, Qt::QueuedConnection);
+    m_regionSelect->open();
+}
+
+void TForm1::regionSelected(bool accepted)
+{
+    if (!m_regionSelect)
+        return;
+    ScopeExit notBusy([this] { Busy = false; });
+    const QRect region = m_regionSelect->region();
+    const bitmap::TBitmap picture = accepted ? m_regionSelect->picture() : bitmap::TBitmap();
+    m_regionSelect.reset();
+    m_stripOutOfRegion.reset();
+    if (!accepted) {
+        setWindowTitle(tr("Region capture cancelled: nothing captured"));
+        return;
+    }
+    if (closeRequested())
+        return;
+    setWindowTitle(
+        tr("Region %1 × %2 at %3, %4").arg(region.width()).arg(region.height()).arg(region.left()).arg(region.top()));
+    SendPictureToDestination(picture);
+}
+
+void TForm1::dropRegionSelect()
+{
+    if (m_regionSelect)
+        Busy = false;
+    m_regionSelect.reset();
+    m_stripOutOfRegion.reset();
+}
+
+void TForm1::SendPictureToDestination(const bitmap::TBitmap& picture)
+{
+    m_givenPicture = &picture;
+    ScopeExit taken([this] { m_givenPicture = nullptr; });
+    SendToDestination(0);
+}
+
+const bitmap::TBitmap* TForm1::takeGivenPicture()
+{
+    return std::exchange(m_givenPicture, nullptr);
 }
 
 void TForm1::SendToDestination(WindowId window)

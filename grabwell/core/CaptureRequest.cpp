@@ -59,9 +59,14 @@ QList<QCommandLineOption> captureOptions()
          QStringLiteral("Captures without the strip and exits: the whole screen (root), the active window, "
                         "a region or a window."),
          QStringLiteral("root|active|region|window")},
-        {kWindow, QStringLiteral("With --capture window: the window to capture (decimal or 0x hexadecimal)."),
+        {kWindow,
+         QStringLiteral("With --capture window: the window to capture (decimal or 0x hexadecimal); without it, "
+                        "click the window (Shift picks its top-level window, Escape cancels)."),
          QStringLiteral("ID")},
-        {kRegion, QStringLiteral("With --capture region: the rectangle to capture, in screen pixels."),
+        {kRegion,
+         QStringLiteral("With --capture region: the rectangle to capture, in screen pixels; without it, drag "
+                        "the rectangle on the screen (arrows move it, Shift+arrows size it, Return captures, "
+                        "Escape cancels)."),
          QStringLiteral("X,Y,W,H")},
         {kInside, QStringLiteral("With --capture active or window: only the inside, without the frame.")},
         {kDelay, QStringLiteral("Waits this many seconds (up to 3600) before the capture."), QStringLiteral("SECONDS")},
@@ -118,7 +123,7 @@ ParsedCapture readCaptureRequest(const QHash<QString, QString>& options)
         if (!ok || number == 0 || number > 0xffffffffU)
             return refuse(QStringLiteral("--window takes a window's number, not '%1'").arg(options.value(kWindow)));
     } else if (r.target == CaptureTarget::Window) {
-        return refuse(QStringLiteral("--capture window needs --window ID"));
+        r.choose = true;
     }
 
     if (options.contains(kRegion)) {
@@ -130,7 +135,7 @@ ParsedCapture readCaptureRequest(const QHash<QString, QString>& options)
                               .arg(options.value(kRegion)));
         r.region = *region;
     } else if (r.target == CaptureTarget::Region) {
-        return refuse(QStringLiteral("--capture region needs --region X,Y,W,H"));
+        r.choose = true;
     }
 
     r.inside = options.contains(kInside);

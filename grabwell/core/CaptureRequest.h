@@ -22,6 +22,7 @@ struct CaptureRequest {
     CaptureTarget target = CaptureTarget::Root;
     platform::capture::WindowId window = 0;  // Window: the window named by --window
     QRect region;                            // Region: the rectangle named by --region
+    bool choose = false;                     // Region, Window: neither given, the user drags or clicks it
     bool inside = false;                     // Active, Window: the inside without the frame
     int delayMilliseconds = 0;               // waited before the capture
     QString output;                          // the file to write; empty: quick save or clipboard
@@ -45,7 +46,8 @@ QList<QCommandLineOption> captureOptions();
 
 // Reads the options given (by their first name, as the command line hands them over). Without
 // --capture, any other capture option is a complaint; so is a value that does not read, an
-// option that does not fit the target, and --output together with --clipboard.
+// option that does not fit the target, and --output together with --clipboard. A region
+// without --region, or a window without --window, is one the user chooses on the screen.
 ParsedCapture readCaptureRequest(const QHash<QString, QString>& options);
 
 // The form a file of that name is written in: ".bmp" a bitmap, ".png" PNG, in either letter

@@ -29,6 +29,7 @@
 //   void sendToDestination(WindowId);        grab and deliver, as `WholeWindow` says
 //   bool isWindow(WindowId);  void beep();  void repaint(WindowId);
 //   void repaintArea(const Rect&);           every window showing there repaints that part
+//   WindowId topLevelOf(WindowId);           the top-level window a window belongs to
 //
 // An outline is erased by drawing it again only while its window exists. A window that is gone
 // took the outline with it where it covered the screen (the server repainted that), and drawing
@@ -39,6 +40,7 @@
 // screen of ours, no window can be named there, or the window the pick showed vanished before
 // the release (while the pointer stood still over it; moving on afterwards chooses again).
 // No display is needed, so the state table is tested on its own.
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -53,6 +55,16 @@ inline const QString kPickCancelled = QStringLiteral("Pick cancelled: nothing ca
 
 // What a release does after ending the pick.
 enum class ReleaseAction { Remember, Capture };
+
+// Which window a release picks: the deepest under the pointer (a window's own child windows
+// included), or, with Shift held at the release, the top-level window it belongs to.
+enum class PickLevel { Deepest, TopLevel };
+
+// The caption after a release that picked the top-level window `w`.
+inline QString topLevelSelectedCaption(std::uint32_t w)
+{
+    return QCoreApplication::translate("grabwell::Pick", "Selected #%1 (top-level window)").arg(w);
+}
 
 // Runs `restore` when it goes out of scope, also when an exception passes.
 template <typename Restore>
@@ -153,9 +165,12 @@ void trackPick(Fields& f, Screen& screen, MouseButton button)
 // The release on a picker (`ABitbtn1MouseUp`, `Image2MouseUp`). Ignored for the right button,
 // while a release is under way and when no pick is tracked (a stray release, say of a press
 // refused while a delivery ran, would otherwise draw an outline nobody erases and capture).
-// `Busy` is false again at the end, whatever the delivery did.
+// With PickLevel::TopLevel the window picked (and the one the caption names) is the top-level
+// window of the one under the pointer. `Busy` is false again at the end, whatever the delivery
+// did.
 template <typename Fields, typename Screen>
-void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction action)
+void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction action,
+                 PickLevel level = PickLevel::Deepest)
 {
     if (button == MouseButton::mbRight)
         return;
@@ -168,7 +183,7 @@ void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction ac
     f.Busy = true;
     ScopeExit notBusy([&f] { f.Busy = false; });
     const auto position = screen.pointerOnScreen();
-    const auto w = position ? screen.windowFromPoint(*position) : decltype(f.HoverWindow){};
+    auto w = position ? screen.windowFromPoint(*position) : decltype(f.HoverWindow){};
     const bool vanished = f.HoverVanished || (f.HoverWindow != 0 && !screen.isWindow(f.HoverWindow));
     eraseOutline(f, screen);
     if (!position || w == 0 || vanished) {
@@ -176,7 +191,12 @@ void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction ac
         screen.setCaption(kPickCancelled);
         return;
     }
-    screen.setCaption(QStringLiteral("Selected #") + QString::number(f.HoverWindow));
+    if (level == PickLevel::TopLevel) {
+        w = screen.topLevelOf(w);
+        screen.setCaption(topLevelSelectedCaption(screen.topLevelOf(f.HoverWindow)));
+    } else {
+        screen.setCaption(QStringLiteral("Selected #") + QString::number(f.HoverWindow));
+    }
     if (action == ReleaseAction::Capture) {
         screen.delay(250);
         if (screen.stopRequested())

@@ -87,6 +87,10 @@ public:
     // The client window under `p` (a window manager's frame counts as the window it frames); 0
     // when there is none the source can name.
     virtual WindowId windowFromPoint(QPoint p) = 0;
+    // The top-level window `w` belongs to: the client window a window manager frames that holds
+    // `w` (itself when it is one); `w` itself when it belongs to none (the root, a window no
+    // window manager frames) or the source cannot tell.
+    virtual WindowId topLevelWindow(WindowId w) { return w; }
     // The window's rectangle with its frame, and its inside without; nullopt once it is gone.
     virtual std::optional<QRect> windowRect(WindowId w) = 0;
     virtual std::optional<QRect> clientRect(WindowId w) = 0;

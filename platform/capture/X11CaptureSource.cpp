@@ -67,6 +67,12 @@ WindowId X11CaptureSource::windowFromPoint(QPoint p)
     return x11::windowFromPoint({p.x(), p.y()});
 }
 
+WindowId X11CaptureSource::topLevelWindow(WindowId w)
+{
+    const WindowId client = x11::clientWindowOf(w);
+    return client != 0 ? client : w;
+}
+
 std::optional<QRect> X11CaptureSource::windowRect(WindowId w)
 {
     return toQRect(x11::windowRect(w));

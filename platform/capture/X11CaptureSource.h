@@ -13,6 +13,7 @@ public:
     QPoint pointerPosition() override;
     std::optional<QPoint> pointerOnScreen() override;
     WindowId windowFromPoint(QPoint p) override;
+    WindowId topLevelWindow(WindowId w) override;
     std::optional<QRect> windowRect(WindowId w) override;
     std::optional<QRect> clientRect(WindowId w) override;
     bool isWindow(WindowId w) override;

@@ -324,6 +324,23 @@ WindowId topLevelAncestor(WindowId w)
     return 0;
 }
 
+WindowId clientWindowOf(WindowId w)
+{
+    xcb_connection_t* c = connection();
+    const WindowId root = rootWindow();
+    if (c == nullptr)
+        return 0;
+    for (int depth = 0; depth < 64 && w != 0 && w != root; ++depth) {
+        if (hasWmState(c, w))
+            return w;
+        auto tree = treeOf(c, w);
+        if (!tree)
+            return 0;
+        w = tree->parent;
+    }
+    return 0;
+}
+
 bool isClientWindow(WindowId w)
 {
     xcb_connection_t* c = connection();

@@ -93,6 +93,10 @@ WindowId topLevelAncestor(WindowId w);
 // none, or one that no longer exists, or without X.
 WindowId activeWindow();
 
+// The client window that holds `w`: `w` itself or its nearest ancestor with WM_STATE. 0 when
+// there is none (the root, a frame, a window no window manager manages) or `w` is gone.
+WindowId clientWindowOf(WindowId w);
+
 // True when `w` carries the WM_STATE property, i.e. a window manager manages it as a client.
 bool isClientWindow(WindowId w);
 

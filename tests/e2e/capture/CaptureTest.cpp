@@ -485,6 +485,31 @@ TEST_F(Capture, EscapeDuringAPickCancelsItAndTheScreenIsAsBefore)
     EXPECT_EQ(after.copy(area), before.copy(area));
 }
 
+TEST_F(Capture, ShiftAtTheReleasePicksTheTopLevelWindowWithItsFrame)
+{
+    // Over the xterm's text window, which a release without Shift picks (the outline test).
+    const x::Rect text = xwininfo(target.text).rect;
+    const QPoint over(text.left + 20, text.top + 20);
+    Form1->Roll1->setItemIndex(5);
+    const auto held = grabwell::Form2->ImageFiles.size();
+    pick(
+        Form1->Image2, over, target.text,
+        [] {
+            xdo({"keydown", "shift"});
+        },
+        [] {
+            xdo({"keyup", "shift"});
+        });
+
+    EXPECT_EQ(Form1->windowTitle(), "Selected #" + QString::number(target.client) + " (top-level window)");
+    EXPECT_EQ(Form1->SelectedWindow, target.client);
+    ASSERT_EQ(grabwell::Form2->ImageFiles.size(), held + 1);
+    // The window manager's frame as xwininfo gives it, pixel for pixel.
+    EXPECT_EQ(imageSize(grabwell::Form2->ImageFiles.last()), QSize(target.frame.width(), target.frame.height()));
+    ASSERT_TRUE(cropScreen(target.frame, g_work + "/top-level.png"));
+    EXPECT_EQ(differingPixels(grabwell::Form2->ImageFiles.last(), g_work + "/top-level.png"), 0);
+}
+
 TEST_F(Capture, ReleasingWithoutMovingSelectsThePickersOwnWindow)
 {
     // The press goes where Qt thinks the picker is: only once the window manager has placed the

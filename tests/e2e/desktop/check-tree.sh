@@ -8,7 +8,8 @@
 # its program from ROOT, Squeezel's with a movie it then shows in its caption, and the window
 # carries the entry's icon (its 32 x 32 _NET_WM_ICON is the tree's 32 x 32 PNG, pixel for pixel)
 # and the entry's StartupWMClass in its WM_CLASS. Each of the entry's actions, run the same way,
-# quick-saves a capture and prints the file's name.
+# quick-saves a capture and prints the file's name (the region's, once a rectangle is dragged on
+# its selection and taken with Return).
 # Needs a display (run it under tests/e2e/with-x.sh).
 set -euo pipefail
 root=$(cd "${1:?usage: check-tree.sh ROOT}" && pwd)
@@ -140,8 +141,19 @@ for entry in "${entries[@]}"; do
     read -r -a cmd <<<"$action_exec"
     home="$work/home-$action"
     mkdir -p "$home"
-    saved=$(HOME="$home" XDG_CONFIG_HOME="$home/.config" PATH="$root/bin:$PATH" "${cmd[@]}" 2>"$work/run.log") ||
-      { cat "$work/run.log" >&2; fail "action $action ('$action_exec') failed"; }
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" PATH="$root/bin:$PATH" "${cmd[@]}" >"$work/saved" 2>"$work/run.log" &
+    action_pid=$!
+    pids+=("$action_pid")
+    case " $action_exec " in
+      *" --capture region "*)
+        # The user drags the rectangle and takes it with Return.
+        timeout 60 xdotool search --sync --name '^Select a region$' >/dev/null ||
+          fail "action $action ('$action_exec') opened no region selection: $(cat "$work/run.log")"
+        xdotool mousemove 10 10 mousedown 1 mousemove 40 30 mousemove 70 50 mouseup 1 key Return
+        ;;
+    esac
+    wait "$action_pid" || { cat "$work/run.log" >&2; fail "action $action ('$action_exec') failed"; }
+    saved=$(cat "$work/saved")
     [ "$saved" = "$home/Pictures/0.BMP" ] && [ "$(head -c 2 "$saved")" = BM ] ||
       fail "action $action ('$action_exec') printed '$saved', not a bitmap quick-saved in $home/Pictures"
   done

@@ -2,7 +2,8 @@
 // Grabwell's tool window in the headless sway session, in process, on whichever platform Qt runs
 // (QT_QPA_PLATFORM=wayland natively, or xcb under Xwayland): the session alone chooses the portal,
 // the strip fits it, and a press and release on the capture picker puts the region the user
-// chooses into the Holder equal to what grim reads; a cancelled choice adds nothing.
+// chooses into the Holder equal to what grim reads, as does Capture a Region…; a cancelled choice
+// adds nothing.
 #include "grabwell/Radunit1.h"
 #include "grabwell/Unit2.h"
 #include "bitmap/Bitmap.h"
@@ -73,6 +74,17 @@ TEST_F(StripOnWayland, TheSessionChoosesThePortalAndTheChoiceReachesTheHolder)
     EXPECT_EQ(Form1->windowTitle(),
               QStringLiteral("Nothing captured: the desktop ended the choice (cancelled, or its portal failed)"));
     EXPECT_EQ(Form2->ImageFiles.size(), 1);
+    EXPECT_FALSE(Form1->Busy);
+
+    // Capture a Region… asks the desktop's chooser the same way: the area chosen there reaches
+    // the Holder.
+    const QRect area(690, 480, 100, 60);
+    answerRegion(area);
+    Form1->Region1->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form2->ImageFiles.size() == 2; }, 60000))
+        << Form1->windowTitle().toStdString();
+    held.LoadFromFile(Form2->ImageFiles.back());
+    EXPECT_EQ(held.Image().convertToFormat(QImage::Format_RGB32), grimRegion(area));
     EXPECT_FALSE(Form1->Busy);
 }
 

@@ -47,6 +47,7 @@ struct ScriptedScreen {
     Fields* f = nullptr;
     std::deque<std::function<void()>> script;
     std::map<std::uint32_t, Rect> windows;
+    std::map<std::uint32_t, std::uint32_t> topLevels;  // a child window's top-level window
     std::uint32_t pointer = 0;
     std::map<std::uint32_t, std::uint32_t> beneath;
     bool offScreen = false;  // the pointer is on another screen of the display
@@ -122,6 +123,11 @@ struct ScriptedScreen {
     void beep() { ++beeps; }
     void repaint(std::uint32_t w) { repaints.push_back(w); }
     void repaintArea(const Rect& r) { repaintedAreas.push_back(r); }
+    std::uint32_t topLevelOf(std::uint32_t w)
+    {
+        auto it = topLevels.find(w);
+        return it == topLevels.end() ? w : it->second;
+    }
 
     // The window goes, as a real one does: the server repaints what it covered, and with it
     // every outline drawn at its rectangle.
@@ -157,9 +163,11 @@ struct Rig {
     {
         screen.script.push_back([this, w] { screen.pointer = w; });
     }
-    void release(ReleaseAction action, MouseButton button = MouseButton::mbLeft)
+    void release(ReleaseAction action, MouseButton button = MouseButton::mbLeft,
+                 grabwell::PickLevel level = grabwell::PickLevel::Deepest)
     {
-        screen.script.push_back([this, action, button] { grabwell::releasePick(f, screen, button, action); });
+        screen.script.push_back(
+            [this, action, button, level] { grabwell::releasePick(f, screen, button, action, level); });
     }
     void press(MouseButton button = MouseButton::mbLeft) { grabwell::trackPick(f, screen, button); }
 
@@ -456,6 +464,42 @@ TEST_F(Pick, EscapeCancelsThePickAndTheReleaseAfterItDoesNothing)
     press();
     EXPECT_EQ(f.SelectedWindow, 11u);
     EXPECT_TRUE(screen.screenRestored());
+}
+
+TEST_F(Pick, ShiftAtTheReleasePicksTheTopLevelWindowAndTheCaptionSaysSo)
+{
+    // 33 is a child window of the top-level 11; 22 is a top-level of its own.
+    screen.topLevels = {{33, 11}};
+    struct Case {
+        std::uint32_t over;
+        ReleaseAction action;
+        grabwell::PickLevel level;
+        std::uint32_t picked;
+        QString caption;
+    };
+    const Case cases[] = {
+        {33, ReleaseAction::Remember, grabwell::PickLevel::TopLevel, 11, "Selected #11 (top-level window)"},
+        {33, ReleaseAction::Capture, grabwell::PickLevel::TopLevel, 11, "Selected #11 (top-level window)"},
+        {22, ReleaseAction::Capture, grabwell::PickLevel::TopLevel, 22, "Selected #22 (top-level window)"},
+        {33, ReleaseAction::Capture, grabwell::PickLevel::Deepest, 33, "Selected #33"},
+    };
+    for (const Case& c : cases) {
+        screen.deliveries.clear();
+        screen.pointer = 0;  // over no window first
+        moveTo(c.over);
+        release(c.action, MouseButton::mbLeft, c.level);
+        press();
+        EXPECT_EQ(f.SelectedWindow, c.picked) << c.over;
+        EXPECT_EQ(screen.captions.back(), c.caption);
+        if (c.action == ReleaseAction::Capture) {
+            ASSERT_EQ(screen.deliveries.size(), 1u);
+            EXPECT_EQ(screen.deliveries[0].first, c.picked);
+        } else {
+            EXPECT_TRUE(screen.deliveries.empty());
+        }
+        // The outline followed the deepest window and is gone.
+        EXPECT_TRUE(screen.screenRestored());
+    }
 }
 
 TEST_F(Pick, CaptureButtonsAndRepaint)

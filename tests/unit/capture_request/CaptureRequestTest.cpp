@@ -23,12 +23,10 @@ TEST(CaptureRequest, RefusesWhatCannotBeCarriedOut)
     const Refusal cases[] = {
         {{{"output", "a.png"}}, "needs --capture"},
         {{{"capture", "screen"}}, "not 'screen'"},
-        {{{"capture", "window"}}, "needs --window"},
         {{{"capture", "window"}, {"window", "0"}}, "window's number"},
         {{{"capture", "window"}, {"window", "12x"}}, "window's number"},
         {{{"capture", "window"}, {"window", "0x100000000"}}, "window's number"},
         {{{"capture", "root"}, {"window", "5"}}, "--capture window"},
-        {{{"capture", "region"}}, "needs --region"},
         {{{"capture", "region"}, {"region", "1,2,3"}}, "X,Y,W,H"},
         {{{"capture", "region"}, {"region", "1,2,0,4"}}, "X,Y,W,H"},
         {{{"capture", "region"}, {"region", "1,2,a,4"}}, "X,Y,W,H"},
@@ -85,6 +83,16 @@ TEST(CaptureRequest, ReadsWhatIsGiven)
     ASSERT_TRUE(r.complaint.isEmpty()) << r.complaint.toStdString();
     EXPECT_EQ(r.request.region, QRect(10, 20, 30, 40));
     EXPECT_EQ(r.request.form, OutputForm::Bitmap);
+
+    // Without --region or --window the user chooses on the screen; with them, not.
+    EXPECT_FALSE(r.request.choose);
+    for (const char* target : {"region", "window"}) {
+        r = readCaptureRequest({{"capture", target}, {"output", "/tmp/x.png"}});
+        ASSERT_TRUE(r.complaint.isEmpty()) << r.complaint.toStdString();
+        EXPECT_TRUE(r.request.choose) << target;
+    }
+    r = readCaptureRequest({{"capture", "window"}, {"inside", ""}});
+    EXPECT_TRUE(r.complaint.isEmpty() && r.request.choose && r.request.inside);
 
     r = readCaptureRequest({{"capture", "active"}, {"clipboard", ""}});
     ASSERT_TRUE(r.complaint.isEmpty());

@@ -97,12 +97,14 @@ check "$grabwell" 0 out '^  --output <FILE> ' --help
 check "$grabwell" 2 err "^grabwell: --capture takes root, active, region or window, not 'screen'\$" --capture screen
 check "$grabwell" 2 err "^Try 'grabwell --help'" --capture screen
 check "$grabwell" 2 err "^grabwell: --output needs --capture\$" --output a.png
-check "$grabwell" 2 err "^grabwell: --capture window needs --window ID\$" --capture window
 check "$grabwell" 2 err "Missing value after '--window'" --capture window --window
 check "$grabwell" 2 err "not 'a\.jpg'" --capture root --output a.jpg
 check "$grabwell" 2 err "^grabwell: --output and --clipboard" --capture=active --clipboard --output=a.png
 check "$grabwell" 2 err "Unexpected argument 'extra'" --capture root extra
 check "$grabwell" 1 err "^grabwell: cannot open the display \(DISPLAY and WAYLAND_DISPLAY are unset\)\$" --capture root --output "$work/x.png"
+# Without --window or --region the user chooses on the screen: no refusal, the display is needed.
+check "$grabwell" 1 err "^grabwell: cannot open the display" --capture window
+check "$grabwell" 1 err "^grabwell: cannot open the display" --capture region --output "$work/x.png"
 [ ! -e "$work/x.png" ] || { echo "FAIL: a capture without a display wrote a file"; failures=$((failures + 1)); }
 
 [ "$failures" = 0 ] && echo "command line: ok"

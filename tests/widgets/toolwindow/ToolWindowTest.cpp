@@ -159,7 +159,9 @@ TEST_F(ToolWindow, PopupMenuOpensOnlyOverTheButtonsAndTheList)
         EXPECT_EQ(Form1->Roll1->ItemIndex(), index);
         Form1->PopupMenu1->hide();
     }
-    const QStringList items{"Capture the Whole Screen", "Delay", "Include the Pointer", "", "Hints", "About", "close"};
+    // "Capture a Region…" with the capture options, apart from the window's own items.
+    const QStringList items{
+        "Capture the Whole Screen", "Delay", "Include the Pointer", "Capture a Region…", "", "Hints", "About", "close"};
     QStringList shown;
     for (QAction* action : Form1->PopupMenu1->actions())
         shown << action->text();
