@@ -5,6 +5,7 @@
 #include "bitmap/Grab.h"
 #include "grabwell/RegionSelect.h"
 #include "grabwell/WindowClick.h"
+#include "grabwell/HolderService.h"
 #include "grabwell/core/QuickSave.h"
 #include "platform/app/DisplayOpening.h"
 #include "platform/capture/MakeCaptureSource.h"
@@ -18,6 +19,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -28,6 +36,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -275,6 +284,43 @@ void offerOnClipboard(const bitmap::TBitmap& picture)
         loop.exec();
 }
 
+// The running strip's Holder, reached over the session bus (HolderService.h). Checked before the
+// delay and the grab, so a command without a strip to send to fails at once.
+QDBusConnection holderBus()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString none = QCoreApplication::translate(
+        "CaptureCommand", "no Grabwell strip is running on this desktop to take the capture into its Holder");
+    if (!bus.isConnected())
+        throw Failure{none + QCoreApplication::translate("CaptureCommand", " (there is no session bus)")};
+    if (!bus.interface()->isServiceRegistered(kHolderBusName).value())
+        throw Failure{none};
+    if (!bus.connectionCapabilities().testFlag(QDBusConnection::UnixFileDescriptorPassing))
+        throw Failure{
+            QCoreApplication::translate("CaptureCommand", "the session bus cannot pass the picture to the strip")};
+    return bus;
+}
+
+// Hands the picture to the strip as an open descriptor of a bitmap file that has no name (or a
+// hidden one, removed at once after), never as a name for the strip to open.
+void sendToHolder(QDBusConnection& bus, const bitmap::TBitmap& picture)
+{
+    platform::ReplacementFile file(platform::ReplacementFile::NewName{QDir::tempPath().toStdString(), "capture.bmp"});
+    picture.WriteTo(file);
+    QDBusMessage add = QDBusMessage::createMethodCall(kHolderBusName, kHolderObjectPath, kHolderInterface,
+                                                      QStringLiteral("AddImage"));
+    add << QVariant::fromValue(QDBusUnixFileDescriptor(file.fd()));
+    const QDBusReply<uint> reply = bus.call(add);
+    file.discard();
+    if (!reply.isValid()) {
+        if (reply.error().type() == QDBusError::ServiceUnknown || reply.error().type() == QDBusError::NoReply)
+            throw Failure{
+                QCoreApplication::translate("CaptureCommand", "the Grabwell strip ended before it took the capture")};
+        throw Failure{QCoreApplication::translate("CaptureCommand", "the strip's Holder refused the capture: %1")
+                          .arg(reply.error().message())};
+    }
+}
+
 int capture(const CaptureRequest& request)
 {
     // Refused at once rather than after the delay; the write itself checks again.
@@ -283,9 +329,14 @@ int capture(const CaptureRequest& request)
     const std::unique_ptr<CaptureSource> source = platform::capture::makeCaptureSource();
     if (QLatin1String(source->name()) == QLatin1String("null"))
         throw Failure{QStringLiteral("this session offers no screen to capture")};
+    std::optional<QDBusConnection> holder;
+    if (request.holder)
+        holder = holderBus();
     waitFor(request.delayMilliseconds);
     const bitmap::TBitmap picture = grab(*source, request);
-    if (!request.output.isEmpty()) {
+    if (holder) {
+        sendToHolder(*holder, picture);
+    } else if (!request.output.isEmpty()) {
         writeOutput(picture, request);
     } else if (request.clipboard) {
         offerOnClipboard(picture);

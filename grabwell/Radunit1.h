@@ -224,6 +224,10 @@ public:
     void CaptureToPrinter(WindowId window);
     void CaptureToPrinterFit(WindowId window);
     void CaptureToHolder(WindowId window);
+    // Appends `picture` to the Holder's series as a capture sent there is (the next number, the
+    // series' record of its order kept), shows it when the Holder is visible and counts it on
+    // Show Holder; returns the series' new length. Throws when it cannot be written.
+    int holdImage(const bitmap::TBitmap& picture);
     // Gives the written quick-save file `file` the first free number in `folder` and returns its
     // name; empty when every number is taken (said so) or the window closes meanwhile.
     QString FindFreeFileName(const QString& folder, platform::ReplacementFile& file);

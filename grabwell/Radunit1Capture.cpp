@@ -18,6 +18,7 @@
 #include "platform/error/Error.h"
 #include "platform/capture/MakeCaptureSource.h"
 #include "platform/log/Log.h"
+#include "platform/notify/SavedNotice.h"
 #include "platform/shell/Shell.h"
 #include "platform/x11/EscapeKeyGrab.h"
 #include "platform/x11/Windows.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QDialog>
 #include <QCursor>
 #include <QKeyEvent>
@@ -880,6 +882,7 @@ void TForm1::CaptureToFile(WindowId window)
             delivery.bitmap.SaveToPngFile(name);
         else
             delivery.bitmap.SaveToFile(name);
+        platform::announceSavedFile(QFileInfo(name).absoluteFilePath());
     });
 }
 
@@ -896,6 +899,7 @@ void TForm1::CaptureToQuickFile(WindowId window)
         if (name.isEmpty())
             return;  // every name taken (said so) or the window closes
         setWindowTitle(QStringLiteral("File Saved As ") + name);
+        platform::announceSavedFile(QFileInfo(name).absoluteFilePath());
     });
 }
 
@@ -951,18 +955,24 @@ void TForm1::CaptureToHolder(WindowId window)
     if (Form2 == nullptr)
         return;
     platform::guarded([&] {
-        {
-            Delivery delivery(*this);
-            grabForDelivery(*this, window, delivery.bitmap, WholeWindow);
-            // The series never names a file that was not written.
-            Form2->Series.appendImage([&](const QString& path) { delivery.bitmap.SaveToFile(path); });
-        }
-        if (Form2->isVisible()) {
-            Form2->ImageIndex = static_cast<int>(Form2->ImageFiles.size()) - 1;
-            Form2->ShowImage();
-        }
-        bitBtn4->setCaption(QString::number(Form2->ImageFiles.size()));
+        Delivery delivery(*this);
+        grabForDelivery(*this, window, delivery.bitmap, WholeWindow);
+        holdImage(delivery.bitmap);
     });
+}
+
+int TForm1::holdImage(const bitmap::TBitmap& picture)
+{
+    if (Form2 == nullptr)
+        throw platform::Error(platform::ErrorKind::File, "There is no Holder to take the image");
+    // The series never names a file that was not written.
+    Form2->Series.appendImage([&](const QString& path) { picture.SaveToFile(path); });
+    if (Form2->isVisible()) {
+        Form2->ImageIndex = static_cast<int>(Form2->ImageFiles.size()) - 1;
+        Form2->ShowImage();
+    }
+    bitBtn4->setCaption(QString::number(Form2->ImageFiles.size()));
+    return static_cast<int>(Form2->ImageFiles.size());
 }
 
 }  // namespace grabwell

@@ -4,6 +4,7 @@
 // command line (--help, --version; no file) is read before the GUI exists, so it needs no display.
 // With --capture the program captures without the strip and ends (CaptureCommand.h).
 #include "grabwell/CaptureCommand.h"
+#include "grabwell/HolderService.h"
 #include "grabwell/Radunit1.h"
 #include "grabwell/Unit2.h"
 #include "platform/app/Application.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv)
         grabwell::Form2->setAttribute(Qt::WA_QuitOnClose, false);
         platform::closeOnTerminationSignals(grabwell::Form1);
         grabwell::Form2->OfferLeftSeries();
+        // The capture command's --holder reaches this strip's Holder over the session bus.
+        grabwell::HolderService holderService(*grabwell::Form1);
+        holderService.publish();
         // A termination signal during the question at start ends the program here.
         if (platform::terminationRequested()) {
             status = 0;

@@ -21,7 +21,8 @@ sets[test]="
   googletest libgtest-dev libgmock-dev
   xvfb xauth openbox metacity xcompmgr xdotool xclip x11-utils x11-xserver-utils ffmpeg imagemagick poppler-utils xterm x11-apps wmctrl
   sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim foot qt6-wayland
-  desktop-file-utils appstream man-db librsvg2-bin strace"
+  desktop-file-utils appstream man-db librsvg2-bin strace
+  dbus-daemon python3-dbus python3-gi dunst"
 sets[fuzz]="clang libfuzzer-14-dev libclang-rt-14-dev"
 sets[bench]="libbenchmark-dev time"
 sets[package]="debhelper dpkg-dev lintian"

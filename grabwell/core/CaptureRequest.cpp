@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grabwell/core/CaptureRequest.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -18,6 +19,7 @@ const QString kOutput = QStringLiteral("output");
 const QString kOverwrite = QStringLiteral("overwrite");
 const QString kClipboard = QStringLiteral("clipboard");
 const QString kPointer = QStringLiteral("pointer");
+const QString kHolder = QStringLiteral("holder");
 
 std::optional<CaptureTarget> targetNamed(const QString& name)
 {
@@ -79,6 +81,9 @@ QList<QCommandLineOption> captureOptions()
         {kClipboard, QStringLiteral("Puts the capture on the clipboard; a process of its own offers it until another "
                                     "program takes the clipboard.")},
         {kPointer, QStringLiteral("Draws the mouse pointer into the capture where it lies over the captured area.")},
+        {kHolder, QCoreApplication::translate("CaptureRequest",
+                                              "Sends the capture into the Holder of the Grabwell strip running on this "
+                                              "desktop (over the session bus); fails when none runs.")},
     };
 }
 
@@ -169,6 +174,10 @@ ParsedCapture readCaptureRequest(const QHash<QString, QString>& options)
     } else if (r.overwrite) {
         return refuse(QStringLiteral("--overwrite goes with --output"));
     }
+    r.holder = options.contains(kHolder);
+    if (r.holder && (r.clipboard || !r.output.isEmpty()))
+        return refuse(QCoreApplication::translate("CaptureRequest",
+                                                  "--holder does not go together with --output or --clipboard"));
     return parsed;
 }
 

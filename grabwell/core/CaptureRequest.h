@@ -30,6 +30,7 @@ struct CaptureRequest {
     bool overwrite = false;                  // an existing output is replaced
     bool clipboard = false;                  // the picture goes to the clipboard
     bool pointer = false;                    // the mouse pointer is drawn into the picture
+    bool holder = false;                     // the picture goes into the running strip's Holder
 };
 
 struct ParsedCapture {
@@ -46,8 +47,8 @@ QList<QCommandLineOption> captureOptions();
 
 // Reads the options given (by their first name, as the command line hands them over). Without
 // --capture, any other capture option is a complaint; so is a value that does not read, an
-// option that does not fit the target, and --output together with --clipboard. A region
-// without --region, or a window without --window, is one the user chooses on the screen.
+// option that does not fit the target, and any two of --output, --clipboard and --holder. A
+// region without --region, or a window without --window, is one the user chooses on the screen.
 ParsedCapture readCaptureRequest(const QHash<QString, QString>& options);
 
 // The form a file of that name is written in: ".bmp" a bitmap, ".png" PNG, in either letter

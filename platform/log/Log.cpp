@@ -8,6 +8,7 @@ Q_LOGGING_CATEGORY(lcCapture, "grabwell.capture", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcPortal, "grabwell.portal", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcX11, "grabwell.x11", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcMovie, "grabwell.movie", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcDesktop, "grabwell.desktop", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSave, "squeezel.save", QtInfoMsg)
 
 }  // namespace platform::log

@@ -12,6 +12,8 @@
 //   grabwell.x11      X11 requests (the errors they answer, which the    lcX11
 //                     callers take as an ordinary failure)
 //   grabwell.movie    building a movie from the Holder's series          lcMovie
+//   grabwell.desktop  the session bus: notifications after a save, the   lcDesktop
+//                     file manager, the strip's Holder service
 //   squeezel.save     writing a re-compressed copy (FFmpeg's own log)    lcSave
 #include <QLoggingCategory>
 
@@ -21,6 +23,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 Q_DECLARE_LOGGING_CATEGORY(lcPortal)
 Q_DECLARE_LOGGING_CATEGORY(lcX11)
 Q_DECLARE_LOGGING_CATEGORY(lcMovie)
+Q_DECLARE_LOGGING_CATEGORY(lcDesktop)
 Q_DECLARE_LOGGING_CATEGORY(lcSave)
 
 }  // namespace platform::log

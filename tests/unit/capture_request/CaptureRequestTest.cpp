@@ -42,6 +42,9 @@ TEST(CaptureRequest, RefusesWhatCannotBeCarriedOut)
         {{{"capture", "root"}, {"output", "png"}}, ".bmp or .png"},
         {{{"capture", "root"}, {"output", ""}}, "file name"},
         {{{"capture", "root"}, {"overwrite", ""}}, "--overwrite"},
+        {{{"holder", ""}}, "needs --capture"},
+        {{{"capture", "root"}, {"holder", ""}, {"output", "a.png"}}, "--holder does not go together"},
+        {{{"capture", "root"}, {"holder", ""}, {"clipboard", ""}}, "--holder does not go together"},
     };
     for (const Refusal& c : cases) {
         const auto parsed = readCaptureRequest(c.options);
@@ -103,6 +106,12 @@ TEST(CaptureRequest, ReadsWhatIsGiven)
     r = readCaptureRequest({{"capture", "root"}, {"pointer", ""}});
     ASSERT_TRUE(r.complaint.isEmpty());
     EXPECT_TRUE(r.request.pointer);
+    EXPECT_FALSE(r.request.holder);
+
+    r = readCaptureRequest({{"capture", "root"}, {"holder", ""}});
+    ASSERT_TRUE(r.complaint.isEmpty());
+    EXPECT_TRUE(r.request.holder);
+    EXPECT_TRUE(r.request.output.isEmpty());
 }
 
 }  // namespace
