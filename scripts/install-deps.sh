@@ -14,7 +14,7 @@ sets[run]="
   build-essential cmake ninja-build pkg-config
   qt6-base-dev
   libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libx11-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
   xdg-utils file
   fonts-dejavu-core"
 sets[test]="

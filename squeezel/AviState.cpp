@@ -51,6 +51,7 @@ bool AviState::OpenAviFile(const QString& FileName)
     createOptionRecords();
     AudioFormatSize = 0;
     SoundTrack = 0;
+    Edits = CopyEdits{};
 
     try {
         SourceFile = openSource(FileName.toLocal8Bit().toStdString());
@@ -118,6 +119,7 @@ bool AviState::ChooseOptions(QWidget* window)
     const int n = presentStreams(streams, options);
     SaveChoices choices;
     choices.container = Container;
+    choices.edits = &Edits;
     if (SourceFile && HasAudio) {
         for (int i = 0; PSourceStream track = SourceFile->stream(streamtypeAUDIO, i); ++i)
             choices.soundTracks.push_back(std::move(track));
@@ -143,7 +145,7 @@ SaveSummary AviState::WriteCompressed(const QString& Target, const SaveCallback&
     CompressOptions* options[2] = {};
     const int n = presentStreams(streams, options);
     const QByteArray target = Target.toLocal8Bit();
-    return AVISaveV(target.constData(), nullptr, Progress, n, streams, options);
+    return AVISaveV(target.constData(), nullptr, Progress, n, streams, options, Edits);
 }
 
 void AviState::CloseAviFile()

@@ -7,6 +7,7 @@
 #include "platform/media/AviSave.h"
 #include "platform/media/AviSource.h"
 #include "platform/media/AviTypes.h"
+#include "platform/media/CopyEdits.h"
 
 #include <QString>
 
@@ -56,6 +57,9 @@ public:
     // source's sound streams is used (0, the first, for every new source).
     std::string Container = "avi";
     int SoundTrack = 0;
+    // The cut and the pictures' size, crop and deinterlacing, chosen with the settings; every open
+    // starts them afresh.
+    platform::avi::CopyEdits Edits;
 
 protected:
     // Fresh, zero-filled option records.

@@ -6,9 +6,11 @@
 
 #include "platform/media/AviOptions.h"
 #include "platform/media/ConverterPool.h"
+#include "platform/media/CopyEdits.h"
 #include "platform/media/DecoderPool.h"
 #include "platform/media/EncoderChoice.h"
 #include "platform/media/FfmpegHandles.h"
+#include "platform/media/PictureFilter.h"
 #include "platform/media/SaveCodecs.h"
 #include "platform/media/SaveLanes.h"
 #include "platform/media/SaveLog.h"
@@ -19,9 +21,14 @@
 #include <QCoreApplication>
 #include <QString>
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -53,7 +60,10 @@ std::string cannotHold(const AVOutputFormat* format, AVCodecID id)
 
 class Saver : private CopyWriter, private LaneSink {
 public:
-    Saver(std::string target, const SaveCallback& callback) : m_target(std::move(target)), m_callback(callback) {}
+    Saver(std::string target, const SaveCallback& callback, const CopyEdits& edits)
+        : m_target(std::move(target)), m_callback(callback), m_edits(edits)
+    {
+    }
     ~Saver() override;
     Saver(const Saver&) = delete;
     Saver& operator=(const Saver&) = delete;
@@ -68,6 +78,10 @@ private:
     void setUpAudio(Lane& lane, const CompressOptions& record, const SourceStream& source);
     void setUpCopy(Lane& lane);
     void planChunks();
+    void planCut();
+    int64_t cutKeyFrame(const Lane& video, int64_t start);
+    void seekTo(int64_t start);
+    std::string pictureFilters(const AVCodecParameters* par, PictureSize size, AVPixelFormat format) const;
     SourceReader reader(const std::string& source) const;
     void keepStartDelays();
     int16_t report(const SourceReader& reader, const AVPacket* packet);
@@ -91,6 +105,7 @@ private:
     std::unique_ptr<ReplacementFile> m_file;
     std::string m_temporary;  // the file the muxer writes
     const SaveCallback& m_callback;
+    const CopyEdits& m_edits;
     ff::Input m_input;
     ff::Output m_output;
     const AVOutputFormat* m_format = nullptr;
@@ -105,6 +120,9 @@ private:
     bool m_stopped = false;
     bool m_abandoned = false;
     std::atomic<int64_t> m_skipped{0};  // source packets that did not decode
+    // The cut, in AV_TIME_BASE units of the source (AV_NOPTS_VALUE: none).
+    int64_t m_cutStart = AV_NOPTS_VALUE;
+    int64_t m_cutEnd = AV_NOPTS_VALUE;
 };
 
 Saver::~Saver()
@@ -189,6 +207,8 @@ void Saver::addLane(const SourceStream& source, const CompressOptions& record)
 void Saver::setUpCopy(Lane& lane)
 {
     const AVCodecParameters* par = lane.setup.in->codecpar;
+    if (lane.setup.video && (m_edits.resizes() || m_edits.deinterlace == Deinterlace::On))
+        fail("Pictures copied as they are cannot be scaled, cropped or deinterlaced; choose a compressor.");
     if (avformat_query_codec(m_format, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
         fail(capitalised(QCoreApplication::translate(
                              "platform::avi",
@@ -271,15 +291,26 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
     readParameters(record, parameters);
     const AVCodecParameters* par = lane.setup.in->codecpar;
     const auto sourceFormat = static_cast<AVPixelFormat>(par->format);
-    if (chooseFormat(encoder, sourceFormat, parameters.pixelFormat) == AV_PIX_FMT_NONE)
+    const AVPixelFormat encoderFormat = chooseFormat(encoder, sourceFormat, parameters.pixelFormat);
+    if (encoderFormat == AV_PIX_FMT_NONE)
         fail(codecLabel(encoder->id) + " cannot take the source's pictures.");
-    StartedCompressor started = startVideoCompressor(encoder, par->width, par->height, par->sample_aspect_ratio,
+    // Cropped or scaled pictures come out of the filters at the size the compressor is started
+    // at, even where its format halves the colour planes.
+    PictureSize size{par->width, par->height};
+    if (m_edits.resizes()) {
+        const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(encoderFormat);
+        const int align = d && (d->log2_chroma_w || d->log2_chroma_h)
+                              ? 1 << std::max(d->log2_chroma_w, d->log2_chroma_h)
+                              : 1;
+        size = editedSize(par->width, par->height, m_edits, align);
+    }
+    StartedCompressor started = startVideoCompressor(encoder, size.width, size.height, par->sample_aspect_ratio,
                                                      compressorTimeBase(m_input.get(), lane.setup.in, m_fromAvi),
                                                      sourceFormat, &record, &parameters,
                                                      m_output->oformat->flags & AVFMT_GLOBALHEADER, codecThreads());
     if (!started.enc)
-        fail(codecLabel(encoder->id) + " cannot compress this movie (" + std::to_string(par->width) + " x " +
-             std::to_string(par->height) + "): " + ff::errorText(started.error));
+        fail(codecLabel(encoder->id) + " cannot compress this movie (" + std::to_string(size.width) + " x " +
+             std::to_string(size.height) + "): " + ff::errorText(started.error));
     AVCodecContext* enc = started.enc.get();
     LaneSetup& setup = lane.setup;
     setup.out = avformat_new_stream(m_output.get(), nullptr);
@@ -294,9 +325,11 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
     target.width = enc->width;
     target.height = enc->height;
     target.padded = started.padded;
-    target.sourceWidth = par->width;
-    target.sourceHeight = par->height;
+    target.sourceWidth = size.width;
+    target.sourceHeight = size.height;
     lane.pictures = std::make_unique<PictureConverting>(setup, target, enc->time_base, started.lambda);
+    if (const std::string filters = pictureFilters(par, size, enc->pix_fmt); !filters.empty())
+        lane.pictures->filterWith(std::make_unique<PictureFilter>(filters, setup.in->time_base));
     lane.encoding = std::make_unique<Encoding>(setup, std::move(started.enc));
     lane.writing = std::make_unique<Writing>(setup, m_output.get(), m_target);
 }
@@ -363,6 +396,113 @@ void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceSt
         lane.writing->startInHeader();
 }
 
+// FFmpeg's filters for the pictures the compressor gets: deinterlaced, cropped and scaled as the
+// edits say; none when they ask nothing.
+std::string Saver::pictureFilters(const AVCodecParameters* par, PictureSize size, AVPixelFormat format) const
+{
+    std::string chain;
+    const auto add = [&chain](const std::string& filter) { chain += (chain.empty() ? "" : ",") + filter; };
+    const bool interlaced = par->field_order != AV_FIELD_UNKNOWN && par->field_order != AV_FIELD_PROGRESSIVE;
+    if (m_edits.deinterlace == Deinterlace::On || (m_edits.deinterlace == Deinterlace::AsMarked && interlaced))
+        add(deinterlaceFilter());
+    if (const CropBorders& c = m_edits.crop; c.any())
+        add("crop=w=iw-" + std::to_string(c.left + c.right) + ":h=ih-" + std::to_string(c.top + c.bottom) +
+            ":x=" + std::to_string(c.left) + ":y=" + std::to_string(c.top) + ":exact=1");
+    if (m_edits.resizes()) {
+        add("scale=w=" + std::to_string(size.width) + ":h=" + std::to_string(size.height) + ":flags=bicubic");
+        if (const char* name = av_get_pix_fmt_name(format))
+            add(std::string("format=pix_fmts=") + name);
+    }
+    return chain;
+}
+
+// Moves the reading to the key frames at or before `start` (AV_TIME_BASE units).
+void Saver::seekTo(int64_t start)
+{
+    check(avformat_seek_file(m_input.get(), -1, INT64_MIN, start, start, 0),
+          "Cannot cut " + std::string(m_input->url ? m_input->url : "the source"));
+}
+
+// The time of the key frame of the video lane the reading from `start` begins with: the last at or
+// before `start`, else the first after it; AV_NOPTS_VALUE when none comes. Reads on from where the
+// reading is.
+int64_t Saver::cutKeyFrame(const Lane& video, int64_t start)
+{
+    const AVStream* st = video.setup.in;
+    const auto inMicroseconds = [st](int64_t t) { return av_rescale_q(t, st->time_base, AV_TIME_BASE_Q); };
+    int64_t key = AV_NOPTS_VALUE;
+    ff::Packet packet = ff::makePacket();
+    if (!packet)
+        fail("Out of memory");
+    while (av_read_frame(m_input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == st->index) {
+            const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : pts;
+            if ((packet->flags & AV_PKT_FLAG_KEY) && pts != AV_NOPTS_VALUE &&
+                (key == AV_NOPTS_VALUE || inMicroseconds(pts) <= start))
+                key = pts;
+            if (key != AV_NOPTS_VALUE && dts != AV_NOPTS_VALUE && inMicroseconds(dts) > start) {
+                av_packet_unref(packet.get());
+                break;
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+    return key == AV_NOPTS_VALUE ? key : inMicroseconds(key);
+}
+
+// The cut: copied pictures begin at the key frame at or before the start, re-compressed ones at
+// the first frame at or after it, and every stream of the copy begins at that same moment, so the
+// sound stays with the pictures. The end is the same for all.
+void Saver::planCut()
+{
+    if (!m_edits.cuts())
+        return;
+    const int64_t first = presentationStart(m_input.get());
+    const int64_t origin = !m_fromAvi && first != AV_NOPTS_VALUE ? first : 0;
+    const auto at = [origin](double seconds) { return origin + std::llround(seconds * AV_TIME_BASE); };
+    int64_t start = origin;
+    if (m_input->duration > 0 && std::llround(m_edits.startSeconds * AV_TIME_BASE) >= m_input->duration) {
+        char length[32];
+        std::snprintf(length, sizeof length, "%.3f", static_cast<double>(m_input->duration) / AV_TIME_BASE);
+        fail(std::string("The cut starts after the movie's end; the movie lasts ") + length + " seconds.");
+    }
+    if (m_edits.startSeconds > 0) {
+        start = at(m_edits.startSeconds);
+        const Lane* video = nullptr;
+        for (const std::unique_ptr<Lane>& lane : m_lanes)
+            if (lane->setup.video && !video)
+                video = lane.get();
+        if (video) {
+            seekTo(start);
+            const int64_t key = cutKeyFrame(*video, start);
+            if (key != AV_NOPTS_VALUE && (video->setup.copy || key >= start)) {
+                start = key;
+            } else if (key != AV_NOPTS_VALUE) {
+                // The first slot of the compressor's constant rate at or after the start, counted
+                // from that key frame.
+                const AVRational frame = video->encoding->context()->time_base;
+                const int64_t frames = av_rescale_q_rnd(start - key, AV_TIME_BASE_Q, frame, AV_ROUND_UP);
+                start = key + av_rescale_q(frames, frame, AV_TIME_BASE_Q);
+            }
+        }
+        seekTo(at(m_edits.startSeconds));
+    }
+    m_cutStart = start;
+    if (m_edits.endSeconds > 0) {
+        m_cutEnd = at(m_edits.endSeconds);
+        if (m_cutEnd <= m_cutStart)
+            fail("The cut ends before it starts: its end must come after its start.");
+    }
+    for (const std::unique_ptr<Lane>& lane : m_lanes) {
+        LaneSetup& setup = lane->setup;
+        setup.cut = true;
+        setup.base = av_rescale_q(m_cutStart, AV_TIME_BASE_Q, setup.in->time_base);
+        if (m_cutEnd != AV_NOPTS_VALUE)
+            setup.end = av_rescale_q(m_cutEnd, AV_TIME_BASE_Q, setup.in->time_base);
+    }
+}
+
 // Interleave every N frames: sound held in blocks or samples (PCM, ADPCM) is written in chunks of
 // N video frames' length, each placed before the pictures it plays with. Sound counted in frames
 // (MP3, AC-3, AAC) is one frame per chunk in an AVI file and stays as it comes.
@@ -408,6 +548,7 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
     m_lanes.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         addLane(*streams[i], *options[i]);
+    planCut();
 
     check(avio_open(&m_output->pb, m_temporary.c_str(), AVIO_FLAG_WRITE), "Cannot write " + m_target);
     check(avformat_write_header(m_output.get(), nullptr), "Cannot write " + m_target);
@@ -481,7 +622,21 @@ void Saver::checkSource(const std::string& source, const ff::FileState& before) 
 
 SourceReader Saver::reader(const std::string& source) const
 {
-    return SourceReader(m_input.get(), source, m_laneOf, m_progressLane, m_progressFrames);
+    SourceReader reading(m_input.get(), source, m_laneOf, m_progressLane, m_progressFrames);
+    if (m_cutStart != AV_NOPTS_VALUE) {
+        // Copied streams lose their packets before the cut here; re-compressed ones decode from the
+        // key frame before it and lose their pictures and samples before it once decoded.
+        std::vector<int64_t> dropBefore, endAt;
+        for (const std::unique_ptr<Lane>& lane : m_lanes) {
+            dropBefore.push_back(lane->setup.copy ? lane->setup.base : AV_NOPTS_VALUE);
+            endAt.push_back(lane->setup.end);
+        }
+        int64_t windowEnd = m_cutEnd;
+        if (windowEnd == AV_NOPTS_VALUE && m_input->duration > 0)
+            windowEnd = (m_input->start_time != AV_NOPTS_VALUE ? m_input->start_time : 0) + m_input->duration;
+        reading.cut(std::move(dropBefore), std::move(endAt), m_cutStart, windowEnd);
+    }
+    return reading;
 }
 
 // What timing one part alone keeps of the parts after it: the pictures made for the compressor
@@ -631,6 +786,12 @@ void setSaveThreads(int threads)
 SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
                      const PSourceStream* streams, CompressOptions* const* options)
 {
+    return AVISaveV(fileName, handler, callback, count, streams, options, CopyEdits{});
+}
+
+SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
+                     const PSourceStream* streams, CompressOptions* const* options, const CopyEdits& edits)
+{
     if (!fileName || !*fileName || handler || count <= 0 || !streams || !options)
         fail("Nothing to save.");
     routeFfmpegLog();
@@ -638,7 +799,7 @@ SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallba
         if (!streams[i] || !options[i])
             fail("Nothing to save.");
     try {
-        Saver saver(fileName, callback);
+        Saver saver(fileName, callback, edits);
         return saver.run(count, streams, options);
     } catch (const std::bad_alloc&) {
         throw Error(ErrorKind::Memory, "Out of memory");
@@ -650,7 +811,8 @@ double timeSavePart(SavePart part, const char* fileName, const PSourceStream& vi
     if (!fileName || !*fileName || !video)
         fail("Nothing to time.");
     const SaveCallback none;
-    Saver saver(fileName, none);
+    const CopyEdits edits;
+    Saver saver(fileName, none, edits);
     return saver.timePart(part, video, options);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/media/AviOptions.h"
 #include "platform/media/AviSource.h"
 #include "platform/media/AviTypes.h"
+#include "platform/media/CopyEdits.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,12 @@ struct SaveSummary {
 // A source whose streams are no longer those it had when it was opened is refused.
 SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
                      const PSourceStream* streams, CompressOptions* const* options);
+
+// The same, keeping only the piece `edits` cuts and filtering the re-compressed pictures as it says.
+// Edits that ask something of pictures copied as they are (a size, a crop, deinterlacing) are
+// refused with the reason.
+SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallback& callback, int count,
+                     const PSourceStream* streams, CompressOptions* const* options, const CopyEdits& edits);
 
 // The threads a copy works on: 0 (the default) as many as the machine has cores, 1 everything on
 // the calling thread alone. The copy is the same whatever the count.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of a re-compressed video stream: each in the slot of its time at the compressor's
 // constant rate, converted into the compressor's size and format.
+#include "platform/media/PictureFilter.h"
 #include "platform/media/SaveCodecs.h"
 #include "platform/media/SaveLanes.h"
 
@@ -33,6 +34,16 @@ PictureConverting::PictureConverting(const LaneSetup& lane, const PictureTarget&
         fail("Out of memory");
 }
 
+PictureConverting::~PictureConverting() = default;
+
+void PictureConverting::filterWith(std::unique_ptr<PictureFilter> filter)
+{
+    m_filter = std::move(filter);
+    m_filtered = ff::makeFrame();
+    if (!m_filtered)
+        fail("Out of memory");
+}
+
 void PictureConverting::useConverters(int count)
 {
     m_converters = std::make_unique<ConverterPool>(count, m_target);
@@ -59,10 +70,25 @@ AVFrame* PictureConverting::bufferForConverting()
 
 void PictureConverting::picture(AVFrame* frame, LaneSink& sink)
 {
+    if (!m_filter) {
+        slot(frame, sink);
+        return;
+    }
+    m_filter->send(frame);
+    while (m_filter->receive(m_filtered.get())) {
+        slot(m_filtered.get(), sink);
+        av_frame_unref(m_filtered.get());
+    }
+}
+
+void PictureConverting::slot(AVFrame* frame, LaneSink& sink)
+{
     // The compressor writes a constant rate: each picture takes the frame slot of its time; one
     // that falls in a slot already written is dropped, and slots left empty by a variable-rate
     // source repeat the picture before them.
     int64_t pts = frame->best_effort_timestamp;
+    if (m_lane.end != AV_NOPTS_VALUE && pts != AV_NOPTS_VALUE && pts >= m_lane.end)
+        return;  // after the cut's end
     pts = pts == AV_NOPTS_VALUE ? m_lastSlot + 1
                                 : av_rescale_q_rnd(pts - m_lane.base, m_lane.in->time_base, m_timeBase,
                                                    static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
@@ -87,6 +113,13 @@ void PictureConverting::picture(AVFrame* frame, LaneSink& sink)
 
 void PictureConverting::finish(LaneSink& sink)
 {
+    if (m_filter) {
+        m_filter->send(nullptr);
+        while (m_filter->receive(m_filtered.get())) {
+            slot(m_filtered.get(), sink);
+            av_frame_unref(m_filtered.get());
+        }
+    }
     if (m_converters)
         takeConverted(true, sink);
 }

@@ -20,6 +20,8 @@
 
 namespace platform::avi::save {
 
+class PictureFilter;
+
 // What every thread reads of a stream: set up before any stage starts, fixed afterwards.
 struct LaneSetup {
     int index = 0;  // in the saver's list
@@ -28,6 +30,9 @@ struct LaneSetup {
     bool video = false;
     bool copy = true;
     int64_t base = 0;  // the source time subtracted, in the source stream's units
+    // A cut copy: what lies before `base` is left out, and from `end` on (AV_NOPTS_VALUE: nothing).
+    bool cut = false;
+    int64_t end = AV_NOPTS_VALUE;
 };
 
 // Where a stage hands on what it made.
@@ -83,14 +88,20 @@ class PictureConverting {
 public:
     // `timeBase`: the compressor's; `lambda`: the per-frame quality it takes.
     PictureConverting(const LaneSetup& lane, const PictureTarget& target, AVRational timeBase, int lambda);
+    ~PictureConverting();
+    PictureConverting(const PictureConverting&) = delete;
+    PictureConverting& operator=(const PictureConverting&) = delete;
     // Converters on threads of their own (a staged copy), else the pictures convert here.
     void useConverters(int count);
+    // Every picture passes through `filter` first (deinterlacing, cropping, scaling).
+    void filterWith(std::unique_ptr<PictureFilter> filter);
     // Places a decoded picture in its slot, converted; hands the pictures ready to `sink`.
     void picture(AVFrame* frame, LaneSink& sink);
     // At the end: hands on the pictures the converters still hold.
     void finish(LaneSink& sink);
 
 private:
+    void slot(AVFrame* frame, LaneSink& sink);
     void takeConverted(bool all, LaneSink& sink);
     void placePicture(AVFrame* picture, int64_t pts, LaneSink& sink);
     AVFrame* bufferForConverting();
@@ -106,6 +117,8 @@ private:
     ff::Frame m_encFrame;                         // the buffer the next picture is converted into
     std::vector<ff::Frame> m_spareFrames;         // converted pictures' buffers, for use again
     ff::Frame m_held = ff::makeFrame();           // the last picture handed on, for repeating
+    std::unique_ptr<PictureFilter> m_filter;      // the filters pictures pass first, if any
+    ff::Frame m_filtered;                         // what the filters give
 };
 
 // Sound converted into the compressor's format and cut into its frames: the sound lane's thread's.
@@ -121,6 +134,7 @@ public:
 
 private:
     void encodeFifo(bool last, Encoding& encoding, LaneSink& sink);
+    bool keptPart(const AVFrame* frame, int& skip, int& count) const;
     void leadWithSilence(const AVFrame* frame, const AVCodecContext* enc);
 
     const LaneSetup& m_lane;

@@ -6,6 +6,7 @@
 #include "platform/media/SaveLanes.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform::avi::save {
 
@@ -48,11 +49,26 @@ void SoundConverting::frame(AVFrame* frame, Encoding& encoding, LaneSink& sink)
         m_swr.reset(swr);
         check(swr_init(swr), "Cannot convert the source's sound");
     }
+    // A cut copy keeps the samples from the cut's start to its end.
+    int skip = 0;
+    int count = frame ? frame->nb_samples : 0;
+    if (frame && m_lane.cut && !keptPart(frame, skip, count))
+        return;
     if (!m_started) {
         m_started = true;
-        leadWithSilence(frame, enc);
+        if (skip == 0)
+            leadWithSilence(frame, enc);
     }
-    const int room = swr_get_out_samples(m_swr.get(), frame ? frame->nb_samples : 0);
+    std::vector<const uint8_t*> planes;
+    if (frame) {
+        const auto format = static_cast<AVSampleFormat>(frame->format);
+        const int planar = av_sample_fmt_is_planar(format);
+        const int step = av_get_bytes_per_sample(format) * (planar ? 1 : frame->ch_layout.nb_channels);
+        planes.resize(planar ? static_cast<size_t>(frame->ch_layout.nb_channels) : 1);
+        for (size_t i = 0; i < planes.size(); ++i)
+            planes[i] = frame->extended_data[i] + static_cast<ptrdiff_t>(skip) * step;
+    }
+    const int room = swr_get_out_samples(m_swr.get(), count);
     if (room > 0) {
         if (!m_converted || m_converted->nb_samples < room) {
             m_converted = ff::makeFrame();
@@ -63,15 +79,32 @@ void SoundConverting::frame(AVFrame* frame, Encoding& encoding, LaneSink& sink)
             check(av_channel_layout_copy(&m_converted->ch_layout, &enc->ch_layout), "Out of memory");
             check(av_frame_get_buffer(m_converted.get(), 0), "Out of memory");
         }
-        const int made = swr_convert(m_swr.get(), m_converted->extended_data, room,
-                                     frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                                     frame ? frame->nb_samples : 0);
+        const int made = swr_convert(m_swr.get(), m_converted->extended_data, room, frame ? planes.data() : nullptr,
+                                     count);
         check(made, "Cannot convert the source's sound");
         if (made > 0 &&
             av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_converted->extended_data), made) < made)
             fail("Out of memory");
     }
     encodeFifo(false, encoding, sink);
+}
+
+// The part of `frame` inside the cut: `skip` samples from its start, `count` of them. False when
+// none of it is.
+bool SoundConverting::keptPart(const AVFrame* frame, int& skip, int& count) const
+{
+    const int64_t pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE || frame->sample_rate <= 0)
+        return true;
+    const AVRational samples{1, frame->sample_rate};
+    const int64_t from = av_rescale_q(pts - m_lane.base, m_lane.in->time_base, samples);
+    skip = static_cast<int>(std::clamp<int64_t>(-from, 0, frame->nb_samples));
+    count = frame->nb_samples - skip;
+    if (m_lane.end != AV_NOPTS_VALUE) {
+        const int64_t until = av_rescale_q(m_lane.end - m_lane.base, m_lane.in->time_base, samples);
+        count = static_cast<int>(std::clamp<int64_t>(until - std::max<int64_t>(from, 0), 0, count));
+    }
+    return count > 0;
 }
 
 void SoundConverting::finish(Encoding& encoding, LaneSink& sink)

@@ -23,13 +23,44 @@ SourceReader::SourceReader(AVFormatContext* input, std::string source, std::vect
 {
 }
 
+void SourceReader::cut(std::vector<int64_t> dropBefore, std::vector<int64_t> endAt, int64_t windowStart,
+                       int64_t windowEnd)
+{
+    m_dropBefore = std::move(dropBefore);
+    m_endAt = std::move(endAt);
+    m_ended.assign(m_endAt.size(), false);
+    m_ending = static_cast<int>(
+        std::count_if(m_endAt.begin(), m_endAt.end(), [](int64_t e) { return e != AV_NOPTS_VALUE; }));
+    m_hasEnds = m_ending > 0;
+    m_windowStart = windowStart;
+    m_windowEnd = windowEnd;
+    m_progressLane = -1;
+}
+
 int SourceReader::next(AVPacket* packet)
 {
+    if (m_hasEnds && m_ending == 0)
+        return noMorePackets;
     const int got = av_read_frame(m_input, packet);
     if (got == AVERROR_EOF || got == AVERROR(EIO) || got == AVERROR_INVALIDDATA)
         return noMorePackets;
     check(got, "Cannot read " + m_source);
-    const int laneIndex = m_laneOf[static_cast<size_t>(packet->stream_index)];
+    int laneIndex = m_laneOf[static_cast<size_t>(packet->stream_index)];
+    if (laneIndex >= 0 && !m_endAt.empty()) {
+        const auto lane = static_cast<size_t>(laneIndex);
+        const int64_t at = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+        if (m_ended[lane])
+            return -1;
+        if (m_endAt[lane] != AV_NOPTS_VALUE && at != AV_NOPTS_VALUE && at >= m_endAt[lane]) {
+            // Times only grow in decoding order: nothing after this packet is inside the cut.
+            m_ended[lane] = true;
+            --m_ending;
+            return -1;
+        }
+        const int64_t shown = packet->pts != AV_NOPTS_VALUE ? packet->pts : at;
+        if (m_dropBefore[lane] != AV_NOPTS_VALUE && shown != AV_NOPTS_VALUE && shown < m_dropBefore[lane])
+            laneIndex = -1;
+    }
     if (laneIndex >= 0 && laneIndex == m_progressLane)
         ++m_framesSeen;
     return laneIndex;
@@ -38,7 +69,13 @@ int SourceReader::next(AVPacket* packet)
 int SourceReader::percent(const AVPacket* packet) const
 {
     int percent = -1;
-    if (m_progressLane >= 0) {
+    if (m_windowEnd != AV_NOPTS_VALUE && m_windowEnd > m_windowStart) {
+        if (packet->dts != AV_NOPTS_VALUE) {
+            const AVStream* st = m_input->streams[packet->stream_index];
+            const int64_t at = av_rescale_q(packet->dts, st->time_base, AV_TIME_BASE_Q);
+            percent = static_cast<int>((at - m_windowStart) * 100 / (m_windowEnd - m_windowStart));
+        }
+    } else if (m_progressLane >= 0) {
         percent = static_cast<int>(m_framesSeen * 100 / m_progressFrames);
     } else if (m_input->duration > 0 && packet->dts != AV_NOPTS_VALUE) {
         const AVStream* st = m_input->streams[packet->stream_index];

@@ -23,6 +23,10 @@ public:
     // -1) counts the progress by its `progressFrames` frames.
     SourceReader(AVFormatContext* input, std::string source, std::vector<int> laneOf, int progressLane,
                  int64_t progressFrames);
+    // A cut copy: packets of a lane before dropBefore[lane] (AV_NOPTS_VALUE: none) are left out,
+    // a lane ends at its first packet from endAt[lane] on, and the reading once every lane with an
+    // end has ended. The progress goes from windowStart to windowEnd (AV_TIME_BASE units).
+    void cut(std::vector<int64_t> dropBefore, std::vector<int64_t> endAt, int64_t windowStart, int64_t windowEnd);
     // Reads the next packet into `packet`: the lane it belongs to, -1 for a stream not copied, or
     // noMorePackets at the end of the source (a damaged end counts as one: what was read is kept).
     int next(AVPacket* packet);
@@ -37,6 +41,13 @@ private:
     int m_progressLane;
     int64_t m_progressFrames;
     int64_t m_framesSeen = 0;
+    std::vector<int64_t> m_dropBefore;
+    std::vector<int64_t> m_endAt;
+    std::vector<bool> m_ended;
+    bool m_hasEnds = false;
+    int m_ending = 0;  // lanes with an end not yet reached
+    int64_t m_windowStart = AV_NOPTS_VALUE;
+    int64_t m_windowEnd = AV_NOPTS_VALUE;
 };
 
 // The calling thread's part of a staged copy: the writing and the user's answers.

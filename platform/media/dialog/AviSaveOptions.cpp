@@ -475,6 +475,255 @@ QString trackText(int number, const PSourceStream& stream)
         .arg(QString::fromStdString(facts.codec), QString::fromStdString(facts.language), channels);
 }
 
+// The cut: start and end times, and the first N seconds in one step.
+class CutSection {
+public:
+    CutSection(QWidget* parent, const CopyEdits& edits)
+    {
+        box = new QGroupBox(QCoreApplication::translate("platform::avi::AVISaveOptions", "Cut"), parent);
+        box->setObjectName(QStringLiteral("cutBox"));
+        auto* form = new QFormLayout(box);
+        const auto seconds = [this](const char* name, const QString& special) {
+            auto* spin = new QDoubleSpinBox(box);
+            spin->setObjectName(QString::fromLatin1(name));
+            spin->setRange(0.0, 1e7);
+            spin->setDecimals(3);
+            spin->setSuffix(QCoreApplication::translate("platform::avi::AVISaveOptions", " s"));
+            spin->setSpecialValueText(special);
+            return spin;
+        };
+        start = seconds("cutStart", QCoreApplication::translate("platform::avi::AVISaveOptions", "The beginning"));
+        form->addRow(QCoreApplication::translate("platform::avi::AVISaveOptions", "St&art at:"), start);
+        end = seconds("cutEnd", QCoreApplication::translate("platform::avi::AVISaveOptions", "The end"));
+        form->addRow(QCoreApplication::translate("platform::avi::AVISaveOptions", "E&nd at:"), end);
+        auto* firstRow = new QHBoxLayout;
+        firstSeconds = new QSpinBox(box);
+        firstSeconds->setObjectName(QStringLiteral("firstSeconds"));
+        firstSeconds->setRange(1, 10000000);
+        firstSeconds->setValue(30);
+        firstSeconds->setSuffix(QCoreApplication::translate("platform::avi::AVISaveOptions", " s"));
+        keepFirst = new QPushButton(QCoreApplication::translate("platform::avi::AVISaveOptions", "&Use Only the First"),
+                                    box);
+        keepFirst->setObjectName(QStringLiteral("keepFirst"));
+        firstRow->addWidget(firstSeconds);
+        firstRow->addWidget(keepFirst);
+        auto* firstLabel = new QLabel(QCoreApplication::translate("platform::avi::AVISaveOptions", "First seconds:"),
+                                      box);
+        firstLabel->setBuddy(firstSeconds);
+        form->addRow(firstLabel, firstRow);
+        note = new QLabel(
+            QCoreApplication::translate("platform::avi::AVISaveOptions",
+                                        "Pictures copied as they are start at the key frame at or before the start."),
+            box);
+        note->setObjectName(QStringLiteral("cutNote"));
+        note->setWordWrap(true);
+        form->addRow(QString(), note);
+        start->setValue(edits.startSeconds);
+        end->setValue(edits.endSeconds);
+        QObject::connect(keepFirst, &QPushButton::clicked, box, [this] {
+            start->setValue(0.0);
+            end->setValue(firstSeconds->value());
+        });
+    }
+
+    // False, with the reason, when the end does not come after the start.
+    bool check(QString& why) const
+    {
+        if (end->value() > 0.0 && end->value() <= start->value()) {
+            why = QCoreApplication::translate("platform::avi::AVISaveOptions", "The cut must end after its start.");
+            return false;
+        }
+        return true;
+    }
+
+    void store(CopyEdits& edits) const
+    {
+        edits.startSeconds = start->value();
+        edits.endSeconds = end->value();
+    }
+
+    QGroupBox* box;
+    QDoubleSpinBox* start;
+    QDoubleSpinBox* end;
+    QSpinBox* firstSeconds;
+    QPushButton* keepFirst;
+    QLabel* note;
+};
+
+// What is done to the pictures before they are compressed: the target size, the crop (found by
+// Crop Black Borders) and deinterlacing. Pictures copied as they are are left alone, so the
+// section is disabled while the video's compressor is No Recompression.
+class PictureSection {
+public:
+    PictureSection(QWidget* parent, PSourceStream stream, const CopyEdits& edits) : m_stream(std::move(stream))
+    {
+        BitmapInfoHeader header;
+        const std::string& format = m_stream->format();
+        std::memcpy(&header, format.data(), std::min(format.size(), sizeof header));
+        m_width = std::abs(header.biWidth);
+        m_height = std::abs(header.biHeight);
+        try {
+            m_interlaced = markedInterlaced(m_stream);
+        } catch (const std::exception&) {
+            m_interlaced = false;
+        }
+        box = new QGroupBox(QCoreApplication::translate("platform::avi::AVISaveOptions", "Picture"), parent);
+        box->setObjectName(QStringLiteral("pictureBox"));
+        auto* form = new QFormLayout(box);
+        const auto sizeBox = [this](const char* name, const QString& accessible) {
+            auto* spin = new QSpinBox(box);
+            spin->setObjectName(QString::fromLatin1(name));
+            spin->setRange(0, 16384);
+            spin->setSuffix(QCoreApplication::translate("platform::avi::AVISaveOptions", " pixels"));
+            spin->setSpecialValueText(QCoreApplication::translate("platform::avi::AVISaveOptions", "Keep the shape"));
+            spin->setAccessibleName(accessible);
+            return spin;
+        };
+        auto* sizeRow = new QHBoxLayout;
+        scaleWidth = sizeBox("scaleWidth", QCoreApplication::translate("platform::avi::AVISaveOptions", "Width"));
+        scaleHeight = sizeBox("scaleHeight", QCoreApplication::translate("platform::avi::AVISaveOptions", "Height"));
+        sizeRow->addWidget(scaleWidth);
+        sizeRow->addWidget(new QLabel(QCoreApplication::translate("platform::avi::AVISaveOptions", "by"), box));
+        sizeRow->addWidget(scaleHeight);
+        auto* sizeLabel = new QLabel(QCoreApplication::translate("platform::avi::AVISaveOptions", "Si&ze:"), box);
+        sizeLabel->setBuddy(scaleWidth);
+        form->addRow(sizeLabel, sizeRow);
+
+        auto* cropRow = new QHBoxLayout;
+        const auto cropBox = [this, cropRow](const char* name, const QString& side) {
+            auto* spin = new QSpinBox(box);
+            spin->setObjectName(QString::fromLatin1(name));
+            spin->setRange(0, 16384);
+            spin->setAccessibleName(side);
+            spin->setToolTip(side);
+            cropRow->addWidget(spin);
+            return spin;
+        };
+        cropLeft = cropBox("cropLeft", QCoreApplication::translate("platform::avi::AVISaveOptions", "Crop left"));
+        cropTop = cropBox("cropTop", QCoreApplication::translate("platform::avi::AVISaveOptions", "Crop top"));
+        cropRight = cropBox("cropRight", QCoreApplication::translate("platform::avi::AVISaveOptions", "Crop right"));
+        cropBottom = cropBox("cropBottom", QCoreApplication::translate("platform::avi::AVISaveOptions", "Crop bottom"));
+        auto* cropLabel = new QLabel(QCoreApplication::translate("platform::avi::AVISaveOptions", "Crop &margins:"),
+                                     box);
+        cropLabel->setBuddy(cropLeft);
+        form->addRow(cropLabel, cropRow);
+        cropBlackBorders = new QPushButton(
+            QCoreApplication::translate("platform::avi::AVISaveOptions", "Crop B&lack Borders"), box);
+        cropBlackBorders->setObjectName(QStringLiteral("cropBlackBorders"));
+        form->addRow(QString(), cropBlackBorders);
+
+        deinterlace = new QCheckBox(QCoreApplication::translate("platform::avi::AVISaveOptions", "D&einterlace"), box);
+        deinterlace->setObjectName(QStringLiteral("deinterlace"));
+        deinterlace->setToolTip(
+            m_interlaced
+                ? QCoreApplication::translate("platform::avi::AVISaveOptions", "The source is marked interlaced.")
+                : QCoreApplication::translate("platform::avi::AVISaveOptions", "The source is not marked interlaced."));
+        form->addRow(QString(), deinterlace);
+        note = new QLabel(box);
+        note->setObjectName(QStringLiteral("pictureNote"));
+        note->setWordWrap(true);
+        note->hide();
+        form->addRow(QString(), note);
+
+        scaleWidth->setValue(edits.width);
+        scaleHeight->setValue(edits.height);
+        cropLeft->setValue(edits.crop.left);
+        cropTop->setValue(edits.crop.top);
+        cropRight->setValue(edits.crop.right);
+        cropBottom->setValue(edits.crop.bottom);
+        m_maxHeight = edits.maxHeight;
+        deinterlace->setChecked(edits.deinterlace == Deinterlace::On ||
+                                (edits.deinterlace == Deinterlace::AsMarked && m_interlaced));
+        QObject::connect(cropBlackBorders, &QPushButton::clicked, box, [this] { findBorders(); });
+    }
+
+    // Pictures are only filtered when they are re-compressed.
+    void followCompressor(uint32_t fccHandler)
+    {
+        m_copied = fccHandler == 0;
+        for (QWidget* w : box->findChildren<QWidget*>())
+            if (w != note)
+                w->setEnabled(!m_copied);
+        showNote(m_copied ? QCoreApplication::translate("platform::avi::AVISaveOptions",
+                                                        "Pictures copied as they are cannot be scaled, cropped or "
+                                                        "deinterlaced; choose a compressor.")
+                          : QString());
+    }
+
+    // False, with the reason, when the crop leaves nothing of the pictures.
+    bool check(QString& why) const
+    {
+        if (m_copied || m_width <= 0 || m_height <= 0)
+            return true;
+        if (cropLeft->value() + cropRight->value() >= m_width || cropTop->value() + cropBottom->value() >= m_height) {
+            why = QCoreApplication::translate("platform::avi::AVISaveOptions",
+                                              "The crop takes off more than the pictures hold (%1 x %2).")
+                      .arg(m_width)
+                      .arg(m_height);
+            return false;
+        }
+        return true;
+    }
+
+    void store(CopyEdits& edits) const
+    {
+        if (m_copied) {
+            edits.width = edits.height = edits.maxHeight = 0;
+            edits.crop = CropBorders{};
+            edits.deinterlace = Deinterlace::AsMarked;
+            return;
+        }
+        edits.width = scaleWidth->value();
+        edits.height = scaleHeight->value();
+        edits.maxHeight = m_maxHeight;
+        edits.crop = {cropLeft->value(), cropTop->value(), cropRight->value(), cropBottom->value()};
+        const bool on = deinterlace->isChecked();
+        edits.deinterlace = on == m_interlaced ? Deinterlace::AsMarked : on ? Deinterlace::On : Deinterlace::Off;
+    }
+
+    QGroupBox* box;
+    QSpinBox* scaleWidth;
+    QSpinBox* scaleHeight;
+    QSpinBox* cropLeft;
+    QSpinBox* cropTop;
+    QSpinBox* cropRight;
+    QSpinBox* cropBottom;
+    QPushButton* cropBlackBorders;
+    QCheckBox* deinterlace;
+    QLabel* note;
+
+private:
+    void showNote(const QString& text)
+    {
+        note->setText(text);
+        note->setVisible(!text.isEmpty());
+    }
+
+    void findBorders()
+    {
+        try {
+            const CropBorders found = detectBlackBorders(m_stream);
+            cropLeft->setValue(found.left);
+            cropTop->setValue(found.top);
+            cropRight->setValue(found.right);
+            cropBottom->setValue(found.bottom);
+            showNote(found.any()
+                         ? QString()
+                         : QCoreApplication::translate("platform::avi::AVISaveOptions", "No black borders found."));
+        } catch (const std::exception& e) {
+            showNote(QCoreApplication::translate("platform::avi::AVISaveOptions", "The borders cannot be found: %1")
+                         .arg(QString::fromStdString(e.what())));
+        }
+    }
+
+    PSourceStream m_stream;
+    int m_width = 0;
+    int m_height = 0;
+    int m_maxHeight = 0;
+    bool m_interlaced = false;
+    bool m_copied = false;
+};
+
 // The dialog: the Output group, then one section per stream, rebuilt from what it shows whenever
 // the container or the sound track changes what it can offer.
 class OptionsDialog {
@@ -487,7 +736,8 @@ public:
         QGroupBox* box() const { return video ? video->box : audio->box; }
     };
 
-    OptionsDialog(QWidget* window, uint32_t flags, SaveChoices* choices) : dialog(window), m_flags(flags)
+    OptionsDialog(QWidget* window, uint32_t flags, SaveChoices* choices)
+        : dialog(window), m_flags(flags), m_edits(choices ? choices->edits : nullptr)
     {
         dialog.setObjectName(QStringLiteral("compressionOptions"));
         dialog.setWindowTitle(QStringLiteral("Compression Options"));
@@ -521,9 +771,33 @@ public:
             else
                 first.audio->format->setFocus();
         }
+        if (m_edits) {
+            for (Entry& entry : m_entries)
+                if (entry.video && !m_picture) {
+                    m_picture = std::make_unique<PictureSection>(&dialog, entry.stream, *m_edits);
+                    layout->addWidget(m_picture->box);
+                    followCompressor(entry);
+                }
+            m_cut = std::make_unique<CutSection>(&dialog, *m_edits);
+            layout->addWidget(m_cut->box);
+        }
+        auto* problem = new QLabel(&dialog);
+        problem->setObjectName(QStringLiteral("problem"));
+        problem->setWordWrap(true);
+        problem->hide();
+        layout->addWidget(problem);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
         buttons->setObjectName(QStringLiteral("buttons"));
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        // OK only with edits that can be carried out; else the dialog stays and says why.
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [this, problem] {
+            QString why;
+            if ((m_picture && !m_picture->check(why)) || (m_cut && !m_cut->check(why))) {
+                problem->setText(why);
+                problem->show();
+                return;
+            }
+            dialog.accept();
+        });
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         layout->addWidget(buttons);
     }
@@ -539,6 +813,10 @@ public:
             choices->container = m_container;
             choices->soundTrack = m_track;
         }
+        if (m_picture)
+            m_picture->store(*m_edits);
+        if (m_cut)
+            m_cut->store(*m_edits);
     }
 
     QDialog dialog;
@@ -697,6 +975,18 @@ private:
         else
             entry.audio = std::make_unique<AudioSection>(&dialog, entry.stream, entry.working, m_container);
         layout->insertWidget(at, entry.box());
+        if (entry.video && m_picture)
+            followCompressor(entry);
+    }
+
+    // The Picture group is enabled only while the video's compressor re-compresses it.
+    void followCompressor(Entry& entry)
+    {
+        VideoSection& video = *entry.video;
+        PictureSection& picture = *m_picture;
+        const auto follow = [&video, &picture] { picture.followCompressor(video.compressor->currentData().toUInt()); };
+        follow();
+        QObject::connect(video.compressor, &QComboBox::currentIndexChanged, video.box, follow);
     }
 
     void rebuild(Entry& entry, bool keepFirst = true)
@@ -718,6 +1008,9 @@ private:
     std::vector<PSourceStream> m_tracks;
     int m_track = 0;
     std::vector<Entry> m_entries;
+    CopyEdits* m_edits = nullptr;
+    std::unique_ptr<PictureSection> m_picture;
+    std::unique_ptr<CutSection> m_cut;
 };
 
 }  // namespace

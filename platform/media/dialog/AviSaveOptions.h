@@ -6,6 +6,7 @@
 // from the records whose valid flag is set and writes the choices back only on OK.
 #include "platform/media/AviSource.h"
 #include "platform/media/AviTypes.h"
+#include "platform/media/CopyEdits.h"
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,9 @@ struct SaveChoices {
     // choice. The sound stream handed over must be one of them.
     std::vector<PSourceStream> soundTracks;
     int soundTrack = 0;  // the index into soundTracks chosen
+    // When set, the dialog also offers the cut and, for a video stream, what is done to its
+    // pictures (size, crop, deinterlacing), and writes them back on OK.
+    CopyEdits* edits = nullptr;
 };
 
 // The dialog with an Output group of its own above the streams' sections: the container and,
