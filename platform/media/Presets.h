@@ -22,7 +22,7 @@ struct Preset {
     uint16_t soundBits = 0;          // for PCM: bits per sample
     int soundBitRate = 0;            // bits per second, for the lossy formats
     // The most picture lines the copy may have, the picture scaled down to it keeping its aspect
-    // (0: the source's size). Kept for the scaling of the picture lane; not applied yet.
+    // (0: the source's size). The settings dialog hands it to the copy's edits.
     int maxHeight = 0;
     bool builtIn = false;
 };

@@ -650,6 +650,9 @@ public:
                           : QString());
     }
 
+    // A preset's limit of picture lines (0: none), the width following.
+    void limitHeight(int lines) { m_maxHeight = lines; }
+
     // False, with the reason, when the crop leaves nothing of the pictures.
     bool check(QString& why) const
     {
@@ -903,6 +906,8 @@ private:
             const QSignalBlocker quiet(m_containerBox);
             m_containerBox->setCurrentIndex(std::max(0, m_containerBox->findData(QString::fromStdString(m_container))));
         }
+        if (m_picture)
+            m_picture->limitHeight(preset.maxHeight);
         for (Entry& entry : m_entries) {
             keep(entry);
             if (entry.video)

@@ -182,3 +182,31 @@ TEST(EditsDialog, AnInterlacedSourceStartsWithDeinterlacingOnAndTurningItOffIsKe
     EXPECT_TRUE(offered);
     EXPECT_EQ(state.Edits.deinterlace, Deinterlace::Off);
 }
+
+TEST(EditsDialog, TheSmallPresetLimitsTheCopyTo720LinesKeepingTheShape)
+{
+    Folder folder;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder / "config"));
+    const std::string path = folder / "tall.avi";
+    ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(0.2, 25, "1440x1080") + " -c:v mjpeg", path));
+    AviState state;
+    ASSERT_TRUE(state.OpenAviFile(QString::fromStdString(path)));
+    modal::onNext([&](QWidget* dialog) {
+        auto* preset = child<QComboBox>(dialog, "preset");
+        const int small = preset ? preset->findText("Small") : -1;
+        ASSERT_GE(small, 0);
+        preset->setCurrentIndex(small);
+        emit preset->activated(small);
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    ASSERT_TRUE(state.ChooseOptions(nullptr));
+    EXPECT_EQ(state.Edits.maxHeight, 720);
+    const std::string target = folder / (std::string("small.") + (state.Container == "mp4" ? "mp4" : "avi"));
+    const platform::avi::SaveSummary written = state.WriteCompressed(QString::fromStdString(target), {});
+    EXPECT_EQ(written.outcome, SaveOutcome::Written);
+    const QJsonObject video = movietools::stream(movietools::probe(target), "video");
+    EXPECT_EQ(video.value("height").toInt(), 720);
+    EXPECT_EQ(video.value("width").toInt(), 960);
+    qputenv("XDG_CONFIG_HOME", before);
+}
