@@ -28,10 +28,13 @@ xdotool key Return
 wait_for 20 xdotool search --name '^Open$' || fail "the open dialog did not appear"
 xdotool type --delay 5 "$source"
 xdotool key Return
-wait_for 20 xdotool search --name '^Compression Options$' || fail "the settings dialog did not appear"
+# Keys go to the dialog only once it has the keyboard, not as soon as its window exists.
+wait_for 20 sh -c "{ [ \"\$(xdotool getactivewindow getwindowname)\" = 'Compression Options' ]; } >/dev/null 2>&1" ||
+  fail "the settings dialog did not appear"
 [ "$(xdotool getwindowname "$win")" = "$source" ] || fail "caption is not the source's name"
 xdotool key Return
-wait_for 20 xdotool search --name '^Save As$' || fail "the save dialog did not appear"
+wait_for 20 sh -c "{ [ \"\$(xdotool getactivewindow getwindowname)\" = 'Save As' ]; } >/dev/null 2>&1" ||
+  fail "the save dialog did not appear"
 xdotool type --delay 5 "$target"
 xdotool key Return
 
