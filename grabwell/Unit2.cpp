@@ -12,6 +12,7 @@
 #include "platform/error/Error.h"
 #include "platform/forms/FileDialogs.h"
 
+#include <QActionGroup>
 #include <QEvent>
 #include <QDialog>
 #include <QGuiApplication>
@@ -88,6 +89,7 @@ void TForm2::buildMenu()
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
     Save1 = item(File1, "Save1", QStringLiteral("&Save ..."), {}, &TForm2::Save1Click);
+    SaveAll1 = item(File1, "SaveAll1", tr("Save &All…"), {}, &TForm2::SaveAll1Click);
     Print1 = item(File1, "Print1", QStringLiteral("&Print "), {}, &TForm2::Print1Click);
     PrinttoFit1 = item(File1, "PrinttoFit1", QStringLiteral("Print to Fit"), {}, &TForm2::PrinttoFit1Click);
     N1 = separator(File1, "N1");
@@ -109,6 +111,21 @@ void TForm2::buildMenu()
     // The captions name the position each time the menu opens.
     connect(Clipboard1, &QMenu::aboutToShow, this,
             [this] { platform::guarded([this] { Clipboard1Click(Clipboard1); }); });
+
+    // Fit to Window and Actual Size, one of them checked; the image starts at its own size.
+    View1 = menuBar()->addMenu(tr("&View"));
+    View1->setObjectName(QStringLiteral("View1"));
+    FittoWindow1 = item(View1, "FittoWindow1", tr("&Fit to Window"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                        &TForm2::FittoWindow1Click);
+    ActualSize1 = item(View1, "ActualSize1", tr("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0),
+                       &TForm2::ActualSize1Click);
+    auto* viewChoices = new QActionGroup(View1);
+    viewChoices->setExclusive(true);
+    for (QAction* choice : {FittoWindow1, ActualSize1}) {
+        choice->setCheckable(true);
+        viewChoices->addAction(choice);
+    }
+    ActualSize1->setChecked(true);
 
     MakeMovie1 = menuBar()->addMenu(QStringLiteral("Make Movie"));
     MakeMovie1->setObjectName(QStringLiteral("MakeMovie1"));
@@ -202,6 +219,7 @@ TForm2::~TForm2()
     // own fields, no longer call back into it. The series deletes its files as it goes, after a
     // build still reading them has ended.
     endMovieBuild();
+    endSaveAll();
     Closing = true;
     DPanel->OnPaint = nullptr;
     DPanel->OnResize = nullptr;
@@ -271,6 +289,7 @@ void TForm2::RenderImage()
         return;
     }
     FullImage.Assign(full);
+    m_fitted = QImage();
     // Only the display is limited by the desktop; when the image fits, both share its pixels.
     Picture.Assign(cutToScreen(full, desktopSize()));
 }
@@ -280,7 +299,34 @@ void TForm2::showNoPicture()
     Image = HolderImage{};
     FullImage = bitmap::TBitmap();
     Picture = bitmap::TBitmap();
+    m_fitted = QImage();
     DPanel->update();
+}
+
+const QImage* TForm2::fittedPicture() const
+{
+    if (!FittoWindow1->isChecked() || FullImage.Empty()) {
+        m_fitted = QImage();
+        return nullptr;
+    }
+    const qreal scale = DPanel->devicePixelRatioF();
+    const QSize panel(qRound(DPanel->width() * scale), qRound(DPanel->height() * scale));
+    const QSize full = FullImage.Image().size();
+    if (panel.isEmpty() || (full.width() <= panel.width() && full.height() <= panel.height())) {
+        m_fitted = QImage();
+        return nullptr;  // it fits: drawn at its own size
+    }
+    const QSize fitted = full.scaled(panel, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (m_fitted.size() != fitted)
+        m_fitted = FullImage.Image().scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return &m_fitted;
+}
+
+QSize TForm2::shownSize() const
+{
+    if (const QImage* fitted = fittedPicture())
+        return fitted->size();
+    return {Picture.Width(), Picture.Height()};
 }
 
 QPoint TForm2::pictureOrigin() const
@@ -288,15 +334,17 @@ QPoint TForm2::pictureOrigin() const
     // Centred in device pixels: one pixel of the image is one pixel of the screen, whatever the
     // desktop's scale.
     const qreal scale = DPanel->devicePixelRatioF();
-    return {centredOrigin(qRound(DPanel->width() * scale), Picture.Width()),
-            centredOrigin(qRound(DPanel->height() * scale), Picture.Height())};
+    const QSize shown = shownSize();
+    return {centredOrigin(qRound(DPanel->width() * scale), shown.width()),
+            centredOrigin(qRound(DPanel->height() * scale), shown.height())};
 }
 
 QRect TForm2::pictureRect() const
 {
     const qreal scale = DPanel->devicePixelRatioF();
     const QPoint origin = pictureOrigin();
-    return QRectF(origin.x() / scale, origin.y() / scale, Picture.Width() / scale, Picture.Height() / scale)
+    const QSize shown = shownSize();
+    return QRectF(origin.x() / scale, origin.y() / scale, shown.width() / scale, shown.height() / scale)
         .toAlignedRect();
 }
 
@@ -315,7 +363,24 @@ void TForm2::DPanelPaint(QObject*)
     if (Closing || Picture.Empty())
         return;
     QPainter painter(DPanel);
+    if (const QImage* fitted = fittedPicture()) {
+        // Scaled once to the display's device pixels, and drawn pixel for pixel.
+        const qreal scale = DPanel->devicePixelRatioF();
+        painter.setWorldTransform(QTransform::fromScale(1 / scale, 1 / scale), true);
+        painter.drawImage(pictureOrigin(), *fitted);
+        return;
+    }
     Picture.DrawAtDevicePixels(painter, pictureOrigin());
+}
+
+void TForm2::FittoWindow1Click(QObject*)
+{
+    DPanel->update();
+}
+
+void TForm2::ActualSize1Click(QObject*)
+{
+    DPanel->update();
 }
 
 std::optional<bitmap::LogPalette> TForm2::drawPalette() const
@@ -355,6 +420,13 @@ void TForm2::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down:
     case Qt::Key_PageDown:
         platform::guarded([this] { SpinButton1DownClick(SpinButton1); });
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (Series.isEmpty())
+            break;
+        ImageIndex = event->key() == Qt::Key_Home ? 0 : Series.count() - 1;
+        platform::guarded([this] { ShowImage(); });
         break;
     default:
         QMainWindow::keyPressEvent(event);
@@ -469,7 +541,7 @@ void TForm2::showEditCaptions()
 
 void TForm2::cut1Click(QObject*)
 {
-    if (Series.isEmpty() || m_movieBuildRunning || !pictureReady(QStringLiteral("copy")))
+    if (Series.isEmpty() || seriesBusy() || !pictureReady(QStringLiteral("copy")))
         return;
     FullImage.SetPalette(drawPalette());
     bitmap::PutToClipboard(FullImage);
@@ -490,7 +562,7 @@ void TForm2::Copy1Click(QObject*)
 
 void TForm2::Paste1Click(QObject*)
 {
-    if (m_movieBuildRunning || !bitmap::ClipboardHasBitmap())
+    if (seriesBusy() || !bitmap::ClipboardHasBitmap())
         return;
     Series.pasteImage([](const QString& path) {
         const bitmap::TBitmap pasted = bitmap::GetFromClipboard();
@@ -501,7 +573,7 @@ void TForm2::Paste1Click(QObject*)
 
 void TForm2::Replace1Click(QObject*)
 {
-    if (m_movieBuildRunning || Series.isEmpty() || !bitmap::ClipboardHasBitmap())
+    if (seriesBusy() || Series.isEmpty() || !bitmap::ClipboardHasBitmap())
         return;
     Series.replaceCurrentImage([](const QString& path) {
         const bitmap::TBitmap pasted = bitmap::GetFromClipboard();
@@ -512,7 +584,7 @@ void TForm2::Replace1Click(QObject*)
 
 void TForm2::Remove1Click(QObject*)
 {
-    if (Series.isEmpty() || m_movieBuildRunning)
+    if (Series.isEmpty() || seriesBusy())
         return;
     Series.removeCurrentImage();
     if (Series.isEmpty())
@@ -523,7 +595,7 @@ void TForm2::Remove1Click(QObject*)
 
 void TForm2::RemoveAll1Click(QObject*)
 {
-    if (m_movieBuildRunning)
+    if (seriesBusy())
         return;
     Series.removeAllImages();
     ShowEmptyHolder();
@@ -550,8 +622,19 @@ void TForm2::ShowCount()
 void TForm2::setMovieBuildRunning(bool running)
 {
     m_movieBuildRunning = running;
-    for (QAction* action : {cut1, Paste1, Replace1, Remove1, RemoveAll1, MakeMovie2, MakeMovieBackwards1})
-        action->setEnabled(!running);
+    updateSeriesCommands();
+}
+
+void TForm2::setSaveAllRunning(bool running)
+{
+    m_saveAllRunning = running;
+    updateSeriesCommands();
+}
+
+void TForm2::updateSeriesCommands()
+{
+    for (QAction* action : {cut1, Paste1, Replace1, Remove1, RemoveAll1, MakeMovie2, MakeMovieBackwards1, SaveAll1})
+        action->setEnabled(!seriesBusy());
 }
 
 }  // namespace grabwell

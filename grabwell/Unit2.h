@@ -16,6 +16,8 @@
 //   SpinButton1          next / previous image (also Up, Down)    SpinButton1UpClick    stepUp, ShowImage
 //                                                                 SpinButton1DownClick  stepDown, ShowImage
 //   File1  Save1         File, Save ...                           Save1Click            FullImage.SaveToFile
+//          SaveAll1      File, Save All…: the series as numbered  SaveAll1Click         saveSeriesFiles (on a
+//                        PNG or bitmap files in a folder                                worker thread)
 //          Print1        File, Print                              Print1Click           bitmap::PrintActualSize
 //          PrinttoFit1   File, Print to Fit                       PrinttoFit1Click      bitmap::PrintFitToPage
 //          Close1        File, Close (hides the window)           Close1Click           close
@@ -26,6 +28,9 @@
 //          Replace1      Edit, Replace #k                         Replace1Click         replaceCurrentImage
 //          Remove1       Edit, Remove Image #k                    Remove1Click          removeCurrentImage
 //          RemoveAll1    Edit, Remove All                         RemoveAll1Click       removeAllImages
+//   View1                the View menu
+//          FittoWindow1  View, Fit to Window (Ctrl+F)             FittoWindow1Click     shownSize
+//          ActualSize1   View, Actual Size (Ctrl+0)               ActualSize1Click      shownSize
 //   MakeMovie1           the Make Movie menu
 //          MakeMovie2    Make Movie (AVI)...                      MakeMovie2Click       makeMovie(Forward)
 //          MakeMovieBackwards1  Make Movie Backwards ...          MakeMovieBackwards1Click
@@ -35,6 +40,7 @@
 //   PrintDialog1         File, Print's print dialog               -                     Print1Click
 #include "bitmap/Bitmap.h"
 #include "grabwell/core/HolderSeries.h"
+#include "grabwell/core/SaveAll.h"
 #include "platform/forms/Align.h"
 #include "platform/forms/FileDialogs.h"
 
@@ -86,6 +92,7 @@ public:
     TSpinButton* SpinButton1 = nullptr;
     QMenu* File1 = nullptr;
     QAction* Save1 = nullptr;
+    QAction* SaveAll1 = nullptr;
     QAction* Print1 = nullptr;
     QAction* PrinttoFit1 = nullptr;
     QAction* N1 = nullptr;
@@ -98,6 +105,9 @@ public:
     QAction* N2 = nullptr;
     QAction* Remove1 = nullptr;
     QAction* RemoveAll1 = nullptr;
+    QMenu* View1 = nullptr;
+    QAction* FittoWindow1 = nullptr;
+    QAction* ActualSize1 = nullptr;
     QMenu* MakeMovie1 = nullptr;
     QAction* MakeMovie2 = nullptr;
     QAction* MakeMovieBackwards1 = nullptr;
@@ -113,6 +123,10 @@ public:
     bitmap::TBitmap Picture;
     // The last loaded series file.
     HolderImage Image;
+    // What Save All was given last (empty folder: the pictures folder), offered again next time.
+    QString SaveAllFolder;
+    QString SaveAllName = QStringLiteral("image");
+    SaveAllFormat SaveAllForm = SaveAllFormat::Png;
     // Set while the window is being destroyed: painting then does nothing.
     bool Closing = false;
 
@@ -131,8 +145,12 @@ public:
     // A resize of or a click on the display redraws it.
     void DPanelResize(QObject* sender);
     void DPanelClick(QObject* sender);
-    // Where Picture's top left stands on the display, in the display's device pixels: centred, or
-    // at the edge along a side where it is larger.
+    // The size the current image is drawn at, in device pixels: its own (Actual Size), or with
+    // Fit to Window scaled down to the display, keeping its aspect, when it is larger (a smaller
+    // image stays at its own size: it is never enlarged).
+    QSize shownSize() const;
+    // Where the drawn picture's top left stands on the display, in the display's device pixels:
+    // centred, or at the edge along a side where it is larger.
     QPoint pictureOrigin() const;
     // The part of the display that Picture covers, in the display's own coordinates.
     QRect pictureRect() const;
@@ -149,10 +167,16 @@ public:
     // The palette the current image is drawn with: its colour table, none for true colour.
     std::optional<bitmap::LogPalette> drawPalette() const;
 
-    // While a movie is being built from the series, the Edit commands and a second Make Movie
-    // are disabled, so the series never changes under the build.
+    // While a movie is being built from the series, or Save All writes it, the Edit commands, a
+    // second Make Movie and Save All are disabled, so the series never changes under the work.
     void setMovieBuildRunning(bool running);
     bool movieBuildRunning() const { return m_movieBuildRunning; }
+    void setSaveAllRunning(bool running);
+    bool saveAllRunning() const { return m_saveAllRunning; }
+    bool seriesBusy() const { return m_movieBuildRunning || m_saveAllRunning; }
+    // Ends a Save All still running (the window going): the worker stops after the file it
+    // writes and is waited for (Unit2SaveAll.cpp).
+    void endSaveAll();
     // Ends a build still running (the window going): its writer is stopped and waited for, the
     // unfinished movie thrown away (Unit2Movie.cpp).
     void endMovieBuild();
@@ -162,6 +186,9 @@ public:
     void SpinButton1UpClick(QObject* sender);
     void SpinButton1DownClick(QObject* sender);
     void Save1Click(QObject* sender);
+    void SaveAll1Click(QObject* sender);  // Unit2SaveAll.cpp
+    void FittoWindow1Click(QObject* sender);
+    void ActualSize1Click(QObject* sender);
     void Print1Click(QObject* sender);
     void PrinttoFit1Click(QObject* sender);
     void Close1Click(QObject* sender);
@@ -179,7 +206,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     // Up and Page Up step as the spin button's up arrow does, Down and Page Down as its down
-    // arrow (in the FPS box, Up and Down step its value instead).
+    // arrow (in the FPS box, Up and Down step its value instead); Home shows the first image,
+    // End the last.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -193,8 +221,14 @@ private:
     // No image shown: the display black, nothing to save, copy or print.
     void showNoPicture();
 
+    // The scaled picture Fit to Window draws; null when the image is drawn at its own size.
+    const QImage* fittedPicture() const;
+    void updateSeriesCommands();
+
     std::unique_ptr<QPrinter> m_printer;
     bool m_movieBuildRunning = false;
+    bool m_saveAllRunning = false;
+    mutable QImage m_fitted;  // the last scaled picture, made again for another image or size
 };
 
 // Runs a save dialog of this window and gives the chosen name, empty when it was cancelled. The

@@ -8,22 +8,21 @@
 # same for the capture command. ImageMagick reads every picture.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../script.sh" gw-delay
+. "$(dirname "${BASH_SOURCE[0]}")/../pixels.sh"
 export HOME="$work/home"
 mkdir -p "$HOME"
 background='#208040'
 xsetroot -solid "$background" -cursor_name left_ptr
 root=$(($(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')))
 
-# The part of a picture around point X,Y (100 x 100 pixels), with the root's colour made
-# transparent: the bounding box of what is left ("0x0+..." when nothing is).
+# The part of a picture around point X,Y (100 x 100 pixels) that is not the root's colour:
+# its box, W H L T ("0 0 0 0" when there is none).
 left_over() { # FILE X Y
-  convert "$1" -crop "100x100+$(($2 - 50))+$(($3 - 50))" +repage -alpha set -transparent "$background" \
-    -format '%@' info: 2>/dev/null
+  colour_box -not "$background" -crop "100x100+$(($2 - 50))+$(($3 - 50))" <"$1"
 }
-# True when the box W x H + L + T holds the point (50, 50): the hot spot is under the pointer.
-holds_hot_spot() { # BOX
-  local w h l t
-  IFS='x+' read -r w h l t <<<"$1"
+# True when the box holds the point (50, 50): the hot spot is under the pointer.
+holds_hot_spot() { # W H L T
+  local w=$1 h=$2 l=$3 t=$4
   [ "$w" -gt 0 ] && [ "$l" -le 50 ] && [ "$t" -le 50 ] && [ $((l + w)) -gt 50 ] && [ $((t + h)) -gt 50 ] &&
     [ "$w" -le 64 ] && [ "$h" -le 64 ]
 }
@@ -34,7 +33,7 @@ xdotool mousemove 300 300
 "$build/grabwell/grabwell" --capture region --region 200,200,200,200 --pointer --output "$work/pointer.png"
 [ "$(convert "$work/plain.png" -format '%k' info:)" = 1 ] || fail "without --pointer the region is not one colour"
 box=$(left_over "$work/pointer.png" 100 100)
-holds_hot_spot "$box" || fail "with --pointer the pointer's pixels are at $box, not around its hot spot (50,50)"
+holds_hot_spot $box || fail "with --pointer the pointer's pixels are at $box, not around its hot spot (50,50)"
 
 "$build/grabwell/grabwell" &
 pid=$!
@@ -71,13 +70,13 @@ popup Down Down Down Return
 capture_at 200 700
 wait_for count_is 1 || fail "the capture with the pointer reached no series file"
 box=$(left_over "$(series_files | tail -1)" 200 700)
-holds_hot_spot "$box" || fail "with Include the Pointer its pixels are at $box, not around its hot spot"
+holds_hot_spot $box || fail "with Include the Pointer its pixels are at $box, not around its hot spot"
 # And off again: the same spot is the root's colour alone.
 popup Down Down Down Return
 capture_at 200 700
 wait_for count_is 2 || fail "the capture without the pointer reached no series file"
 box=$(left_over "$(series_files | tail -1)" 200 700)
-[ "${box%%x*}" = 0 ] || fail "without Include the Pointer there is something at $box"
+[ "$box" = "0 0 0 0" ] || fail "without Include the Pointer there is something at $box"
 
 # Delay: 3 Seconds (the submenu's second item). The release counts down, then captures.
 popup Down Down Right Down Return

@@ -127,10 +127,11 @@ TEST_F(HolderWindow, LaysOutTheWindowAsDesigned)
 
     // The menus and their items, exactly as captioned.
     const QList<QAction*> menus = form->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(menus[1]->text(), "&Edit");
-    EXPECT_EQ(menus[2]->text(), "Make Movie");
+    EXPECT_EQ(menus[2]->text(), "&View");
+    EXPECT_EQ(menus[3]->text(), "Make Movie");
     struct Item {
         QAction* action;
         const char* caption;
@@ -138,6 +139,7 @@ TEST_F(HolderWindow, LaysOutTheWindowAsDesigned)
     };
     const Item items[] = {
         {form->Save1, "&Save ...", {}},
+        {form->SaveAll1, "Save &All…", {}},
         {form->Print1, "&Print ", {}},
         {form->PrinttoFit1, "Print to Fit", {}},
         {form->Close1, "&Close", {}},
@@ -147,6 +149,8 @@ TEST_F(HolderWindow, LaysOutTheWindowAsDesigned)
         {form->Replace1, "Replace", QKeySequence(Qt::CTRL | Qt::Key_R)},
         {form->Remove1, "Remove", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
         {form->RemoveAll1, "Remove All", {}},
+        {form->FittoWindow1, "&Fit to Window", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {form->ActualSize1, "&Actual Size", QKeySequence(Qt::CTRL | Qt::Key_0)},
         {form->MakeMovie2, "Make Movie (AVI)...", {}},
         {form->MakeMovieBackwards1, "Make Movie Backwards ...", {}},
     };
@@ -157,8 +161,15 @@ TEST_F(HolderWindow, LaysOutTheWindowAsDesigned)
     }
     EXPECT_TRUE(form->N1->isSeparator());
     EXPECT_TRUE(form->N2->isSeparator());
-    EXPECT_EQ(form->File1->actions().indexOf(form->N1), 3);
+    EXPECT_EQ(form->File1->actions().indexOf(form->N1), 4);
     EXPECT_EQ(form->Clipboard1->actions().indexOf(form->N2), 4);
+    // The view starts at actual size; the two are one choice.
+    EXPECT_TRUE(form->ActualSize1->isChecked());
+    form->FittoWindow1->trigger();
+    EXPECT_TRUE(form->FittoWindow1->isChecked());
+    EXPECT_FALSE(form->ActualSize1->isChecked());
+    form->ActualSize1->trigger();
+    EXPECT_FALSE(form->FittoWindow1->isChecked());
 }
 
 TEST_F(HolderWindow, ShowsTheCurrentImageCentredWithItsCaption)
