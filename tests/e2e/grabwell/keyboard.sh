@@ -5,7 +5,8 @@
 # rolling list (ImageMagick finds what changed on the strip inside the focused control); Up rolls
 # the list to Clipboard; Return on the capture picker starts a pick that the arrows steer onto an
 # xterm and Return ends, and the clipboard holds the xterm's picture as import reads it; Escape
-# cancels a pick started so; the Menu key and Shift+F10 open the popup menu and F1 opens About.
+# cancels a pick started so, and Shift+Return ends one on the top-level window; the Menu key and
+# Shift+F10 open the popup menu and F1 opens About.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../script.sh" gw-keys
 export HOME="$work/home"
@@ -79,6 +80,23 @@ key Return
 wait_for 30 caption_is "#$((text))" || fail "the second pick does not show the xterm: $(xdotool getwindowname "$wid")"
 key Escape
 wait_for 30 caption_is "Pick cancelled: nothing captured" || fail "after Escape: $(xdotool getwindowname "$wid")"
+
+# Shift+Return ends it on the xterm's top-level window: its frame, title bar and all.
+key Return
+wait_for 30 caption_is "#$((text))" || fail "the third pick does not show the xterm: $(xdotool getwindowname "$wid")"
+key shift+Return
+wait_for 30 caption_is "Selected #$((target)) (top-level window)" ||
+  fail "caption after Shift+Return: $(xdotool getwindowname "$wid")"
+frame=$target
+while ! xwininfo -children -id "$frame" | grep -q 'Parent window id: .*(the root window)'; do
+  frame=$(xwininfo -children -id "$frame" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+done
+fsize="$(xwininfo -id "$frame" | sed -n 's/^ *Width: //p')x$(xwininfo -id "$frame" | sed -n 's/^ *Height: //p')"
+clip_is_the_frame() {
+  xclip -selection clipboard -t image/png -o >"$work/clip.png" 2>/dev/null &&
+    [ "$(identify -format '%wx%h' "$work/clip.png")" = "$fsize" ]
+}
+wait_for 30 clip_is_the_frame || fail "the clipboard does not hold the xterm's frame ($fsize): $(identify "$work/clip.png" 2>&1)"
 
 # The popup menu from the Menu key and from Shift+F10 (a window of the program's more on the
 # screen, gone with Escape), and About from F1.
