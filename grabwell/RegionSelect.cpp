@@ -60,7 +60,8 @@ RegionSelect::RegionSelect(bitmap::TBitmap screen, QWidget* parent)
     m_shown.setDevicePixelRatio(screenRatio());
     setAccessibleName(tr("Region selection"));
     setAccessibleDescription(tr("Drag a rectangle over the picture of the screen; the arrow keys move it, "
-                                "Shift with the arrow keys sizes it, Return captures it and Escape cancels."));
+                                "Shift with the arrow keys sizes it, Return captures it, and Escape or the right "
+                                "button cancels."));
 }
 
 bool RegionSelect::grabScreen(platform::capture::CaptureSource& source, bitmap::TBitmap& screen,
@@ -156,7 +157,8 @@ void RegionSelect::paintEvent(QPaintEvent*)
     QString text;
     QRectF beside;
     if (m_edit.isEmpty()) {
-        text = tr("Drag a rectangle. Arrows move it, Shift+arrows size it, Return captures it, Escape cancels.");
+        text = tr("Drag a rectangle. Arrows move it, Shift+arrows size it, Return captures it, Escape or the "
+                  "right button cancels.");
     } else {
         painter.setPen(QPen(Qt::white, 1));
         painter.setBrush(Qt::NoBrush);
@@ -183,6 +185,9 @@ void RegionSelect::paintEvent(QPaintEvent*)
 
 void RegionSelect::mousePressEvent(QMouseEvent* event)
 {
+    // The right button cancels as Escape does (also where the keyboard could not be taken).
+    if (event->button() == Qt::RightButton)
+        return finish(false);
     if (event->button() != Qt::LeftButton)
         return;
     m_edit.press(screenPixel(event->position()));

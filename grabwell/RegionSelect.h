@@ -3,7 +3,7 @@
 // The region selection: a window over the whole desktop (every monitor) showing a picture of the
 // screen taken before it opened, on which the user drags a rectangle, its size shown beside it
 // while dragging. The arrow keys move the rectangle a pixel at a time and Shift with them sizes
-// it; Return takes it, Escape cancels. What is taken is cut from that picture, so the region's
+// it; Return takes it, Escape or the right button cancels. What is taken is cut from that picture, so the region's
 // pixels are those of the moment the selection opened and the selection itself is never in them.
 // The strip's "Capture a Region…" and `grabwell --capture region` without --region both use it.
 #include "bitmap/Bitmap.h"
@@ -41,7 +41,7 @@ public:
 signals:
     // Return with a rectangle dragged: the selection has closed.
     void chosen();
-    // Escape: the selection has closed, nothing chosen.
+    // Escape or the right button: the selection has closed, nothing chosen.
     void cancelled();
 
 protected:

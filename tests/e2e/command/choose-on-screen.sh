@@ -3,8 +3,8 @@
 # The capture command when the user chooses on the screen. --capture region without --region
 # opens the selection over a picture of the screen taken before it opened: a rectangle dragged
 # with the pointer, moved with the arrows and sized with Shift and an arrow, taken with Return,
-# is that picture's rectangle (the selection itself never in it); Escape cancels with status 1
-# and writes nothing. --capture window without --window takes the window clicked, the outline
+# is that picture's rectangle (the selection itself never in it); Escape or the right button
+# cancels with status 1 and writes nothing. --capture window without --window takes the window clicked, the outline
 # following the pointer and gone before the grab: the xterm's text window, or with Shift its
 # top-level window, each against `import -window ID`; Escape cancels.
 set -euo pipefail
@@ -66,6 +66,12 @@ grep -q 'cancelled' "$work/err" || fail "the cancel says: $(cat "$work/err")"
 [ ! -e "$work/cancelled.png" ] || fail "a cancelled selection wrote a file"
 steady_root "$work/after.png"
 same "$work/after.png" "$work/before.png"
+# The right button cancels too.
+start --capture region --output "$work/cancelled.png"
+ready 'Select a region'
+xdotool mousemove 20 20 mousedown 1 mousemove 300 300 mouseup 1 click 3
+ended 1
+[ ! -e "$work/cancelled.png" ] || fail "a selection cancelled with the right button wrote a file"
 
 # A window clicked: the outline shows while the pointer is over the text window, and the picture
 # is the text window's own, without it.
