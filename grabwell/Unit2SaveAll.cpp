@@ -47,7 +47,7 @@ public:
             QCoreApplication::translate("SaveAll", "Saving %1 images in %2…").arg(names.size()).arg(folder),
             QCoreApplication::translate("SaveAll", "Stop"), 0, static_cast<int>(names.size()), &holder);
         m_progress->setObjectName(QStringLiteral("SaveAllProgress"));
-        m_progress->setWindowTitle(QCoreApplication::translate("SaveAll", "Save All"));
+        m_progress->setWindowTitle(QCoreApplication::translate("SaveAll", "Saving the Series"));
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setAutoReset(false);
         m_progress->setAutoClose(false);

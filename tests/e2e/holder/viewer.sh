@@ -5,8 +5,8 @@
 # its own size, and Actual Size (Ctrl+0) shows it pixel for pixel again (ImageMagick reads the
 # window). File > Save All… writes the series in its order as numbered files that match the
 # series' files pixel for pixel; names already taken are replaced only after one question (No
-# keeps them), and a read-only folder or a full disk is said, with nothing counted as saved that
-# was not. The folders are tmpfs mounts in a mount namespace of the test's own.
+# keeps them); a long save shows its progress and can be stopped; a read-only folder or a full
+# disk is said, with nothing counted as saved that was not. The folders are tmpfs mounts in a mount namespace of the test's own.
 set -euo pipefail
 if [ -z "${GW_VIEWER_NAMESPACE:-}" ]; then
   if unshare -rm true 2>/dev/null; then
@@ -156,6 +156,31 @@ for f in "$work"/out/shot00{1,2,3}.bmp; do
   order+="$(matches_series "$f" || fail "Yes did not replace $f") "
 done
 [ "$order" = "100x80 600x400 40x20 " ] || fail "replaced in the order $order"
+
+# A long save shows its progress, and Stop ends it after the file being written: here the second
+# image's series file is a pipe, so the save waits on it with the progress window up.
+second=""
+for s in $(series_files); do [ "$(identify -format '%wx%h' "$s")" = 600x400 ] && second=$s; done
+[ -n "$second" ] || fail "no series file of the 600 x 400 image"
+cp "$second" "$work/second.bmp"
+rm "$second"
+mkfifo "$second"
+mkdir "$work/slow"
+save_all "$work/slow" shot
+progress_open() { xdotool search --all --onlyvisible --pid "$pid" --name '^Saving the Series$' >/dev/null 2>&1; }
+wait_for progress_open || fail "no progress window while the save waits"
+xdotool windowactivate --sync "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Saving the Series$' | head -1)" \
+  2>/dev/null || true
+xdotool key Escape
+wait_for sh -c "! xdotool search --all --onlyvisible --pid $pid --name '^Saving the Series\$' >/dev/null 2>&1" ||
+  fail "Stop left the progress window"
+timeout 30 cat "$work/second.bmp" >"$second" || fail "the save did not read the second image"
+wait_for caption_is "Save All stopped: 2 of 3 images saved in $work/slow" || fail "after Stop the caption is '$(caption)'"
+rm "$second"
+cp "$work/second.bmp" "$second"
+[ "$(ls -A "$work/slow" | tr '\n' ' ')" = "shot001.bmp shot002.bmp " ] || fail "after Stop the folder holds $(ls -A "$work/slow")"
+[ "$(matches_series "$work/slow/shot001.bmp")" = 100x80 ] || fail "the first file saved before Stop is not the series' first"
+cmp -s "$work/slow/shot002.bmp" "$second" || fail "the file written while Stop was asked for is not whole"
 
 if [ "$GW_VIEWER_NAMESPACE" = 1 ]; then
   # A read-only folder: nothing saved, and said so.
