@@ -24,7 +24,7 @@ sets[test]="
   desktop-file-utils appstream man-db librsvg2-bin strace
   dbus-daemon python3-dbus python3-gi dunst"
 sets[fuzz]="clang libfuzzer-14-dev libclang-rt-14-dev"
-sets[bench]="libbenchmark-dev time"
+sets[bench]="libbenchmark-dev time scrot maim"
 sets[package]="debhelper dpkg-dev lintian"
 sets[style]="clang-format-14 clang-tidy-14"
 [ $# -gt 0 ] || set -- run

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A capture of a full-screen xterm to Quick Save, from the release to the file on disk (the
 // delivery that follows the 250 ms wait: grab, free-name search, save), against
-// `import -window ID file.bmp` and `xwd -id ID` of the same window in the same run. Prints the
-// ratios at the end. Runs under an X server of its own (scripts/bench.sh, tests/e2e/with-x.sh).
+// `import -window ID file.bmp` and `xwd -id ID` of the same window in the same run; and its save
+// alone, under a new name and replacing the last file (flushed first). Prints the ratios at the
+// end. Runs under an X server of its own (scripts/bench.sh, tests/e2e/with-x.sh).
 #include "grabwell/Radunit1.h"
 #include "grabwell/Unit2.h"
 #include "bitmap/Bitmap.h"
@@ -73,6 +74,8 @@ void GrabOnly(benchmark::State& state)
 }
 BENCHMARK(GrabOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
+// The save replaces the file the last iteration wrote: the new file is flushed to the disk before
+// it takes the name.
 void SaveOnly(benchmark::State& state)
 {
     bitmap::TBitmap bitmap;
@@ -84,6 +87,22 @@ void SaveOnly(benchmark::State& state)
     QFile::remove(out);
 }
 BENCHMARK(SaveOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+// The same save under a name no file has (removed before each iteration, untimed): no flush.
+void SaveNewFile(benchmark::State& state)
+{
+    bitmap::TBitmap bitmap;
+    bitmap::GrabWindow(testsupport::x11Screen(), g_window, bitmap, true);
+    const QString out = g_work + "/new.bmp";
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(out);
+        state.ResumeTiming();
+        bitmap.SaveToFile(out);
+    }
+    QFile::remove(out);
+}
+BENCHMARK(SaveNewFile)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 void runPeer(benchmark::State& state, const QString& program, const QStringList& args, const QString& out)
 {
@@ -171,6 +190,11 @@ int main(int argc, char** argv)
             "quick save of a full-screen window: %.2f ms; import %.2f ms (%.1fx); xwd %.2f ms (%.1fx, goal >= 3x)\n",
             ours, import, import / ours, xwd, xwd / ours);
     }
+    const double replacing = reporter.realMs["SaveOnly"];
+    const double fresh = reporter.realMs["SaveNewFile"];
+    if (replacing > 0 && fresh > 0)
+        std::printf("its save alone: a new file %.2f ms; replacing the last one, flushed first, %.2f ms (%.1fx)\n",
+                    fresh, replacing, replacing / fresh);
     xterm.kill();
     xterm.waitForFinished();
     delete grabwell::Form2;
