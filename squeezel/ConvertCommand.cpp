@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -90,8 +91,12 @@ bool convertOne(const Preset& preset, const QString& file, const ConvertRequest&
             }
             return saveGoOn;
         };
+        CopyEdits edits = request.edits;
+        if (edits.width == 0 && edits.height == 0 && video && videoRecord.fccHandler != 0)
+            edits.maxHeight = preset.maxHeight;
         const QByteArray targetBytes = target.toLocal8Bit();
-        const SaveSummary summary = AVISaveV(targetBytes.constData(), nullptr, progress, count, streams, options);
+        const SaveSummary summary = AVISaveV(targetBytes.constData(), nullptr, progress, count, streams, options,
+                                             edits);
         if (terminal)
             say(stderr, QStringLiteral("\r\033[K"));
         if (summary.skippedPackets > 0)
@@ -109,6 +114,46 @@ bool convertOne(const Preset& preset, const QString& file, const ConvertRequest&
 }
 
 }  // namespace
+
+std::optional<double> parseTime(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    if (parts.isEmpty() || parts.size() > 3)
+        return std::nullopt;
+    double seconds = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        bool number = false;
+        const double value = parts[i].toDouble(&number);
+        const bool last = i + 1 == parts.size();
+        if (!number || value < 0 || (!last && value != static_cast<double>(static_cast<long long>(value))) ||
+            (i > 0 && value >= 60))
+            return std::nullopt;
+        seconds = seconds * 60 + value;
+    }
+    return seconds;
+}
+
+bool parseScale(const QString& text, int& width, int& height)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return false;
+    int sides[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        if (parts[i].isEmpty())
+            continue;
+        bool number = false;
+        sides[i] = parts[i].toInt(&number);
+        if (!number || sides[i] < -1 || sides[i] > 16384)
+            return false;
+        sides[i] = std::max(sides[i], 0);
+    }
+    if (sides[0] == 0 && sides[1] == 0)
+        return false;
+    width = sides[0];
+    height = sides[1];
+    return true;
+}
 
 QString freeCopyName(const QString& folder, const QString& source, const QString& extension)
 {

@@ -5,8 +5,12 @@
 // when every copy was written, 1 otherwise; 2 for a request that cannot be run), with a progress
 // line on standard error when it is a terminal; `squeezel --list-presets` prints the presets'
 // names. Needs a core application (no display).
+#include "platform/media/CopyEdits.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace squeezel {
 
@@ -16,7 +20,17 @@ struct ConvertRequest {
     int audioTrack = 1;  // which sound stream, counted from 1
     QString output;      // the one copy's name (one file only), empty: a name of its own
     QString outputDir;   // the folder the copies go to, empty: each beside its source
+    // --start, --end and --scale: the cut and the target size (the preset's limit of lines,
+    // if any, where --scale gives none).
+    platform::avi::CopyEdits edits;
 };
+
+// A time as --start and --end take it: seconds ("90", "12.5") or [hours:]minutes:seconds
+// ("1:30", "0:01:02.5"); none when it is not one.
+std::optional<double> parseTime(const QString& text);
+// A size as --scale takes it: "W:H", either side 0 or -1 (or left out) to follow from the shape;
+// false when it is not one.
+bool parseScale(const QString& text, int& width, int& height);
 
 // Prints each preset's name on standard output, the program's first; status 0 (1 when the output
 // cannot be written).

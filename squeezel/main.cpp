@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -48,6 +49,28 @@ int commandWithoutWindow(const platform::CommandLine& args, int argc, char** arg
             return 2;
         }
     }
+    const auto refuse = [](const char* message) {
+        std::fprintf(stderr, "%s\n", QCoreApplication::translate("squeezel::main", message).toLocal8Bit().constData());
+        return 2;
+    };
+    if (args.options.contains(QStringLiteral("start"))) {
+        const std::optional<double> start = squeezel::parseTime(args.options.value(QStringLiteral("start")));
+        if (!start)
+            return refuse(
+                QT_TRANSLATE_NOOP("squeezel::main", "squeezel: --start takes seconds or [hours:]minutes:seconds."));
+        request.edits.startSeconds = *start;
+    }
+    if (args.options.contains(QStringLiteral("end"))) {
+        const std::optional<double> end = squeezel::parseTime(args.options.value(QStringLiteral("end")));
+        if (!end || *end <= 0)
+            return refuse(
+                QT_TRANSLATE_NOOP("squeezel::main", "squeezel: --end takes seconds or [hours:]minutes:seconds."));
+        request.edits.endSeconds = *end;
+    }
+    if (args.options.contains(QStringLiteral("scale")) &&
+        !squeezel::parseScale(args.options.value(QStringLiteral("scale")), request.edits.width, request.edits.height))
+        return refuse(QT_TRANSLATE_NOOP("squeezel::main",
+                                        "squeezel: --scale takes WIDTH:HEIGHT, one of them -1 to keep the shape."));
     return squeezel::runConvertCommand(request);
 }
 
@@ -68,6 +91,15 @@ int main(int argc, char** argv)
          QCommandLineOption(QStringLiteral("list-presets"), text("Prints the presets' names and exits.")),
          QCommandLineOption(QStringLiteral("audio-track"), text("With --preset: the sound stream to use, from 1."),
                             text("n")),
+         QCommandLineOption(QStringLiteral("start"),
+                            text("With --preset: where the copy starts, in seconds or [hours:]minutes:seconds."),
+                            text("time")),
+         QCommandLineOption(QStringLiteral("end"),
+                            text("With --preset: where the copy ends, in seconds or [hours:]minutes:seconds."),
+                            text("time")),
+         QCommandLineOption(QStringLiteral("scale"),
+                            text("With --preset: the pictures' size, WIDTH:HEIGHT, one of them -1 to keep the shape."),
+                            text("size")),
          QCommandLineOption(QStringLiteral("output"), text("With --preset and one file: the copy's name."),
                             text("file")),
          QCommandLineOption(QStringLiteral("output-dir"),
@@ -80,7 +112,7 @@ int main(int argc, char** argv)
     const bool converting = args.options.contains(QStringLiteral("preset"));
     if (args.options.contains(QStringLiteral("list-presets")) || converting)
         return commandWithoutWindow(args, argc, argv);
-    for (const char* option : {"audio-track", "output", "output-dir"})
+    for (const char* option : {"audio-track", "start", "end", "scale", "output", "output-dir"})
         if (args.options.contains(QString::fromLatin1(option))) {
             std::fprintf(
                 stderr, "%s\n",

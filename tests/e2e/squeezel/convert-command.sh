@@ -66,6 +66,30 @@ run 0 --preset Edit --audio-track 2 "$movies/three.mkv"
 run 0 --preset "As the source" "$movies/two.avi"
 [ "$(cat "$work/out")" = "$movies/two 2.avi" ] || fail "the copy of two.avi: $(cat "$work/out")"
 
+# A piece of the movie at another size: from half a second to 1.5 s (25 frames), 80 pixels wide
+# with the shape kept, the sound cut with it.
+run 0 --preset Edit --start 0:00.5 --end 1.5 --scale 80:-1 --output "$work/piece.avi" "$movies/three.mkv"
+[ "$(probe "$work/piece.avi" stream=width,height v:0)" = "80
+60" ] || fail "the piece is $(probe "$work/piece.avi" stream=width,height v:0)"
+frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$work/piece.avi")
+[ "$frames" = 25 ] || fail "the piece has $frames frames, not 25"
+samples=$(( $(ffmpeg -nostdin -v error -i "$work/piece.avi" -map 0:a:0 -ac 1 -f s16le - | wc -c) / 2 ))
+[ $((samples > 44100 - 1764 && samples < 44100 + 1764)) = 1 ] || fail "the piece's sound lasts $samples samples"
+# Small keeps at most 720 lines, the width following.
+ffmpeg -nostdin -v error -f lavfi -i testsrc=size=1440x1080:rate=25:duration=0.2 -c:v mjpeg "$movies/tall.avi"
+run 0 --preset Small --output "$work/small.mp4" "$movies/tall.avi"
+[ "$(probe "$work/small.mp4" stream=width,height v:0)" = "960
+720" ] || fail "the Small copy is $(probe "$work/small.mp4" stream=width,height v:0)"
+# Pictures copied as they are keep their size: the reason, and no copy.
+run 1 --preset "As the source" --scale 80:60 --output "$work/unscaled.avi" "$movies/two.avi"
+grep -q "choose a compressor" "$work/err" || fail "no reason for the refused scale: $(cat "$work/err")"
+[ ! -e "$work/unscaled.avi" ] || fail "a refused scale wrote unscaled.avi"
+run 2 --preset Edit --start soon "$movies/two.avi"
+run 2 --preset Edit --end 0 "$movies/two.avi"
+run 2 --preset Edit --scale 0:0 "$movies/two.avi"
+run 2 --preset Edit --scale 80x60 "$movies/two.avi"
+run 2 --start 1 "$movies/two.avi"
+
 # One file that fails: the others are written, the status is 1, the reason names the file.
 run 1 --preset Edit --output-dir "$work/out-dir" "$work/missing.avi" "$movies/two.avi"
 grep -q "missing.avi" "$work/err" || fail "the failure does not name the file: $(cat "$work/err")"

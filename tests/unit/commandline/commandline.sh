@@ -87,6 +87,8 @@ check "$squeezel" 0 out '^  --preset <name> ' --help
 check "$squeezel" 0 out '^  --list-presets ' --help
 check "$squeezel" 2 err "^squeezel: --output goes with --preset\.\$" --output b.avi a.avi
 check "$squeezel" 2 err "^squeezel: --audio-track goes with --preset\.\$" --audio-track 2 a.avi
+check "$squeezel" 2 err "^squeezel: --scale goes with --preset\.\$" --scale 80:60 a.avi
+check "$squeezel" 0 out '^  --start <time> ' --help
 check "$squeezel" 2 err "The file name is empty" ''
 check "$grabwell" 2 err "Unexpected argument 'movie\.avi': no file" movie.avi
 check "$grabwell" 2 err "Unexpected argument '--version': no file" -- --version
