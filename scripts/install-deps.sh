@@ -21,6 +21,7 @@ sets[test]="
   googletest libgtest-dev libgmock-dev
   xvfb xauth openbox metacity xcompmgr xdotool xclip x11-utils x11-xserver-utils ffmpeg imagemagick poppler-utils xterm x11-apps wmctrl
   sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim foot qt6-wayland
+  gnome-shell xdg-desktop-portal-gnome gnome-screenshot
   desktop-file-utils appstream man-db librsvg2-bin strace
   dbus-daemon python3-dbus python3-gi dunst"
 sets[fuzz]="clang libfuzzer-14-dev libclang-rt-14-dev"
