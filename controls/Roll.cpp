@@ -5,6 +5,8 @@
 #include "platform/forms/FocusFrame.h"
 
 #include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -14,10 +16,86 @@ namespace controls {
 
 using platform::toQColor;
 
+namespace {
+
+// The rolling list to assistive technology: a spin box whose value is the current item's
+// position and whose name says the item ("<accessible name>: <item>"); increase rolls up (the
+// next item), decrease rolls down.
+class AccessibleRoll : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit AccessibleRoll(TRoll* roll) : QAccessibleWidget(roll, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        const QString current = roll()->Items().value(roll()->ItemIndex());
+        if (t == QAccessible::Value)
+            return current;
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? current : name + QStringLiteral(": ") + current;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == increaseAction())
+            roll()->RollUp();
+        else if (action == decreaseAction())
+            roll()->RollDown();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        if (action == increaseAction())
+            return {QStringLiteral("Up")};
+        if (action == decreaseAction())
+            return {QStringLiteral("Down")};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+    QVariant currentValue() const override { return static_cast<int>(roll()->ItemIndex()); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        roll()->setItemIndex(value.toInt());
+        roll()->update();
+    }
+    QVariant maximumValue() const override { return std::max(static_cast<int>(roll()->Items().size()) - 1, 0); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TRoll* roll() const { return static_cast<TRoll*>(widget()); }
+};
+
+QAccessibleInterface* makeRollInterface(const QString&, QObject* object)
+{
+    if (auto* roll = qobject_cast<TRoll*>(object))
+        return new AccessibleRoll(roll);
+    return nullptr;
+}
+
+}  // namespace
+
 TRoll::TRoll(QWidget* parent) : platform::Aligned<QWidget>(parent)
 {
     // The control paints all of its area itself: nothing is erased before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool accessible = [] {
+        QAccessible::installFactory(makeRollInterface);
+        return true;
+    }();
+    static_cast<void>(accessible);
     m_font.font = QWidget::font();
     m_font.color = platform::clLime;
 }
@@ -47,7 +125,7 @@ void TRoll::setItemIndex(int index)
     }
     if (changed && QAccessible::isActive()) {
         // Screen readers hear the new item: the list's value and its name both say it.
-        QAccessibleValueChangeEvent value(this, item(m_itemIndex));
+        QAccessibleValueChangeEvent value(this, static_cast<int>(m_itemIndex));
         QAccessible::updateAccessibility(&value);
         QAccessibleEvent name(this, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&name);

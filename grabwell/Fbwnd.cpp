@@ -48,6 +48,7 @@ TBuildWnd::TBuildWnd(const QStringList& imageFiles, QWidget* owner, platform::av
     Panel1->setFont(font);
     Panel1->setFontColor(platform::clLime);
     Panel1->setAlign(platform::alClient);
+    Panel1->setAccessibleName(tr("Movie Progress"));
 
     DLabel = new platform::Aligned<QLabel>(Panel1);
     DLabel->setObjectName(QStringLiteral("DLabel"));
@@ -57,6 +58,7 @@ TBuildWnd::TBuildWnd(const QStringList& imageFiles, QWidget* owner, platform::av
     DLabel->setPalette(lime);
     DLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DLabel->setAlign(platform::alClient);
+    DLabel->setAccessibleDescription(tr("What the movie build is doing"));
 }
 
 TBuildWnd::~TBuildWnd()

@@ -9,6 +9,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/forms/Fonts.h"
+#include "platform/forms/Accessible.h"
 #include "platform/forms/FileDialogs.h"
 #include "platform/forms/FocusFrame.h"
 
@@ -72,6 +73,7 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Form1"));
+    platform::setAccessibleRole(this, QAccessible::Window);
     setWindowTitle(QStringLiteral("Grabwell"));
     // The old outer size of 452 x 69 less a 4-pixel sizeable border on each side and a
     // 20-pixel caption; the window manager adds its own frame.
@@ -204,6 +206,30 @@ TForm1::TForm1(QWidget* parent)
     connect(About1, &QAction::triggered, this, [this] { platform::guarded([this] { About1Click(About1); }); });
     connect(close1, &QAction::triggered, this, [this] { platform::guarded([this] { Close1Click(close1); }); });
     connect(WholeScreen1, &QAction::triggered, this, [this] { platform::guarded([this] { captureWholeScreen(); }); });
+
+    // What screen readers say of the strip and its controls.
+    setAccessibleDescription(tr("Grabwell's tool strip: its caption says what it did last"));
+    const QString pickHow = tr("press the left mouse button on it, move over the window and release; or press "
+                               "Return, move the pointer there (the arrow keys move it too) and click");
+    Image1->setAccessibleName(tr("Set Window Picker"));
+    Image1->setAccessibleDescription(tr("Remembers a window for the capture buttons: %1").arg(pickHow));
+    Image2->setAccessibleName(tr("Capture Picker"));
+    Image2->setAccessibleDescription(tr("Captures a window to the destination: %1").arg(pickHow));
+    BitBtn1->setAccessibleName(tr("Capture"));
+    BitBtn1->setAccessibleDescription(tr("Captures the remembered window with its frame"));
+    bitbtn2->setAccessibleName(tr("Capture (Inside frame)"));
+    bitbtn2->setAccessibleDescription(tr("Captures the inside of the remembered window, without its frame"));
+    BitBtn3->setAccessibleName(tr("Repaint Selected"));
+    BitBtn3->setAccessibleDescription(tr("Asks the remembered window to repaint itself"));
+    bitBtn4->setAccessibleName(tr("Show Holder"));
+    bitBtn4->setAccessibleDescription(tr("Shows the Holder; the button shows how many images it holds"));
+    Roll1->setAccessibleName(tr("Capture Destination"));
+    Roll1->setAccessibleDescription(
+        tr("Where a capture goes: Up and Down, the wheel, or a click on its upper or lower half roll it"));
+    MRPanel1->setAccessibleName(tr("Set Window Picker"));
+    MRPanel4->setAccessibleName(tr("Capture Picker"));
+    MRPanel3->setAccessibleName(tr("Capture Buttons"));
+    MRPanel2->setAccessibleName(tr("Capture Destination"));
 
     // The keyboard's way over the strip, left to right.
     const std::array<QWidget*, 7> tabOrder{Image1, Image2, BitBtn1, bitbtn2, BitBtn3, bitBtn4, Roll1};

@@ -10,6 +10,7 @@
 #include "controls/Mrpanel.h"
 #include "platform/app/Application.h"
 #include "platform/error/Error.h"
+#include "platform/forms/Accessible.h"
 #include "platform/forms/FileDialogs.h"
 
 #include <QActionGroup>
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QToolButton>
 #include <QPrinter>
 #include <QScreen>
 #include <QShowEvent>
@@ -149,6 +151,9 @@ void TForm2::buildPanels()
     DPanel->OnPaint = [this](QObject* sender) { DPanelPaint(sender); };
     DPanel->OnResize = [this](QObject* sender) { DPanelResize(sender); };
     DPanel->OnClick = [this](QObject* sender) { DPanelClick(sender); };
+    platform::setAccessibleRole(DPanel, QAccessible::Graphic);
+    DPanel->setAccessibleName(tr("Current Image"));
+    DPanel->setAccessibleDescription(tr("The image of the series the caption names"));
 
     MRPanel1 = new TMRPanel(client);
     MRPanel1->setObjectName(QStringLiteral("MRPanel1"));
@@ -175,6 +180,9 @@ void TForm2::buildPanels()
     FPS->setToolTip(QStringLiteral("How Many Images Per Second for the Movie"));
     FPS->setBounds(30, 0, 73, 0);
     FPS->installEventFilter(this);
+    FPS->setAccessibleName(tr("Frames per Second"));
+    FPS->setAccessibleDescription(tr("How many images a second the movie shows"));
+    MRPanel1->setAccessibleName(tr("Movie and Series"));
 
     Label2 = new platform::Aligned<QLabel>(MRPanel1);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -185,6 +193,9 @@ void TForm2::buildPanels()
     SpinButton1->setToolTip(QStringLiteral("Next or Previous Image"));
     SpinButton1->OnUpClick = [this](QObject* sender) { SpinButton1UpClick(sender); };
     SpinButton1->OnDownClick = [this](QObject* sender) { SpinButton1DownClick(sender); };
+    SpinButton1->setAccessibleName(tr("Next or Previous Image"));
+    SpinButton1->upButton()->setAccessibleName(tr("Next Image"));
+    SpinButton1->downButton()->setAccessibleName(tr("Previous Image"));
     // The spin button takes the keyboard when the window opens, so the arrow keys step through
     // the series; Tab or a click moves it to the FPS box.
     SpinButton1->setFocusPolicy(Qt::StrongFocus);

@@ -23,7 +23,7 @@ sets[test]="
   sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim foot qt6-wayland
   gnome-shell xdg-desktop-portal-gnome gnome-screenshot
   desktop-file-utils appstream man-db librsvg2-bin strace
-  dbus-daemon python3-dbus python3-gi dunst"
+  dbus-daemon python3-dbus python3-gi dunst at-spi2-core python3-pyatspi"
 sets[fuzz]="clang libfuzzer-14-dev libclang-rt-14-dev"
 sets[bench]="libbenchmark-dev time scrot maim"
 sets[package]="debhelper dpkg-dev lintian"

@@ -1,14 +1,68 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "squeezel/Gauge.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <algorithm>
 
 namespace squeezel {
+namespace {
+
+// The gauge to assistive technology: a progress bar whose value is the progress between its
+// limits and whose text value the percentage done; the description is the pace line.
+class AccessibleGauge : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit AccessibleGauge(TGauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QStringLiteral("%1%").arg(gauge()->PercentDone());
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return gauge()->Progress(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return gauge()->MaxValue(); }
+    QVariant minimumValue() const override { return gauge()->MinValue(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TGauge* gauge() const { return static_cast<TGauge*>(widget()); }
+};
+
+QAccessibleInterface* makeGaugeInterface(const QString&, QObject* object)
+{
+    if (auto* gauge = qobject_cast<TGauge*>(object))
+        return new AccessibleGauge(gauge);
+    return nullptr;
+}
+
+void announceValue(TGauge* gauge)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent event(gauge, gauge->Progress());
+    QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
 
 TGauge::TGauge(QWidget* parent) : platform::Aligned<QWidget>(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(makeGaugeInterface);
+        return true;
+    }();
+    static_cast<void>(accessible);
     resize(100, 100);
 }
 
@@ -17,6 +71,7 @@ void TGauge::setProgress(int value)
     if (value < m_min || value > m_max || value == m_progress)
         return;
     m_progress = value;
+    announceValue(this);
     update();
 }
 
@@ -27,6 +82,7 @@ void TGauge::setRange(int minValue, int maxValue)
     m_min = minValue;
     m_max = maxValue;
     m_progress = std::clamp(m_progress, m_min, m_max);
+    announceValue(this);
     update();
 }
 

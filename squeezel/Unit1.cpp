@@ -154,6 +154,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     Gauge1->setBounds(95, 6, 364, 47);
     Gauge1->setAlign(platform::alClient);
     Gauge1->setProgress(0);
+    Gauge1->setAccessibleName(tr("Progress"));
+    MRPanel1->setAccessibleName(tr("Saving"));
+    CancelBtn->setAccessibleDescription(tr("Stops the save and keeps what was written"));
 
     connect(Open1, &QAction::triggered, this, [this] { platform::guarded([this] { Open1Click(); }); });
     connect(OpenCompressSave1, &QAction::triggered, this,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/forms/Image.h"
 
+#include "platform/forms/Accessible.h"
 #include "platform/forms/Colors.h"
 #include "platform/forms/FocusFrame.h"
 #include "platform/forms/HitTest.h"
@@ -15,6 +16,7 @@ Image::Image(QWidget* parent) : Aligned<QWidget>(parent)
 {
     setGraphicControl(this);
     installMouseRouting();
+    installAccessibleControls();
     resize(105, 105);
 }
 

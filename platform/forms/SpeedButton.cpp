@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/forms/SpeedButton.h"
 
+#include "platform/forms/Accessible.h"
 #include "platform/forms/Colors.h"
 #include "platform/forms/FocusFrame.h"
 #include "platform/forms/HitTest.h"
@@ -16,6 +17,7 @@ SpeedButton::SpeedButton(QWidget* parent) : Aligned<QWidget>(parent)
 {
     setGraphicControl(this);
     installMouseRouting();
+    installAccessibleControls();
     resize(25, 25);
 }
 
