@@ -123,7 +123,7 @@ void TRoll::setItemIndex(int index)
     } else {
         m_prevIndex = static_cast<std::int16_t>(m_itemIndex == 0 ? count - 1 : m_itemIndex - 1);
     }
-    if (changed && QAccessible::isActive()) {
+    if (changed) {
         // Screen readers hear the new item: the list's value and its name both say it.
         QAccessibleValueChangeEvent value(this, static_cast<int>(m_itemIndex));
         QAccessible::updateAccessibility(&value);

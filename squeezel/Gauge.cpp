@@ -48,8 +48,6 @@ QAccessibleInterface* makeGaugeInterface(const QString&, QObject* object)
 
 void announceValue(TGauge* gauge)
 {
-    if (!QAccessible::isActive())
-        return;
     QAccessibleValueChangeEvent event(gauge, gauge->Progress());
     QAccessible::updateAccessibility(&event);
 }
