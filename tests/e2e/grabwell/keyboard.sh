@@ -27,7 +27,13 @@ key() { xdotool key "$@"; }
 
 # What changed on the strip since the first picture of it, left of x = WIDTH (the list shows
 # another item once it has rolled): the bounding box as X0 W.
-import -window "$wid" "$work/plain.png"
+# Once the strip is painted (many colours) and stays as it is.
+painted() {
+  import -window "$wid" "$work/plain.png" && import -window "$wid" "$work/again.png" &&
+    [ "$(compare -metric AE "$work/plain.png" "$work/again.png" null: 2>&1)" = 0 ] &&
+    [ "$(convert "$work/plain.png" -format '%k' info:)" -gt 8 ]
+}
+wait_for 30 painted || fail "the strip does not settle"
 changed_box() {
   import -window "$wid" "$work/now.png"
   convert "$work/plain.png" "$work/now.png" -compose difference -composite -crop "${1:-444}x42+0+0" +repage \
