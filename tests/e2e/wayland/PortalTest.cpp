@@ -100,7 +100,8 @@ TEST(ScreenshotPortal, AnAnswerThatNeverComesTimesOutSayingWhatToCheckAndALateOn
                              "captured. If no dialog appeared, check that xdg-desktop-portal and the portal of "
                              "your desktop (xdg-desktop-portal-gnome, -kde or -wlr) are installed and running: "
                              "restart xdg-desktop-portal, or log in again."));
-    ASSERT_EQ(regionQuestions(), asked + 1) << "the chooser was not asked";
+    // On a loaded machine the portal may reach the chooser only after the bound has passed.
+    ASSERT_TRUE(waitFor([&] { return regionQuestions() == asked + 1; })) << "the chooser was not asked";
 
     // The late answer, then a request of its own.
     const int ended = regionAnswers();
