@@ -6,7 +6,9 @@
 # memory of our fastest run, our time on one thread (GW_SAVE_THREADS=1), which the copy on every
 # core must never be slower than, and the bound: the slower of the copy's two heaviest parts
 # alone (decoding the pictures as the copy does; compressing them from memory), with our time
-# over it (1.3 at most is the goal). Beside ffmpeg's time: its CPU time and peak memory. Sources: 1280 x 720 MJPEG, 1920 x 1080 uncompressed BGR
+# over it (1.3 at most is the goal). Beside ffmpeg's time: its CPU time and peak memory, and
+# our peak memory over ffmpeg's (1.2 at most is the goal). Sources: 1280 x 720 MJPEG, 1920 x 1080
+# uncompressed BGR
 # (the movie Grabwell writes) and 1920 x 1080 MJPEG, each with 44.1 kHz stereo PCM; for each, how
 # long ffmpeg takes to decode its pictures alone on one thread. Variants: MJPEG q5 + IMA ADPCM,
 # MPEG-4 q5 (sound copied), x264 crf 23 + MP3 128k, and stream copy. A variant whose encoder this
@@ -72,9 +74,10 @@ run() {  # SOURCE VARIANT FFMPEG-ARGS...
     bound=$(awk "BEGIN{print ($decode > $encode) ? $decode : $encode}")
     over=$(awk "BEGIN{printf \"%.2f\", $wall / $bound}")
   fi
-  printf '%-10s %7.3f %6.2f %5.1f %5.0f %7.3f %7s %7s %6s %7.3f %6.2f %5.0f %6.2fx\n' "$name" "$wall" "$cpu" \
+  printf '%-10s %7.3f %6.2f %5.1f %5.0f %7.3f %7s %7s %6s %7.3f %6.2f %5.0f %6.2fx %6.2f\n' "$name" "$wall" "$cpu" \
     "$(awk "BEGIN{print $cpu / $wall}")" "$(awk "BEGIN{print $peak / 1024}")" "${serial%% *}" "$decode" "$encode" \
-    "$over" "$fwall" "$fcpu" "$(awk "BEGIN{print $fpeak / 1024}")" "$(awk "BEGIN{print $fwall / $wall}")"
+    "$over" "$fwall" "$fcpu" "$(awk "BEGIN{print $fpeak / 1024}")" "$(awk "BEGIN{print $fwall / $wall}")" \
+    "$(awk "BEGIN{print $peak / $fpeak}")"
 }
 
 variants() {  # SOURCE DESCRIPTION VARIANT...
@@ -83,8 +86,8 @@ variants() {  # SOURCE DESCRIPTION VARIANT...
   decode=$(best ffmpeg -nostdin -v error -threads 1 -i "$source" -map 0:v -f null -)
   echo
   echo "source: $description ($(du -h "$source" | cut -f1)); decoding its pictures alone on one thread: ${decode%% *} s"
-  printf '%-10s %7s %6s %5s %5s %7s %7s %7s %6s %7s %6s %5s %7s\n' variant ours CPU cores MiB 1thread decode \
-    encode /bound ffmpeg CPU MiB ratio
+  printf '%-10s %7s %6s %5s %5s %7s %7s %7s %6s %7s %6s %5s %7s %6s\n' variant ours CPU cores MiB 1thread decode \
+    encode /bound ffmpeg CPU MiB ratio memory
   for variant in "$@"; do
     case $variant in
       mjpeg-ima) run "$source" "$variant" -c:v mjpeg -q:v 5 -c:a adpcm_ima_wav ;;

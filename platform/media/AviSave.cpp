@@ -273,6 +273,18 @@ void Saver::setUpCopy(Lane& lane)
     lane.setup.out->sample_aspect_ratio = lane.setup.in->sample_aspect_ratio;
 }
 
+// The threads a video compressor is started with. A compressor that takes whole pictures on
+// threads of its own (each compressed alone, so the movie is the same whatever their number) fed
+// by dealt-out decoders shares the cores with them: half the cores and one more keep it as fast,
+// while every thread of its own holds its own copies of the pictures given to it and a queue of
+// two pictures each (at 1920 x 1080, about 30 MB a thread).
+int compressorThreads(const AVCodec* encoder, bool dealtDecoding)
+{
+    if (dealtDecoding && (encoder->capabilities & AV_CODEC_CAP_FRAME_THREADS) != 0)
+        return dealtDecoders() / 2 + 1;
+    return codecThreads();
+}
+
 void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
 {
     const AVCodec* encoder = ff::videoEncoderFor(record.fccHandler);
@@ -286,6 +298,7 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
     std::unique_ptr<DecoderPool> dealt;
     if (dealtDecoders() > 1 && DecoderPool::suits(in->codecpar))
         dealt = std::make_unique<DecoderPool>(dealtDecoders(), [in] { return openDecoder(in, "video", 1); });
+    const bool dealtDecoding = dealt != nullptr;
     lane.decoding = std::make_unique<Decoding>(std::move(dec), std::move(dealt), m_skipped);
     Parameters parameters;
     readParameters(record, parameters);
@@ -304,10 +317,10 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
                               : 1;
         size = editedSize(par->width, par->height, m_edits, align);
     }
-    StartedCompressor started = startVideoCompressor(encoder, size.width, size.height, par->sample_aspect_ratio,
-                                                     compressorTimeBase(m_input.get(), lane.setup.in, m_fromAvi),
-                                                     sourceFormat, &record, &parameters,
-                                                     m_output->oformat->flags & AVFMT_GLOBALHEADER, codecThreads());
+    StartedCompressor started = startVideoCompressor(
+        encoder, size.width, size.height, par->sample_aspect_ratio,
+        compressorTimeBase(m_input.get(), lane.setup.in, m_fromAvi), sourceFormat, &record, &parameters,
+        m_output->oformat->flags & AVFMT_GLOBALHEADER, compressorThreads(encoder, dealtDecoding));
     if (!started.enc)
         fail(codecLabel(encoder->id) + " cannot compress this movie (" + std::to_string(size.width) + " x " +
              std::to_string(size.height) + "): " + ff::errorText(started.error));
