@@ -215,15 +215,16 @@ void TBitmap::WritePngTo(platform::ReplacementFile& file) const
 {
     const std::string path = file.target().string();
     if (m_image.isNull()) {
-        throw platform::Error(platform::ErrorKind::File, "Cannot write " + path + ": there is no image");
+        throw platform::Error(platform::ErrorKind::File,
+                              QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: there is no image"), {path});
     }
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     if (!writer.write(m_image)) {
-        throw platform::Error(platform::ErrorKind::File,
-                              "Cannot write " + path + ": " + writer.errorString().toStdString());
+        throw platform::Error(platform::ErrorKind::File, QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"),
+                              {path, writer.errorString().toStdString()});
     }
     file.writeAt(encoded.constData(), static_cast<std::size_t>(encoded.size()), 0);
 }

@@ -20,7 +20,8 @@ namespace {
 
 [[noreturn]] void invalid(const std::string& why)
 {
-    throw platform::Error(platform::ErrorKind::InvalidPicture, "Bitmap image is not valid: " + why);
+    throw platform::Error(platform::ErrorKind::InvalidPicture,
+                          QT_TRANSLATE_NOOP("platform::Error", "Bitmap image is not valid: %1"), {why});
 }
 
 template <typename T>
@@ -504,9 +505,11 @@ void checkBitmapFileSize(const ImageView& view)
     const std::uint64_t bytes = bitmapFileBytes(view);
     if (bytes > 0xFFFFFFFFull)
         throw platform::Error(platform::ErrorKind::File,
-                              "A bitmap of " + std::to_string(view.width) + " x " + std::to_string(view.height) +
-                                  " pixels at " + std::to_string(view.bitCount) + " bits would need a file of " +
-                                  std::to_string(bytes) + " bytes; a bitmap file holds at most 4 GiB");
+                              QT_TRANSLATE_NOOP("platform::Error",
+                                                "A bitmap of %1 x %2 pixels at %3 bits would need a file of %4 bytes; "
+                                                "a bitmap file holds at most 4 GiB"),
+                              {std::to_string(view.width), std::to_string(view.height), std::to_string(view.bitCount),
+                               std::to_string(bytes)});
 }
 
 void writeBitmapFile(const std::string& path, const ImageView& view)
@@ -516,7 +519,8 @@ void writeBitmapFile(const std::string& path, const ImageView& view)
     try {
         checkBitmapFileSize(view);
     } catch (const platform::Error& e) {
-        throw platform::Error(platform::ErrorKind::File, "Cannot save " + path + ": " + e.what());
+        throw platform::Error(platform::ErrorKind::File, QT_TRANSLATE_NOOP("platform::Error", "Cannot save %1: %2"),
+                              {path, e.what()});
     }
     platform::ReplacementFile file(path);
     writeBitmapInto(file, view);

@@ -16,7 +16,8 @@ QClipboard& clipboard()
                             ? QGuiApplication::clipboard()
                             : nullptr;
     if (board == nullptr) {
-        throw platform::Error(platform::ErrorKind::Clipboard, "Cannot open the clipboard");
+        throw platform::Error(platform::ErrorKind::Clipboard,
+                              QT_TRANSLATE_NOOP("platform::Error", "Cannot open the clipboard"));
     }
     return *board;
 }
@@ -43,11 +44,13 @@ TBitmap GetFromClipboard()
     QClipboard& board = clipboard();
     const QMimeData* data = board.mimeData(QClipboard::Clipboard);
     if (data == nullptr || !data->hasImage()) {
-        throw platform::Error(platform::ErrorKind::Clipboard, "The clipboard holds no picture");
+        throw platform::Error(platform::ErrorKind::Clipboard,
+                              QT_TRANSLATE_NOOP("platform::Error", "The clipboard holds no picture"));
     }
     const QImage image = board.image(QClipboard::Clipboard);
     if (image.isNull()) {
-        throw platform::Error(platform::ErrorKind::Clipboard, "The clipboard's picture cannot be read");
+        throw platform::Error(platform::ErrorKind::Clipboard,
+                              QT_TRANSLATE_NOOP("platform::Error", "The clipboard's picture cannot be read"));
     }
     TBitmap bitmap;
     bitmap.Assign(image);

@@ -30,7 +30,8 @@ void TDIB::Clear()
 Block TDIB::AllocBlock(std::int32_t size)
 {
     if (size < 0) {
-        throw platform::Error(platform::ErrorKind::Memory, "A memory block of negative size was asked for");
+        throw platform::Error(platform::ErrorKind::Memory,
+                              QT_TRANSLATE_NOOP("platform::Error", "A memory block of negative size was asked for"));
     }
     return Block(new std::uint8_t[static_cast<std::size_t>(size)]());
 }

@@ -16,15 +16,15 @@ FileBytes FileBytes::read(const std::string& path)
 {
     const platform::UniqueFd file = platform::openForReading(path);
     if (!file) {
-        platform::throwFileError("Cannot open file", path, errno);
+        platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot open file %1: %2"), path, errno);
     }
     const int fd = file.get();
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        platform::throwFileError("Cannot read file", path, errno);
+        platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot read file %1: %2"), path, errno);
     }
     if (S_ISDIR(st.st_mode)) {
-        platform::throwFileError("Cannot read file", path, EISDIR);
+        platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot read file %1: %2"), path, EISDIR);
     }
     FileBytes bytes;
     std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
@@ -36,7 +36,7 @@ FileBytes FileBytes::read(const std::string& path)
             if (errno == EINTR) {
                 continue;
             }
-            platform::throwFileError("Cannot read file", path, errno);
+            platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot read file %1: %2"), path, errno);
         }
         if (n == 0) {
             break;
@@ -50,12 +50,12 @@ FileReader::FileReader(const std::string& path) : m_path(path)
 {
     m_fd = platform::openForReading(path);
     if (!m_fd) {
-        platform::throwFileError("Cannot open file", path, errno);
+        platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot open file %1: %2"), path, errno);
     }
     struct stat st {};
     if (::fstat(m_fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        platform::throwFileError("Cannot read file", path, err);
+        platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot read file %1: %2"), path, err);
     }
     m_size = st.st_size;
 }
@@ -75,7 +75,7 @@ std::int64_t FileReader::readAt(std::int64_t offset, std::uint8_t* dest, std::in
             if (errno == EINTR) {
                 continue;
             }
-            platform::throwFileError("Cannot read file", m_path, errno);
+            platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot read file %1: %2"), m_path, errno);
         }
         if (n == 0) {
             break;  // the file got shorter meanwhile

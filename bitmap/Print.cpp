@@ -89,7 +89,8 @@ void TBitmapPrinter::print(const TBitmap& bitmap, Scaling scaling, bool landscap
 
     QPainter painter;
     if (!painter.begin(&m_printer)) {
-        throw platform::Error(platform::ErrorKind::Printer, "Printing could not be started");
+        throw platform::Error(platform::ErrorKind::Printer,
+                              QT_TRANSLATE_NOOP("platform::Error", "Printing could not be started"));
     }
     // Qt would embed the image in a PDF as JPEG; the print must show the pixels as they are.
     painter.setRenderHint(QPainter::LosslessImageRendering);
@@ -98,11 +99,11 @@ void TBitmapPrinter::print(const TBitmap& bitmap, Scaling scaling, bool landscap
     if (!painter.end()) {
         // Abort the job so the printer is free for the next print.
         m_printer.abort();
-        throw platform::Error(platform::ErrorKind::Printer, "Printing failed");
+        throw platform::Error(platform::ErrorKind::Printer, QT_TRANSLATE_NOOP("platform::Error", "Printing failed"));
     }
     if (m_printer.printerState() == QPrinter::Error) {
         m_printer.abort();
-        throw platform::Error(platform::ErrorKind::Printer, "Printing failed");
+        throw platform::Error(platform::ErrorKind::Printer, QT_TRANSLATE_NOOP("platform::Error", "Printing failed"));
     }
     m_last = place;
 }

@@ -13,7 +13,8 @@ namespace {
 void requirePixels(std::int16_t width, std::int16_t height)
 {
     if (width <= 0 || height <= 0) {
-        throw platform::Error(platform::ErrorKind::Printer, "The image is empty: there is nothing to print");
+        throw platform::Error(platform::ErrorKind::Printer,
+                              QT_TRANSLATE_NOOP("platform::Error", "The image is empty: there is nothing to print"));
     }
 }
 
@@ -74,7 +75,8 @@ Placement actualPlacement(std::int16_t pageWidth, std::int16_t pageHeight, std::
 {
     requirePixels(width, height);
     if (screenWidth <= 0) {
-        throw platform::Error(platform::ErrorKind::Printer, "The screen width is not known");
+        throw platform::Error(platform::ErrorKind::Printer,
+                              QT_TRANSLATE_NOOP("platform::Error", "The screen width is not known"));
     }
     const double r = static_cast<double>(pageWidth) / screenWidth;
     Placement p;

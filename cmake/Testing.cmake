@@ -17,10 +17,15 @@ if(BUILD_TESTING AND GW_BUILD_E2E)
   endforeach()
 endif()
 
-# gw_test(name LABEL unit|widgets SOURCES... LIBS...): a GoogleTest binary, each case its own ctest
-# test carrying the tier's label. Widget tests link the offscreen main, unit tests gtest's own.
+# The end-to-end tests see the programs in their source language, English, whatever the
+# machine's locale; a test of another language sets one for the program it starts.
+set(gw_source_language "LC_ALL=C.UTF-8;LANGUAGE=")
+
+# gw_test(name LABEL unit|widgets SOURCES... LIBS... [FIXTURES...]): a GoogleTest binary, each
+# case its own ctest test carrying the tier's label. Widget tests link the offscreen main, unit
+# tests gtest's own. FIXTURES names the ctest fixtures the cases need.
 function(gw_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;FIXTURES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE gw_options ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE GW_BUILD_DIR="${PROJECT_BINARY_DIR}")
@@ -29,9 +34,13 @@ function(gw_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  set(fixtures)
+  if(ARG_FIXTURES)
+    set(fixtures FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
   # Settings a test writes (the save dialogs' last folders) go to a folder of the test binary's
   # own, never the user's.
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL}
+  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${fixtures}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config/${name}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -50,5 +59,5 @@ function(gw_e2e_test name)
   # An end-to-end test drives a real X server, window manager and peer programs and is timing
   # sensitive, so it takes two of ctest's job slots: on a small machine they run one at a time.
   set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT ${ARG_TIMEOUT} PROCESSORS 2
-    ENVIRONMENT "GW_BUILD_DIR=${PROJECT_BINARY_DIR};GW_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config/${name}")
+    ENVIRONMENT "GW_BUILD_DIR=${PROJECT_BINARY_DIR};GW_SOURCE_DIR=${PROJECT_SOURCE_DIR};XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config/${name};${gw_source_language}")
 endfunction()

@@ -8,8 +8,10 @@
 #include "grabwell/HolderService.h"
 #include "grabwell/core/QuickSave.h"
 #include "platform/app/DisplayOpening.h"
+#include "platform/app/Translations.h"
 #include "platform/capture/MakeCaptureSource.h"
 #include "platform/error/Error.h"
+#include "platform/error/ErrorText.h"
 #include "platform/files/ReplacementFile.h"
 #include "platform/files/Temporaries.h"
 #include "platform/portal/ScreenshotPortal.h"
@@ -61,7 +63,7 @@ void say(FILE* stream, const QString& text)
 
 QString existsMessage(const QString& file)
 {
-    return QStringLiteral("%1 exists; --overwrite replaces it").arg(file);
+    return QCoreApplication::translate("grabwell::CaptureCommand", "%1 exists; --overwrite replaces it").arg(file);
 }
 
 void waitFor(int milliseconds)
@@ -94,20 +96,23 @@ WindowId windowToGrab(CaptureSource& source, const CaptureRequest& request)
 {
     if (request.target == CaptureTarget::Active) {
         if (QLatin1String(source.name()) != QLatin1String("x11"))
-            throw Failure{QStringLiteral("the active window can be captured only on X11")};
+            throw Failure{QCoreApplication::translate("grabwell::CaptureCommand",
+                                                      "the active window can be captured only on X11")};
         const WindowId active = platform::x11::activeWindow();
         if (active == 0)
-            throw Failure{QStringLiteral("no window is active (the window manager names none)")};
+            throw Failure{QCoreApplication::translate("grabwell::CaptureCommand",
+                                                      "no window is active (the window manager names none)")};
         return active;
     }
     if (request.choose) {
         WindowClick click(source);
         if (!chooseOnScreen(click))
-            throw Failure{QStringLiteral("the window pick was cancelled; nothing captured")};
+            throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "the window pick was cancelled; nothing captured")};
         return click.picked();
     }
     if (!source.isWindow(request.window))
-        throw Failure{QStringLiteral("there is no window 0x%1").arg(request.window, 0, 16)};
+        throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "there is no window 0x%1")
+                          .arg(request.window, 0, 16)};
     return request.window;
 }
 
@@ -123,7 +128,8 @@ bitmap::TBitmap grabThroughPortal(const CaptureRequest& request)
             "without --window to choose in the desktop's dialog")};
     // The portal's Screenshot call takes no option for the pointer, and its pictures leave it out.
     if (request.pointer)
-        throw Failure{QStringLiteral("this desktop's screenshot portal offers no way to include the pointer")};
+        throw Failure{QCoreApplication::translate(
+            "grabwell::CaptureCommand", "this desktop's screenshot portal offers no way to include the pointer")};
     platform::portal::ScreenshotRequest ask;
     ask.interactive = request.choose;
     const platform::portal::ScreenshotReply reply = platform::portal::takeScreenshot(ask);
@@ -132,7 +138,7 @@ bitmap::TBitmap grabThroughPortal(const CaptureRequest& request)
         break;
     case platform::portal::ScreenshotOutcome::Cancelled:
     case platform::portal::ScreenshotOutcome::Ended:
-        throw Failure{QStringLiteral("the desktop gave no picture")};
+        throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "the desktop gave no picture")};
     case platform::portal::ScreenshotOutcome::NoPortal:
     case platform::portal::ScreenshotOutcome::Failed:
         throw Failure{reply.message};
@@ -167,10 +173,10 @@ bitmap::TBitmap grab(CaptureSource& source, const CaptureRequest& request)
         if (request.choose) {
             bitmap::TBitmap screen;
             if (!RegionSelect::grabScreen(source, screen, pointer))
-                throw Failure{QStringLiteral("the screen could not be read")};
+                throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "the screen could not be read")};
             RegionSelect select(std::move(screen));
             if (!chooseOnScreen(select))
-                throw Failure{QStringLiteral("the region selection was cancelled; nothing captured")};
+                throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "the region selection was cancelled; nothing captured")};
             return select.picture();
         }
         QRect rect = request.region;
@@ -179,14 +185,15 @@ bitmap::TBitmap grab(CaptureSource& source, const CaptureRequest& request)
             rect = QRect(screen.left, screen.top, screen.width(), screen.height());
         }
         if (!bitmap::GrabScreenRect(source, rect, picture, pointer))
-            throw Failure{QStringLiteral("the screen could not be read")};
+            throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "the screen could not be read")};
         break;
     }
     case CaptureTarget::Active:
     case CaptureTarget::Window: {
         const WindowId window = windowToGrab(source, request);
         if (!bitmap::GrabWindow(source, window, picture, !request.inside, pointer))
-            throw Failure{QStringLiteral("window 0x%1 could not be captured").arg(window, 0, 16)};
+            throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "window 0x%1 could not be captured")
+                              .arg(window, 0, 16)};
         break;
     }
     }
@@ -264,7 +271,7 @@ void offerOnClipboard(const bitmap::TBitmap& picture)
     bitmap::PutToClipboard(picture);
     QClipboard* board = QGuiApplication::clipboard();
     if (!board->ownsClipboard())
-        throw Failure{QStringLiteral("the clipboard could not be taken")};
+        throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "the clipboard could not be taken")};
     reportStatus(0);
     // Nothing more is said: the command's caller may be waiting for its output to end.
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -328,7 +335,7 @@ int capture(const CaptureRequest& request)
         throw Failure{existsMessage(request.output)};
     const std::unique_ptr<CaptureSource> source = platform::capture::makeCaptureSource();
     if (QLatin1String(source->name()) == QLatin1String("null"))
-        throw Failure{QStringLiteral("this session offers no screen to capture")};
+        throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "this session offers no screen to capture")};
     std::optional<QDBusConnection> holder;
     if (request.holder)
         holder = holderBus();
@@ -397,6 +404,7 @@ int runCaptureCommand(int argc, char** argv, const CaptureRequest& request)
     QApplication app(argc, argv);
     opening.opened();
     QApplication::setApplicationName(QStringLiteral("grabwell"));
+    const platform::Translations translations(QStringLiteral("grabwell"));
     // Whatever end the process meets, no temporary of ours stays behind.
     platform::installExitCleanup();
     int status = 1;
@@ -405,7 +413,7 @@ int runCaptureCommand(int argc, char** argv, const CaptureRequest& request)
     } catch (const Failure& f) {
         say(stderr, QStringLiteral("grabwell: ") + f.message);
     } catch (const std::exception& e) {
-        say(stderr, QStringLiteral("grabwell: ") + QString::fromLocal8Bit(e.what()));
+        say(stderr, QStringLiteral("grabwell: ") + platform::errorText(e));
     }
     reportStatus(status);
     return status;

@@ -83,13 +83,13 @@ TForm1::TForm1(QWidget* parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Hints1 = PopupMenu1->addAction(QStringLiteral("Hints"));
+    Hints1 = PopupMenu1->addAction(tr("Hints"));
     Hints1->setObjectName(QStringLiteral("Hints1"));
     Hints1->setCheckable(true);
     Hints1->setChecked(true);
-    About1 = PopupMenu1->addAction(QStringLiteral("About"));
+    About1 = PopupMenu1->addAction(tr("About"));
     About1->setObjectName(QStringLiteral("About1"));
-    close1 = PopupMenu1->addAction(QStringLiteral("close"));
+    close1 = PopupMenu1->addAction(tr("close"));
     close1->setObjectName(QStringLiteral("close1"));
     buildCaptureOptions();
     // The whole screen to the current destination, without a pick: first in the menu, with the
@@ -107,7 +107,7 @@ TForm1::TForm1(QWidget* parent)
                                  Region1);
     }
 
-    const QString panelHint = QStringLiteral("Press the right button to turn off hints");
+    const QString panelHint = tr("Press the right button to turn off hints");
 
     MRPanel1 = makePanel(this, "MRPanel1", QRect(0, 0, 49, 42));
     MRPanel1->setBevelInner(controls::bvRaised);
@@ -115,8 +115,8 @@ TForm1::TForm1(QWidget* parent)
     MRPanel1->setBevelWidth(4);
     platform::setHint(MRPanel1, panelHint, true);
     Image1 = makePicker(MRPanel1, "Image1", glyphs::arrowPointer(),
-                        QStringLiteral("Sets the Window to be Capture: Press the Left Mouse, hold It, Move the "
-                                       "Cursor, and release"));
+                        tr("Sets the Window to be Capture: Press the Left Mouse, hold It, Move the "
+                           "Cursor, and release"));
 
     MRPanel4 = makePanel(this, "MRPanel4", QRect(49, 0, 49, 42));
     MRPanel4->setBevelInner(controls::bvRaised);
@@ -124,8 +124,8 @@ TForm1::TForm1(QWidget* parent)
     MRPanel4->setBevelWidth(4);
     platform::setHint(MRPanel4, panelHint, true);
     Image2 = makePicker(MRPanel4, "Image2", glyphs::cameraWithPointer(),
-                        QStringLiteral("Captures a window: Press the Left Mouse, hold It, Move the Cursor, and "
-                                       "release"));
+                        tr("Captures a window: Press the Left Mouse, hold It, Move the Cursor, and "
+                           "release"));
     // The pickers are windows of their own on the X server.
     MRPanel1->setAttribute(Qt::WA_NativeWindow);
     MRPanel4->setAttribute(Qt::WA_NativeWindow);
@@ -134,14 +134,14 @@ TForm1::TForm1(QWidget* parent)
     MRPanel3->setBevelInner(controls::bvRaised);
     MRPanel3->setBevelOuter(controls::bvNone);
     platform::setPopupMenu(MRPanel3, PopupMenu1);
-    BitBtn1 = makeButton(MRPanel3, "BitBtn1", QStringLiteral("Capture "), QRect(3, 3, 33, 36));
+    BitBtn1 = makeButton(MRPanel3, "BitBtn1", tr("Capture "), QRect(3, 3, 33, 36));
     BitBtn1->setGlyph(glyphs::cameraButton());
     BitBtn1->setNumGlyphs(2);
-    BitBtn3 = makeButton(MRPanel3, "BitBtn3", QStringLiteral("Repaint Selected"), QRect(69, 3, 33, 36));
+    BitBtn3 = makeButton(MRPanel3, "BitBtn3", tr("Repaint Selected"), QRect(69, 3, 33, 36));
     BitBtn3->setGlyph(glyphs::repaintButton());
-    bitBtn4 = makeButton(MRPanel3, "bitBtn4", QStringLiteral("Show Holder"), QRect(102, 3, 33, 36));
+    bitBtn4 = makeButton(MRPanel3, "bitBtn4", tr("Show Holder"), QRect(102, 3, 33, 36));
     bitBtn4->setCaption(QStringLiteral("0"));
-    bitbtn2 = makeButton(MRPanel3, "bitbtn2", QStringLiteral("Capture ( Inside frame)"), QRect(36, 3, 33, 36));
+    bitbtn2 = makeButton(MRPanel3, "bitbtn2", tr("Capture ( Inside frame)"), QRect(36, 3, 33, 36));
     bitbtn2->setGlyph(glyphs::insideFrameButton());
 
     MRPanel2 = makePanel(this, "MRPanel2", QRect(242, 0, 202, 42));
@@ -152,17 +152,17 @@ TForm1::TForm1(QWidget* parent)
     Roll1->setFont({platform::makeFont(QStringLiteral("System"), -11, platform::FontWeight::Bold), platform::clWhite});
     QStringList destinations;
     for (const DestinationEntry& entry : kDestinations)
-        destinations << QString::fromLatin1(entry.caption);
+        destinations << tr(entry.caption);
     Roll1->setItems(destinations);
     Roll1->setItemIndex(destinationIndex(Destination::Holder));
     Roll1->setText3d(true);
     Roll1->setText3dColor(platform::clBlue);
     // Its hint setting comes from the form, whose own is off: the text is never shown.
-    platform::setHint(Roll1, QStringLiteral("The Capture Destination (Rolling List : Click to roll.)"), false);
+    platform::setHint(Roll1, tr("The Capture Destination (Rolling List : Click to roll.)"), false);
     Roll1->setAlign(alClient);
 
     SaveDialog1 = platform::makeFileDialog(this, platform::FileDialogMode::Save,
-                                           QString::fromLatin1(kDestinationSaveFilter));
+                                           QCoreApplication::translate("grabwell::SaveFormat", kDestinationSaveFilter));
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setDefaultExtensions(saveExtensions());
     SaveDialog1->rememberFolder(QStringLiteral("SaveDialog1"));
@@ -334,8 +334,8 @@ void TForm1::Hints1Click(QObject*)
 
 void TForm1::About1Click(QObject*)
 {
-    platform::showMessage(
-        platform::aboutText(QStringLiteral("Grabwell"), QStringLiteral("Captures any window on the screen.")), this);
+    platform::showMessage(platform::aboutText(QStringLiteral("Grabwell"), tr("Captures any window on the screen.")),
+                          this);
 }
 
 void TForm1::Close1Click(QObject*)

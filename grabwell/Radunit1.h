@@ -286,17 +286,17 @@ enum class Destination { Clipboard, Save, QuickSave, Print, PrintToFit, Holder }
 
 struct DestinationEntry {
     Destination destination;
-    const char* caption;                // the rolling list's item
+    const char* caption;                // the rolling list's item, in English (translated when shown)
     void (TForm1::*routine)(WindowId);  // grabs the window and delivers it there
 };
 
 inline constexpr std::array<DestinationEntry, 6> kDestinations{{
-    {Destination::Clipboard, "Clipboard", &TForm1::CaptureToClipboard},
-    {Destination::Save, "Save", &TForm1::CaptureToFile},
-    {Destination::QuickSave, "Quick Save", &TForm1::CaptureToQuickFile},
-    {Destination::Print, "Print", &TForm1::CaptureToPrinter},
-    {Destination::PrintToFit, "Print To Fit", &TForm1::CaptureToPrinterFit},
-    {Destination::Holder, "Holder", &TForm1::CaptureToHolder},
+    {Destination::Clipboard, QT_TRANSLATE_NOOP("grabwell::TForm1", "Clipboard"), &TForm1::CaptureToClipboard},
+    {Destination::Save, QT_TRANSLATE_NOOP("grabwell::TForm1", "Save"), &TForm1::CaptureToFile},
+    {Destination::QuickSave, QT_TRANSLATE_NOOP("grabwell::TForm1", "Quick Save"), &TForm1::CaptureToQuickFile},
+    {Destination::Print, QT_TRANSLATE_NOOP("grabwell::TForm1", "Print"), &TForm1::CaptureToPrinter},
+    {Destination::PrintToFit, QT_TRANSLATE_NOOP("grabwell::TForm1", "Print To Fit"), &TForm1::CaptureToPrinterFit},
+    {Destination::Holder, QT_TRANSLATE_NOOP("grabwell::TForm1", "Holder"), &TForm1::CaptureToHolder},
 }};
 
 // The position of `destination` in kDestinations: its ItemIndex in Roll1.

@@ -441,15 +441,15 @@ void grabForDelivery(TForm1& form, WindowId window, bitmap::TBitmap& bitmap, boo
         return;
     qCDebug(platform::log::lcCapture) << "the grab of window" << window
                                       << (wholeWindow ? "with its frame" : "inside its frame") << "failed";
-    throw platform::Error(platform::ErrorKind::Window, "The window could not be captured");
+    throw platform::Error(platform::ErrorKind::Window, TForm1::tr("The window could not be captured").toStdString());
 }
 
 // Where the desktop shows a chooser of its own (a Wayland desktop's portal) the pickers and
 // the capture buttons ask it instead of tracking the pointer: there are no windows to follow.
-const QString kChooseCaption = QStringLiteral("Choose a window or area in the desktop's dialog");
-const QString kNotOnTopCaption = QStringLiteral("Grabwell: this desktop does not let the strip stay on top");
-const QString kNothingToRemember = QStringLiteral(
-    "Nothing to remember on this desktop: the capture buttons ask each time");
+QString chooseCaption()
+{
+    return TForm1::tr("Choose a window or area in the desktop's dialog");
+}
 
 bool usesDesktopChooser(TForm1& form)
 {
@@ -485,7 +485,7 @@ void askAndDeliver(TForm1& form, DesktopAsk ask, bool wholeWindow)
         const auto keepWaiting = [&form] { return !form.closeRequested(); };
         platform::capture::CaptureSource& source = form.captureSource();
         if (ask == DesktopAsk::Chooser) {
-            form.setWindowTitle(kChooseCaption);
+            form.setWindowTitle(chooseCaption());
             const StripOutOfGrab stripHidden(form);
             answer = source.askDesktopChooser(keepWaiting);
         } else if (source.capabilities().desktopChooser) {
@@ -502,14 +502,14 @@ void askAndDeliver(TForm1& form, DesktopAsk ask, bool wholeWindow)
         return;
     switch (answer.outcome) {
     case platform::capture::ChooserOutcome::Cancelled:
-        form.setWindowTitle(QStringLiteral("Nothing captured: the choice was cancelled"));
+        form.setWindowTitle(TForm1::tr("Nothing captured: the choice was cancelled"));
         return;
     case platform::capture::ChooserOutcome::Ended:
         form.setWindowTitle(
-            QStringLiteral("Nothing captured: the desktop ended the choice (cancelled, or its portal failed)"));
+            TForm1::tr("Nothing captured: the desktop ended the choice (cancelled, or its portal failed)"));
         return;
     case platform::capture::ChooserOutcome::Failed:
-        form.setWindowTitle(QStringLiteral("Nothing captured"));
+        form.setWindowTitle(TForm1::tr("Nothing captured"));
         platform::showMessage(answer.message);
         return;
     case platform::capture::ChooserOutcome::Picture:
@@ -517,7 +517,7 @@ void askAndDeliver(TForm1& form, DesktopAsk ask, bool wholeWindow)
     }
     if (form.captureSource().capabilities().desktopChooser)
         form.setWindowTitle(ask == DesktopAsk::Chooser
-                                ? QStringLiteral("Captured through the desktop's dialog")
+                                ? TForm1::tr("Captured through the desktop's dialog")
                                 : QCoreApplication::translate("TForm1", "Captured the whole screen"));
     form.WholeWindow = wholeWindow;
     form.SendToDestination(answer.picture);
@@ -544,7 +544,7 @@ void releaseForChooser(TForm1& form, MouseButton button, ReleaseAction action)
     // The desktop hands over a picture, never a window: the set-window picker has nothing to
     // remember, so it asks the desktop nothing and says at once that the capture buttons ask.
     if (action == ReleaseAction::Remember) {
-        form.setWindowTitle(kNothingToRemember);
+        form.setWindowTitle(TForm1::tr("Nothing to remember on this desktop: the capture buttons ask each time"));
         return;
     }
     askDesktopChooser(form, true);
@@ -640,20 +640,18 @@ void TForm1::adaptToCaptureSource()
     // compositors float at its own size instead of stretching it over a column.
     setFixedSize(size());
     if (platform::capture::onNativeWayland())
-        setWindowTitle(kNotOnTopCaption);
+        setWindowTitle(tr("Grabwell: this desktop does not let the strip stay on top"));
     platform::setHint(Image1,
-                      QStringLiteral("There is no window to remember on this desktop: the capture buttons ask the "
-                                     "desktop each time"),
+                      tr("There is no window to remember on this desktop: the capture buttons ask the "
+                         "desktop each time"),
                       true);
-    platform::setHint(Image2,
-                      QStringLiteral("Captures a window or area: click, then choose it in the desktop's dialog"), true);
-    platform::setHint(BitBtn1, QStringLiteral("Capture: choose a window or area in the desktop's dialog"), true);
-    platform::setHint(bitbtn2,
-                      QStringLiteral("Capture ( Inside frame): choose a window or area in the desktop's dialog"), true);
+    platform::setHint(Image2, tr("Captures a window or area: click, then choose it in the desktop's dialog"), true);
+    platform::setHint(BitBtn1, tr("Capture: choose a window or area in the desktop's dialog"), true);
+    platform::setHint(bitbtn2, tr("Capture ( Inside frame): choose a window or area in the desktop's dialog"), true);
     BitBtn3->setEnabled(false);
     platform::setHint(BitBtn3,
-                      QStringLiteral("Repaint Selected: not on this desktop, where no program may ask the windows "
-                                     "of others to repaint"),
+                      tr("Repaint Selected: not on this desktop, where no program may ask the windows "
+                         "of others to repaint"),
                       true);
 }
 
@@ -898,7 +896,7 @@ void TForm1::CaptureToQuickFile(WindowId window)
         const QString name = FindFreeFileName(folder, *file);
         if (name.isEmpty())
             return;  // every name taken (said so) or the window closes
-        setWindowTitle(QStringLiteral("File Saved As ") + name);
+        setWindowTitle(tr("File Saved As %1").arg(name));
         platform::announceSavedFile(QFileInfo(name).absoluteFilePath());
     });
 }
@@ -906,7 +904,7 @@ void TForm1::CaptureToQuickFile(WindowId window)
 QString TForm1::FindFreeFileName(const QString& folder, platform::ReplacementFile& file)
 {
     RunningWork work(*this);
-    const QString searching = QStringLiteral("Locating Free FileName...");
+    const QString searching = tr("Locating Free FileName...");
     const QString before = windowTitle();
     setWindowTitle(searching);
     // The name found is the written file's at once, so no other save can take it.

@@ -4,17 +4,19 @@
 // their filters, the extension a name typed without one gets, and the file form a chosen name
 // is written in. Quick Save and the Holder's series always write bitmaps.
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 namespace grabwell {
 
 enum class SaveFormat { Bitmap, Png };
 
-// The destination's and the Holder's filters: bitmaps first, then PNG, then every file.
-inline constexpr const char* kDestinationSaveFilter =
-    "Bitmap (*.BMP)|*.BMP|PNG image (*.png)|*.png|All Files (*.*)|*.*";
-inline constexpr const char* kHolderSaveFilter =
-    "Windows Bitmap (*.bmp)|*.bmp|PNG image (*.png)|*.png|All Files (*.*)|*.*";
+// The destination's and the Holder's filters: bitmaps first, then PNG, then every file (in
+// English; translated in the context "grabwell::SaveFormat" when shown).
+inline constexpr const char* kDestinationSaveFilter = QT_TRANSLATE_NOOP(
+    "grabwell::SaveFormat", "Bitmap (*.BMP)|*.BMP|PNG image (*.png)|*.png|All Files (*.*)|*.*");
+inline constexpr const char* kHolderSaveFilter = QT_TRANSLATE_NOOP(
+    "grabwell::SaveFormat", "Windows Bitmap (*.bmp)|*.bmp|PNG image (*.png)|*.png|All Files (*.*)|*.*");
 inline constexpr int kPngFilterIndex = 1;
 
 // The extensions a name chosen without one gets, by filter: ".BMP", ".png", and ".BMP" for all

@@ -60,7 +60,7 @@ QString runSaveDialog(platform::FileDialog& dialog)
 TForm2::TForm2(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Holder"));
+    setWindowTitle(tr("Holder"));
     buildMenu();
     buildPanels();
     buildDialogs();
@@ -88,28 +88,24 @@ void TForm2::buildMenu()
         return action;
     };
 
-    File1 = menuBar()->addMenu(QStringLiteral("&File"));
+    File1 = menuBar()->addMenu(tr("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Save1 = item(File1, "Save1", QStringLiteral("&Save ..."), {}, &TForm2::Save1Click);
+    Save1 = item(File1, "Save1", tr("&Save ..."), {}, &TForm2::Save1Click);
     SaveAll1 = item(File1, "SaveAll1", tr("Save &All…"), {}, &TForm2::SaveAll1Click);
-    Print1 = item(File1, "Print1", QStringLiteral("&Print "), {}, &TForm2::Print1Click);
-    PrinttoFit1 = item(File1, "PrinttoFit1", QStringLiteral("Print to Fit"), {}, &TForm2::PrinttoFit1Click);
+    Print1 = item(File1, "Print1", tr("&Print "), {}, &TForm2::Print1Click);
+    PrinttoFit1 = item(File1, "PrinttoFit1", tr("Print to Fit"), {}, &TForm2::PrinttoFit1Click);
     N1 = separator(File1, "N1");
-    Close1 = item(File1, "Close1", QStringLiteral("&Close"), {}, &TForm2::Close1Click);
+    Close1 = item(File1, "Close1", tr("&Close"), {}, &TForm2::Close1Click);
 
-    Clipboard1 = menuBar()->addMenu(QStringLiteral("&Edit"));
+    Clipboard1 = menuBar()->addMenu(tr("&Edit"));
     Clipboard1->setObjectName(QStringLiteral("Clipboard1"));
-    cut1 = item(Clipboard1, "cut1", QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), &TForm2::cut1Click);
-    Copy1 = item(Clipboard1, "Copy1", QStringLiteral("Copy Image"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                 &TForm2::Copy1Click);
-    Paste1 = item(Clipboard1, "Paste1", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
-                  &TForm2::Paste1Click);
-    Replace1 = item(Clipboard1, "Replace1", QStringLiteral("Replace"), QKeySequence(Qt::CTRL | Qt::Key_R),
-                    &TForm2::Replace1Click);
+    cut1 = item(Clipboard1, "cut1", tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), &TForm2::cut1Click);
+    Copy1 = item(Clipboard1, "Copy1", tr("Copy Image"), QKeySequence(Qt::CTRL | Qt::Key_C), &TForm2::Copy1Click);
+    Paste1 = item(Clipboard1, "Paste1", tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &TForm2::Paste1Click);
+    Replace1 = item(Clipboard1, "Replace1", tr("Replace"), QKeySequence(Qt::CTRL | Qt::Key_R), &TForm2::Replace1Click);
     N2 = separator(Clipboard1, "N2");
-    Remove1 = item(Clipboard1, "Remove1", QStringLiteral("Remove"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                   &TForm2::Remove1Click);
-    RemoveAll1 = item(Clipboard1, "RemoveAll1", QStringLiteral("Remove All"), {}, &TForm2::RemoveAll1Click);
+    Remove1 = item(Clipboard1, "Remove1", tr("Remove"), QKeySequence(Qt::CTRL | Qt::Key_Delete), &TForm2::Remove1Click);
+    RemoveAll1 = item(Clipboard1, "RemoveAll1", tr("Remove All"), {}, &TForm2::RemoveAll1Click);
     // The captions name the position each time the menu opens.
     connect(Clipboard1, &QMenu::aboutToShow, this,
             [this] { platform::guarded([this] { Clipboard1Click(Clipboard1); }); });
@@ -129,10 +125,10 @@ void TForm2::buildMenu()
     }
     ActualSize1->setChecked(true);
 
-    MakeMovie1 = menuBar()->addMenu(QStringLiteral("Make Movie"));
+    MakeMovie1 = menuBar()->addMenu(tr("Make Movie"));
     MakeMovie1->setObjectName(QStringLiteral("MakeMovie1"));
-    MakeMovie2 = item(MakeMovie1, "MakeMovie2", QStringLiteral("Make Movie (AVI)..."), {}, &TForm2::MakeMovie2Click);
-    MakeMovieBackwards1 = item(MakeMovie1, "MakeMovieBackwards1", QStringLiteral("Make Movie Backwards ..."), {},
+    MakeMovie2 = item(MakeMovie1, "MakeMovie2", tr("Make Movie (AVI)..."), {}, &TForm2::MakeMovie2Click);
+    MakeMovieBackwards1 = item(MakeMovie1, "MakeMovieBackwards1", tr("Make Movie Backwards ..."), {},
                                &TForm2::MakeMovieBackwards1Click);
 }
 
@@ -162,7 +158,7 @@ void TForm2::buildPanels()
 
     Label1 = new platform::Aligned<QLabel>(MRPanel1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setText(QStringLiteral("FPS:"));
+    Label1->setText(tr("FPS:"));
     Label1->setBounds(0, 0, 30, 0);
 
     FPS = new TASpinEdit(MRPanel1);
@@ -177,7 +173,7 @@ void TForm2::buildPanels()
     FPS->setMinValue(1);
     FPS->setMaxValue(30000);
     FPS->setValue(15);
-    FPS->setToolTip(QStringLiteral("How Many Images Per Second for the Movie"));
+    FPS->setToolTip(tr("How Many Images Per Second for the Movie"));
     FPS->setBounds(30, 0, 73, 0);
     FPS->installEventFilter(this);
     FPS->setAccessibleName(tr("Frames per Second"));
@@ -190,7 +186,7 @@ void TForm2::buildPanels()
 
     SpinButton1 = new TSpinButton(MRPanel1);
     SpinButton1->setObjectName(QStringLiteral("SpinButton1"));
-    SpinButton1->setToolTip(QStringLiteral("Next or Previous Image"));
+    SpinButton1->setToolTip(tr("Next or Previous Image"));
     SpinButton1->OnUpClick = [this](QObject* sender) { SpinButton1UpClick(sender); };
     SpinButton1->OnDownClick = [this](QObject* sender) { SpinButton1DownClick(sender); };
     SpinButton1->setAccessibleName(tr("Next or Previous Image"));
@@ -211,12 +207,13 @@ void TForm2::buildPanels()
 
 void TForm2::buildDialogs()
 {
-    SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save, QString::fromLatin1(kHolderSaveFilter));
+    SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save,
+                                          QCoreApplication::translate("grabwell::SaveFormat", kHolderSaveFilter));
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
     SaveDialog->setDefaultExtensions(saveExtensions());
     SaveDialog->rememberFolder(QStringLiteral("SaveDialog"));
     SaveAVIDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save,
-                                             QStringLiteral("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*"));
+                                             tr("Video For Windows (*.AVI)|*.AVI|All Files (*.*)|*.*"));
     SaveAVIDialog->setObjectName(QStringLiteral("SaveAVIDialog"));
     SaveAVIDialog->setDefaultExtensions({QStringLiteral("avi")});
     m_printer = std::make_unique<QPrinter>();
@@ -491,13 +488,13 @@ bool TForm2::pictureReady(const QString& what)
 {
     if (!Series.isEmpty() && !FullImage.Empty())
         return true;
-    platform::showMessage(QStringLiteral("There is no image to %1 yet.").arg(what));
+    platform::showMessage(tr("There is no image to %1 yet.").arg(what));
     return false;
 }
 
 void TForm2::Save1Click(QObject*)
 {
-    if (!pictureReady(QStringLiteral("save")))
+    if (!pictureReady(tr("save")))
         return;
     ToolWindowMinimised minimised(Form1, this);
     const QString name = runSaveDialog(*SaveDialog);
@@ -512,7 +509,7 @@ void TForm2::Save1Click(QObject*)
 
 void TForm2::Print1Click(QObject*)
 {
-    if (!pictureReady(QStringLiteral("print")))
+    if (!pictureReady(tr("print")))
         return;
     ToolWindowMinimised minimised(Form1, this);
     FullImage.SetPalette(drawPalette());
@@ -521,7 +518,7 @@ void TForm2::Print1Click(QObject*)
 
 void TForm2::PrinttoFit1Click(QObject*)
 {
-    if (!pictureReady(QStringLiteral("print")))
+    if (!pictureReady(tr("print")))
         return;
     ToolWindowMinimised minimised(Form1, this);
     FullImage.SetPalette(drawPalette());
@@ -552,7 +549,7 @@ void TForm2::showEditCaptions()
 
 void TForm2::cut1Click(QObject*)
 {
-    if (Series.isEmpty() || seriesBusy() || !pictureReady(QStringLiteral("copy")))
+    if (Series.isEmpty() || seriesBusy() || !pictureReady(tr("copy")))
         return;
     FullImage.SetPalette(drawPalette());
     bitmap::PutToClipboard(FullImage);
@@ -565,7 +562,7 @@ void TForm2::cut1Click(QObject*)
 
 void TForm2::Copy1Click(QObject*)
 {
-    if (Series.isEmpty() || !pictureReady(QStringLiteral("copy")))
+    if (Series.isEmpty() || !pictureReady(tr("copy")))
         return;
     FullImage.SetPalette(drawPalette());
     bitmap::PutToClipboard(FullImage);
@@ -620,7 +617,7 @@ void TForm2::ShowEmptyHolder()
     Picture.SetHeight(1);
     ShowCount();
     DPanel->repaint();
-    setWindowTitle(QStringLiteral("Holder"));
+    setWindowTitle(tr("Holder"));
     ShowImage();
 }
 

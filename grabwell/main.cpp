@@ -10,7 +10,9 @@
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/DisplayOpening.h"
+#include "platform/app/Translations.h"
 #include "platform/capture/MakeCaptureSource.h"
+#include "platform/error/ErrorText.h"
 #include "platform/files/Temporaries.h"
 #include "platform/shell/TempFolder.h"
 
@@ -21,19 +23,27 @@
 
 int main(int argc, char** argv)
 {
-    const platform::CommandLine args = platform::readCommandLine(argc, argv,
-                                                                 {QStringLiteral("grabwell"),
-                                                                  QStringLiteral("Captures any window on the screen."),
-                                                                  {},
-                                                                  {},
-                                                                  grabwell::captureOptions()});
-    if (!args.run)
-        return args.status;
-    const grabwell::ParsedCapture capture = grabwell::readCaptureRequest(args.options);
-    if (!capture.complaint.isEmpty()) {
-        std::fprintf(stderr, "grabwell: %s\nTry 'grabwell --help' for the options.\n",
-                     capture.complaint.toLocal8Bit().constData());
-        return 2;
+    grabwell::ParsedCapture capture;
+    {
+        // The command line is answered in the user's language, before any display is opened.
+        const platform::CommandLineApp commandLineApp(QStringLiteral("grabwell"));
+        const platform::CommandLine args = platform::readCommandLine(
+            argc, argv,
+            {QStringLiteral("grabwell"),
+             QCoreApplication::translate("grabwell", "Captures any window on the screen."),
+             {},
+             {},
+             grabwell::captureOptions()});
+        if (!args.run)
+            return args.status;
+        capture = grabwell::readCaptureRequest(args.options);
+        if (!capture.complaint.isEmpty()) {
+            std::fprintf(stderr, "grabwell: %s\n%s\n", capture.complaint.toLocal8Bit().constData(),
+                         QCoreApplication::translate("grabwell", "Try 'grabwell --help' for the options.")
+                             .toLocal8Bit()
+                             .constData());
+            return 2;
+        }
     }
     if (capture.capture)
         return grabwell::runCaptureCommand(argc, argv, capture.request);
@@ -45,6 +55,7 @@ int main(int argc, char** argv)
     platform::DisplayOpening opening(QStringLiteral("grabwell"), argc, argv);
     QApplication app(argc, argv);
     opening.opened();
+    const platform::Translations translations(QStringLiteral("grabwell"));
     platform::setTitle(QStringLiteral("Grabwell"));
     QApplication::setApplicationVersion(platform::programVersion());
     QApplication::setDesktopFileName(QStringLiteral("io.github.grabwell.Grabwell"));
@@ -79,11 +90,13 @@ int main(int argc, char** argv)
             userClosed = status == 0 && !platform::terminationRequested();
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "grabwell: %s\n", e.what());
-        platform::showErrorBox(QString::fromLocal8Bit(e.what()));
+        const QString text = platform::errorText(e);
+        std::fprintf(stderr, "grabwell: %s\n", text.toLocal8Bit().constData());
+        platform::showErrorBox(text);
     } catch (...) {
-        std::fprintf(stderr, "grabwell: unexpected error\n");
-        platform::showErrorBox(QStringLiteral("Unexpected error"));
+        const QString unexpected = QCoreApplication::translate("grabwell", "Unexpected error");
+        std::fprintf(stderr, "grabwell: %s\n", unexpected.toLocal8Bit().constData());
+        platform::showErrorBox(unexpected);
     }
     // The Holder goes first: it deletes its temporary files as it is destroyed, or keeps them.
     if (grabwell::Form2 && !userClosed)

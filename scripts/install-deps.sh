@@ -12,7 +12,7 @@ set -euo pipefail
 declare -A sets
 sets[run]="
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev
+  qt6-base-dev qt6-l10n-tools qt6-translations-l10n
   libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libx11-dev
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
   xdg-utils file
@@ -22,7 +22,7 @@ sets[test]="
   xvfb xauth openbox metacity xcompmgr xdotool xclip x11-utils x11-xserver-utils ffmpeg imagemagick poppler-utils xterm x11-apps wmctrl
   sway xwayland pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim foot qt6-wayland
   gnome-shell xdg-desktop-portal-gnome gnome-screenshot
-  desktop-file-utils appstream man-db librsvg2-bin strace
+  desktop-file-utils appstream man-db librsvg2-bin strace locales
   dbus-daemon python3-dbus python3-gi dunst at-spi2-core python3-pyatspi"
 sets[fuzz]="clang libfuzzer-14-dev libclang-rt-14-dev"
 sets[bench]="libbenchmark-dev time scrot maim"

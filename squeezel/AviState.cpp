@@ -3,12 +3,25 @@
 
 #include "platform/app/Application.h"
 #include "platform/error/Error.h"
+#include "platform/error/ErrorText.h"
 #include "platform/media/AviOptions.h"
 #include "platform/media/dialog/AviSaveOptions.h"
+
+#include <QCoreApplication>
 
 namespace squeezel {
 
 using namespace platform::avi;
+
+namespace {
+
+// The first line of every message about a file that does not open.
+QString unableToOpen(const QString& fileName)
+{
+    return QCoreApplication::translate("squeezel::AviState", " Unable to Open %1").arg(fileName) + QLatin1Char('\n');
+}
+
+}  // namespace
 
 AviState::AviState()
 {
@@ -57,37 +70,38 @@ bool AviState::OpenAviFile(const QString& FileName)
         SourceFile = openSource(FileName.toLocal8Bit().toStdString());
     } catch (const SourceRefused& e) {
         // Not a file to read a movie from: why, so that the refusal is not taken for damage.
-        platform::showMessage(QStringLiteral(" Unable to Open ") + FileName + QStringLiteral("\n") +
-                              QString::fromLocal8Bit(e.what()));
+        platform::showMessage(unableToOpen(FileName) + platform::errorText(e));
         return false;
     } catch (const SourceUnrecognised& e) {
         // A file that is there and readable, but no movie any reader here takes.
-        platform::showMessage(QStringLiteral(" Unable to Open ") + FileName + QStringLiteral("\n") + FileName +
-                              QStringLiteral(" is not a movie or a format Squeezel reads: ") +
-                              QString::fromLocal8Bit(e.reason().c_str()) +
-                              QStringLiteral(".\nSqueezel reads AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS, FLV, Ogg, "
-                                             "WAV and a few more."));
+        platform::showMessage(unableToOpen(FileName) +
+                              QCoreApplication::translate("squeezel::AviState",
+                                                          "%1 is not a movie or a format Squeezel reads: %2.\n"
+                                                          "Squeezel reads AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS, "
+                                                          "FLV, Ogg, WAV and a few more.")
+                                  .arg(FileName, QString::fromLocal8Bit(e.reason().c_str())));
         return false;
     } catch (const platform::Error& e) {
         // The system's reason: no such file, no permission, a read error.
-        platform::showMessage(QStringLiteral(" Unable to Open ") + FileName + QStringLiteral("\n") +
-                              QString::fromLocal8Bit(e.what()));
+        platform::showMessage(unableToOpen(FileName) + platform::errorText(e));
         return false;
     }
     FileInfo = SourceFile->info();
     if (static_cast<int32_t>(FileInfo.dwStreams) > 2) {
         platform::beep();
-        platform::showMessage(QStringLiteral("This File contains more than 2 wave or audio streams.\n"
-                                             "This version doesn't support more than 2 AVI streams.\n"
-                                             "Only The First Video and Wave Stream will be loaded."));
+        platform::showMessage(QCoreApplication::translate("squeezel::AviState",
+                                                          "This File contains more than 2 wave or audio streams.\n"
+                                                          "This version doesn't support more than 2 AVI streams.\n"
+                                                          "Only The First Video and Wave Stream will be loaded."));
     }
     Streams[0] = SourceFile->stream(streamtypeVIDEO);
     Streams[1] = SourceFile->stream(streamtypeAUDIO);
     HasVideo = Streams[0] != nullptr;
     HasAudio = Streams[1] != nullptr;
     if (!HasVideo && !HasAudio) {
-        platform::showMessage(FileName + QStringLiteral(" Is an AVI File\n") +
-                              QStringLiteral("But...  it doesn't have sound or video."));
+        platform::showMessage(QCoreApplication::translate("squeezel::AviState",
+                                                          "%1 Is an AVI File\nBut...  it doesn't have sound or video.")
+                                  .arg(FileName));
         return false;
     }
     if (HasVideo) {

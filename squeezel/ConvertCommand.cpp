@@ -25,9 +25,9 @@ using namespace platform::avi;
 
 namespace {
 
-QString tr(const char* text)
+QString text(const char* source)
 {
-    return QCoreApplication::translate("squeezel::ConvertCommand", text);
+    return QCoreApplication::translate("squeezel::ConvertCommand", source);
 }
 
 void say(FILE* stream, const QString& text)
@@ -53,11 +53,15 @@ bool convertOne(const Preset& preset, const QString& file, const ConvertRequest&
         const PSourceStream video = source.stream(streamtypeVIDEO);
         const PSourceStream audio = source.stream(streamtypeAUDIO, request.audioTrack - 1);
         if (request.audioTrack > 1 && !audio) {
-            say(stderr, tr("squeezel: %1 has no sound stream %2.\n").arg(file).arg(request.audioTrack));
+            say(stderr, text(QT_TRANSLATE_NOOP("squeezel::ConvertCommand", "squeezel: %1 has no sound stream %2.\n"))
+                            .arg(file)
+                            .arg(request.audioTrack));
             return false;
         }
         if (!video && !audio) {
-            say(stderr, tr("squeezel: %1 has neither pictures nor sound.\n").arg(file));
+            say(stderr,
+                text(QT_TRANSLATE_NOOP("squeezel::ConvertCommand", "squeezel: %1 has neither pictures nor sound.\n"))
+                    .arg(file));
             return false;
         }
         CompressOptions videoRecord, audioRecord;
@@ -67,7 +71,9 @@ bool convertOne(const Preset& preset, const QString& file, const ConvertRequest&
             const QString folder = request.outputDir.isEmpty() ? QFileInfo(file).absolutePath() : request.outputDir;
             target = freeCopyName(folder, file, extensionOf(presetContainer(preset, file.toStdString())));
         } else if (QFileInfo::exists(target)) {
-            say(stderr, tr("squeezel: %1 already exists; it is not replaced.\n").arg(target));
+            say(stderr, text(QT_TRANSLATE_NOOP("squeezel::ConvertCommand",
+                                               "squeezel: %1 already exists; it is not replaced.\n"))
+                            .arg(target));
             return false;
         }
         PSourceStream streams[2];
@@ -100,7 +106,8 @@ bool convertOne(const Preset& preset, const QString& file, const ConvertRequest&
         if (terminal)
             say(stderr, QStringLiteral("\r\033[K"));
         if (summary.skippedPackets > 0)
-            say(stderr, tr("squeezel: %1 packets of %2 could not be decoded and were left out.\n")
+            say(stderr, text(QT_TRANSLATE_NOOP("squeezel::ConvertCommand",
+                                               "squeezel: %1 packets of %2 could not be decoded and were left out.\n"))
                             .arg(summary.skippedPackets)
                             .arg(file));
         say(stdout, target + QLatin1Char('\n'));
@@ -179,19 +186,25 @@ int runConvertCommand(const ConvertRequest& request)
 {
     const std::optional<Preset> preset = findPreset(request.preset.toStdString());
     if (!preset) {
-        say(stderr, tr("squeezel: there is no preset %1; squeezel --list-presets names them.\n").arg(request.preset));
+        say(stderr, text(QT_TRANSLATE_NOOP("squeezel::ConvertCommand",
+                                           "squeezel: there is no preset %1; squeezel --list-presets names them.\n"))
+                        .arg(request.preset));
         return 2;
     }
     if (request.files.isEmpty()) {
-        say(stderr, tr("squeezel: --preset needs the files to convert.\n"));
+        say(stderr,
+            text(QT_TRANSLATE_NOOP("squeezel::ConvertCommand", "squeezel: --preset needs the files to convert.\n")));
         return 2;
     }
     if (!request.output.isEmpty() && request.files.size() > 1) {
-        say(stderr, tr("squeezel: --output names one copy; use --output-dir for several files.\n"));
+        say(stderr,
+            text(QT_TRANSLATE_NOOP("squeezel::ConvertCommand",
+                                   "squeezel: --output names one copy; use --output-dir for several files.\n")));
         return 2;
     }
     if (!request.outputDir.isEmpty() && !QFileInfo(request.outputDir).isDir()) {
-        say(stderr, tr("squeezel: %1 is not a folder.\n").arg(request.outputDir));
+        say(stderr, text(QT_TRANSLATE_NOOP("squeezel::ConvertCommand", "squeezel: %1 is not a folder.\n"))
+                        .arg(request.outputDir));
         return 2;
     }
     bool all = true;

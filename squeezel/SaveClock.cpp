@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "squeezel/SaveClock.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -24,16 +25,17 @@ QString duration(int64_t ms)
 
 QString saveProgressLine(int64_t elapsedMs, int percent, uint32_t frames)
 {
-    QString line = duration(elapsedMs) + QStringLiteral(" elapsed");
+    QString line = QCoreApplication::translate("squeezel::SaveClock", "%1 elapsed").arg(duration(elapsedMs));
     if (percent <= 0 || percent > 100 || elapsedMs <= 0)
         return line;
     const int64_t left = elapsedMs * (100 - percent) / percent;
-    line += QStringLiteral(", ") + duration(left) + QStringLiteral(" left");
+    line += QCoreApplication::translate("squeezel::SaveClock", ", %1 left").arg(duration(left));
     if (frames > 0) {
         const double perSecond = static_cast<double>(frames) * percent / 100.0 /
                                  (static_cast<double>(elapsedMs) / 1000.0);
-        line += perSecond >= 10 ? QStringLiteral(", %1 frames/s").arg(std::lround(perSecond))
-                                : QStringLiteral(", %1 frames/s").arg(perSecond, 0, 'f', 1);
+        const QString rate = perSecond >= 10 ? QString::number(std::lround(perSecond))
+                                             : QString::number(perSecond, 'f', 1);
+        line += QCoreApplication::translate("squeezel::SaveClock", ", %1 frames/s").arg(rate);
     }
     return line;
 }

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/error/ErrorText.h"
 #include "squeezel/SaveRun.h"
+
+#include <QCoreApplication>
 
 #include <pthread.h>
 
@@ -52,9 +55,9 @@ void SaveRun::write(AviState& state)
         m_summary = state.WriteCompressed(m_target, [this](int16_t percent) { return answer(percent); });
         m_written = true;
     } catch (const std::exception& e) {
-        m_failure = QString::fromStdString(e.what());
+        m_failure = platform::errorText(e);
     } catch (...) {
-        m_failure = QStringLiteral("Unexpected error");
+        m_failure = QCoreApplication::translate("platform::Error", "Unexpected error");
     }
     QMetaObject::invokeMethod(
         this,

@@ -33,17 +33,18 @@ namespace {
 // (platform/media), each offered on its own and all together first.
 QString movieFilter()
 {
-    return QStringLiteral("Video For Windows (*.AVI)|*.AVI|") +
-           QCoreApplication::translate("squeezel::TForm1", "Matroska (*.mkv)") + QStringLiteral("|*.mkv|") +
-           QCoreApplication::translate("squeezel::TForm1", "MP4 (*.mp4)") + QStringLiteral("|*.mp4|") +
-           QCoreApplication::translate("squeezel::TForm1", "WebM (*.webm)") + QStringLiteral("|*.webm|") +
-           QStringLiteral("All Files (*.*)|*.*");
+    return TForm1::tr("Video For Windows (*.AVI)|*.AVI|Matroska (*.mkv)|*.mkv|MP4 (*.mp4)|*.mp4|WebM (*.webm)|*.webm|"
+                      "All Files (*.*)|*.*");
 }
-const QString sourceFilter = QStringLiteral(
-    "Movies|*.avi;*.mkv;*.webm;*.mp4;*.m4v;*.mov;*.3gp;*.mpg;*.mpeg;*.vob;*.ts;*.m2ts;*.mts;*.flv;*.ogv;*.ogg;*.wav"
-    "|Video For Windows (*.AVI)|*.AVI|Matroska/WebM|*.mkv;*.webm|MP4/MOV|*.mp4;*.m4v;*.mov;*.3gp"
-    "|MPEG-PS/TS|*.mpg;*.mpeg;*.vob;*.ts;*.m2ts;*.mts|Flash Video (FLV)|*.flv|Ogg|*.ogv;*.ogg|WAV Sound|*.wav"
-    "|All Files (*.*)|*.*");
+
+QString sourceFilter()
+{
+    return TForm1::tr(
+        "Movies|*.avi;*.mkv;*.webm;*.mp4;*.m4v;*.mov;*.3gp;*.mpg;*.mpeg;*.vob;*.ts;*.m2ts;*.mts;*.flv;*.ogv;*.ogg;*.wav"
+        "|Video For Windows (*.AVI)|*.AVI|Matroska/WebM|*.mkv;*.webm|MP4/MOV|*.mp4;*.m4v;*.mov;*.3gp"
+        "|MPEG-PS/TS|*.mpg;*.mpeg;*.vob;*.ts;*.m2ts;*.mts|Flash Video (FLV)|*.flv|Ogg|*.ogv;*.ogg|WAV Sound|*.wav"
+        "|All Files (*.*)|*.*");
+}
 
 QString firstFile(const platform::FileDialog* dialog)
 {
@@ -70,7 +71,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setWindowIcon(platform::programIcon(QStringLiteral("squeezel")));
     setFont(platform::makeFont(QStringLiteral("System"), -13));
 
-    OpenDialog = platform::makeFileDialog(this, platform::FileDialogMode::Open, sourceFilter);
+    OpenDialog = platform::makeFileDialog(this, platform::FileDialogMode::Open, sourceFilter());
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
     SaveDialog = platform::makeFileDialog(this, platform::FileDialogMode::Save, movieFilter());
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
@@ -80,30 +81,30 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setNativeMenuBar(false);
     setMenuBar(MainMenu1);
-    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1 = MainMenu1->addMenu(tr("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Open1 = new QAction(QStringLiteral("&Open ..."), this);
-    Compress1 = MainMenu1->addMenu(QStringLiteral("&Compress "));
+    Open1 = new QAction(tr("&Open ..."), this);
+    Compress1 = MainMenu1->addMenu(tr("&Compress "));
     Compress1->setObjectName(QStringLiteral("Compress1"));
-    Compress2 = Compress1->addAction(QStringLiteral("Compress and Save ..."));
+    Compress2 = Compress1->addAction(tr("Compress and Save ..."));
     Compress2->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     N1 = new QAction(this);
     N1->setSeparator(true);
-    Exit1 = new QAction(QStringLiteral("E&xit"), this);
-    OpenCompressSave1 = new QAction(QStringLiteral("Open, Compress, Save ..."), this);
+    Exit1 = new QAction(tr("E&xit"), this);
+    OpenCompressSave1 = new QAction(tr("Open, Compress, Save ..."), this);
     File1->addAction(OpenCompressSave1);
     File1->addAction(Open1);
     File1->addAction(N1);
     File1->addAction(Exit1);
     About1 = nullptr;
-    Options1 = MainMenu1->addMenu(QStringLiteral("Options"));
+    Options1 = MainMenu1->addMenu(tr("Options"));
     Options1->setObjectName(QStringLiteral("Options1"));
-    Spawn = Options1->addAction(QStringLiteral("Spawn After Compressing"));
+    Spawn = Options1->addAction(tr("Spawn After Compressing"));
     Spawn->setCheckable(true);
     Spawn->setChecked(true);
-    About1 = MainMenu1->addMenu(QStringLiteral("About"));
+    About1 = MainMenu1->addMenu(tr("About"));
     About1->setObjectName(QStringLiteral("About1"));
-    AboutSqueezel1 = About1->addAction(QStringLiteral("About Squeezel"));
+    AboutSqueezel1 = About1->addAction(tr("About Squeezel"));
     Open1->setObjectName(QStringLiteral("Open1"));
     Compress2->setObjectName(QStringLiteral("Compress2"));
     N1->setObjectName(QStringLiteral("N1"));
@@ -141,7 +142,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     CancelBtn = new controls::TABitbtn(MRPanel1);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setCaption(QStringLiteral("Cancel"));
+    CancelBtn->setCaption(tr("Cancel"));
     CancelBtn->setFont(platform::makeFont(QStringLiteral("Times New Roman"), -19, platform::FontWeight::Bold));
     QPalette purple = CancelBtn->palette();
     purple.setColor(QPalette::ButtonText, platform::toQColor(platform::rgb(128, 0, 128)));
@@ -269,7 +270,7 @@ void TForm1::CancelBtnClick()
 void TForm1::AboutSqueezel1Click()
 {
     platform::showMessage(
-        platform::aboutText(QStringLiteral("Squeezel"), QStringLiteral("Writes a re-compressed copy of a movie.")));
+        platform::aboutText(QStringLiteral("Squeezel"), tr("Writes a re-compressed copy of a movie.")));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
@@ -349,12 +350,12 @@ void TForm1::SaveCompressed()
     if (target.isEmpty())
         return;
     if (isTheSource(target)) {
-        platform::showMessage(QStringLiteral("You must save to a new file."));
+        platform::showMessage(tr("You must save to a new file."));
         return;
     }
     setCommandsEnabled(false);
     MRPanel1->show();
-    setWindowTitle(QStringLiteral("Saving ") + target + QStringLiteral(" ... "));
+    setWindowTitle(tr("Saving %1 ... ").arg(target));
     m_save = new SaveRun(*this, target, this);
     showPace();
     connect(m_save, &SaveRun::progressed, this, [this](int percent) {
@@ -433,12 +434,12 @@ void TForm1::saveFinished()
         platform::showMessage(done->failure());
     } else if (summary.outcome != platform::avi::SaveOutcome::Abandoned) {
         if (summary.skippedPackets == 1)
-            platform::showMessage(QStringLiteral("1 packet of the source could not be decoded and was left out of ") +
-                                  target + QStringLiteral("."));
+            platform::showMessage(
+                tr("1 packet of the source could not be decoded and was left out of %1.").arg(target));
         else if (summary.skippedPackets > 1)
-            platform::showMessage(QString::number(summary.skippedPackets) +
-                                  QStringLiteral(" packets of the source could not be decoded and were left out of ") +
-                                  target + QStringLiteral("."));
+            platform::showMessage(tr("%1 packets of the source could not be decoded and were left out of %2.")
+                                      .arg(summary.skippedPackets)
+                                      .arg(target));
         if (QFileInfo::exists(target) && Spawn->isChecked() && !done->abandoning())
             platform::openWithAssociatedProgram(target);
     }

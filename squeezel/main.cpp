@@ -7,6 +7,8 @@
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/DisplayOpening.h"
+#include "platform/app/Translations.h"
+#include "platform/error/ErrorText.h"
 #include "platform/files/Temporaries.h"
 #include "platform/x11/DestroyedFromOutside.h"
 
@@ -28,6 +30,7 @@ int commandWithoutWindow(const platform::CommandLine& args, int argc, char** arg
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Squeezel"));
+    const platform::Translations translations(QStringLiteral("squeezel"));
     platform::installExitCleanup();
     if (!args.options.contains(QStringLiteral("preset")))
         return squeezel::listPresets();
@@ -78,56 +81,83 @@ int commandWithoutWindow(const platform::CommandLine& args, int argc, char** arg
 
 int main(int argc, char** argv)
 {
-    const auto text = [](const char* source) { return QCoreApplication::translate("squeezel::main", source); };
-    platform::ProgramInfo program{
-        QStringLiteral("squeezel"),
-        QStringLiteral("Writes a re-compressed copy of a movie as an AVI, Matroska, MP4 or WebM file."),
-        QStringLiteral("file"),
-        QStringLiteral("The movie to open: AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS, FLV, Ogg or WAV (a path or a "
-                       "file:// URI); with --preset, every movie to convert."),
-        {QCommandLineOption(QStringLiteral("preset"),
-                            text("Converts the files with the preset's settings and exits, without the window."),
-                            text("name")),
-         QCommandLineOption(QStringLiteral("list-presets"), text("Prints the presets' names and exits.")),
-         QCommandLineOption(QStringLiteral("audio-track"), text("With --preset: the sound stream to use, from 1."),
-                            text("n")),
-         QCommandLineOption(QStringLiteral("start"),
-                            text("With --preset: where the copy starts, in seconds or [hours:]minutes:seconds."),
-                            text("time")),
-         QCommandLineOption(QStringLiteral("end"),
-                            text("With --preset: where the copy ends, in seconds or [hours:]minutes:seconds."),
-                            text("time")),
-         QCommandLineOption(QStringLiteral("scale"),
-                            text("With --preset: the pictures' size, WIDTH:HEIGHT, one of them -1 to keep the shape."),
-                            text("size")),
-         QCommandLineOption(QStringLiteral("output"), text("With --preset and one file: the copy's name."),
-                            text("file")),
-         QCommandLineOption(QStringLiteral("output-dir"),
-                            text("With --preset: the folder the copies go to (beside each file without it)."),
-                            text("folder"))},
-        true};
-    const platform::CommandLine args = platform::readCommandLine(argc, argv, program);
-    if (!args.run)
-        return args.status;
-    const bool converting = args.options.contains(QStringLiteral("preset"));
-    if (args.options.contains(QStringLiteral("list-presets")) || converting)
-        return commandWithoutWindow(args, argc, argv);
-    for (const char* option : {"audio-track", "start", "end", "scale", "output", "output-dir"})
-        if (args.options.contains(QString::fromLatin1(option))) {
-            std::fprintf(
-                stderr, "%s\n",
-                text("squeezel: --%1 goes with --preset.").arg(QString::fromLatin1(option)).toLocal8Bit().constData());
-            return 2;
+    platform::CommandLine args;
+    {
+        // The command line is answered in the user's language, before any display is opened.
+        const platform::CommandLineApp commandLineApp(QStringLiteral("squeezel"));
+        const auto text = [](const char* source) { return QCoreApplication::translate("squeezel::main", source); };
+        platform::ProgramInfo program{
+            QStringLiteral("squeezel"),
+            text(QT_TRANSLATE_NOOP("squeezel::main",
+                                   "Writes a re-compressed copy of a movie as an AVI, Matroska, MP4 or WebM file.")),
+            text(QT_TRANSLATE_NOOP("squeezel::main", "file")),
+            text(QT_TRANSLATE_NOOP("squeezel::main",
+                                   "The movie to open: AVI, Matroska/WebM, MP4/MOV, MPEG-PS/TS, FLV, Ogg or WAV (a "
+                                   "path or a file:// URI); with --preset, every movie to convert.")),
+            {QCommandLineOption(
+                 QStringLiteral("preset"),
+                 text(QT_TRANSLATE_NOOP(
+                     "squeezel::main", "Converts the files with the preset's settings and exits, without the window.")),
+                 text(QT_TRANSLATE_NOOP("squeezel::main", "name"))),
+             QCommandLineOption(QStringLiteral("list-presets"),
+                                text(QT_TRANSLATE_NOOP("squeezel::main", "Prints the presets' names and exits."))),
+             QCommandLineOption(QStringLiteral("start"),
+                                text(QT_TRANSLATE_NOOP("squeezel::main", "With --preset: where the copy starts, in "
+                                                                         "seconds or [hours:]minutes:seconds.")),
+                                text(QT_TRANSLATE_NOOP("squeezel::main", "time"))),
+             QCommandLineOption(QStringLiteral("end"),
+                                text(QT_TRANSLATE_NOOP("squeezel::main", "With --preset: where the copy ends, in "
+                                                                         "seconds or [hours:]minutes:seconds.")),
+                                text(QT_TRANSLATE_NOOP("squeezel::main", "time"))),
+             QCommandLineOption(
+                 QStringLiteral("scale"),
+                 text(QT_TRANSLATE_NOOP("squeezel::main", "With --preset: the pictures' size, "
+                                                          "WIDTH:HEIGHT, one of them -1 to keep the shape.")),
+                 text(QT_TRANSLATE_NOOP("squeezel::main", "size"))),
+             QCommandLineOption(
+                 QStringLiteral("audio-track"),
+                 text(QT_TRANSLATE_NOOP("squeezel::main", "With --preset: the sound stream to use, from 1.")),
+                 text(QT_TRANSLATE_NOOP("squeezel::main", "n"))),
+             QCommandLineOption(
+                 QStringLiteral("output"),
+                 text(QT_TRANSLATE_NOOP("squeezel::main", "With --preset and one file: the copy's name.")),
+                 text(QT_TRANSLATE_NOOP("squeezel::main", "file"))),
+             QCommandLineOption(QStringLiteral("output-dir"),
+                                text(QT_TRANSLATE_NOOP("squeezel::main", "With --preset: the folder the copies go to "
+                                                                         "(beside each file without it).")),
+                                text(QT_TRANSLATE_NOOP("squeezel::main", "folder")))},
+            true};
+        args = platform::readCommandLine(argc, argv, program);
+        if (!args.run)
+            return args.status;
+        const bool converting = args.options.contains(QStringLiteral("preset"));
+        if (!args.options.contains(QStringLiteral("list-presets")) && !converting) {
+            for (const char* option : {"audio-track", "start", "end", "scale", "output", "output-dir"})
+                if (args.options.contains(QString::fromLatin1(option))) {
+                    std::fprintf(stderr, "%s\n",
+                                 text(QT_TRANSLATE_NOOP("squeezel::main", "squeezel: --%1 goes with --preset."))
+                                     .arg(QString::fromLatin1(option))
+                                     .toLocal8Bit()
+                                     .constData());
+                    return 2;
+                }
+            if (args.files.size() > 1) {
+                std::fprintf(stderr, "%s\n",
+                             text(QT_TRANSLATE_NOOP("squeezel::main",
+                                                    "squeezel: the window opens one file; --preset converts several."))
+                                 .toLocal8Bit()
+                                 .constData());
+                return 2;
+            }
         }
-    if (args.files.size() > 1) {
-        std::fprintf(stderr, "%s\n",
-                     text("squeezel: the window opens one file; --preset converts several.").toLocal8Bit().constData());
-        return 2;
     }
+    if (args.options.contains(QStringLiteral("list-presets")) || args.options.contains(QStringLiteral("preset")))
+        return commandWithoutWindow(args, argc, argv);
     // Without a display the program ends here with one line and status 1.
     platform::DisplayOpening opening(QStringLiteral("squeezel"), argc, argv);
     QApplication app(argc, argv);
     opening.opened();
+    const platform::Translations translations(QStringLiteral("squeezel"));
     platform::setTitle(QStringLiteral("Squeezel"));
     QApplication::setApplicationVersion(platform::programVersion());
     QApplication::setDesktopFileName(QStringLiteral("io.github.grabwell.Squeezel"));
@@ -145,11 +175,13 @@ int main(int argc, char** argv)
             });
         return app.exec();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "squeezel: %s\n", e.what());
-        platform::showErrorBox(QString::fromLocal8Bit(e.what()));
+        const QString text = platform::errorText(e);
+        std::fprintf(stderr, "squeezel: %s\n", text.toLocal8Bit().constData());
+        platform::showErrorBox(text);
     } catch (...) {
-        std::fprintf(stderr, "squeezel: unexpected error\n");
-        platform::showErrorBox(QStringLiteral("Unexpected error"));
+        const QString unexpected = QCoreApplication::translate("squeezel", "Unexpected error");
+        std::fprintf(stderr, "squeezel: %s\n", unexpected.toLocal8Bit().constData());
+        platform::showErrorBox(unexpected);
     }
     return 1;
 }

@@ -58,29 +58,37 @@ QList<QCommandLineOption> captureOptions()
 {
     return {
         {kCapture,
-         QStringLiteral("Captures without the strip and exits: the whole screen (root), the active window, "
-                        "a region or a window."),
+         QCoreApplication::translate(
+             "grabwell::CaptureRequest",
+             "Captures without the strip and exits: the whole screen (root), the active window, "
+             "a region or a window."),
          QStringLiteral("root|active|region|window")},
         {kWindow,
-         QStringLiteral("With --capture window: the window to capture (decimal or 0x hexadecimal); without it, "
+         QCoreApplication::translate("grabwell::CaptureRequest", "With --capture window: the window to capture (decimal or 0x hexadecimal); without it, "
                         "click the window (Shift picks its top-level window, Escape cancels)."),
          QStringLiteral("ID")},
         {kRegion,
-         QStringLiteral("With --capture region: the rectangle to capture, in screen pixels; without it, drag "
+         QCoreApplication::translate("grabwell::CaptureRequest", "With --capture region: the rectangle to capture, in screen pixels; without it, drag "
                         "the rectangle on the screen (arrows move it, Shift+arrows size it, Return captures, "
                         "Escape cancels)."),
          QStringLiteral("X,Y,W,H")},
-        {kInside, QStringLiteral("With --capture active or window: only the inside, without the frame.")},
-        {kDelay, QStringLiteral("Waits this many seconds (up to 3600) before the capture."), QStringLiteral("SECONDS")},
+        {kInside, QCoreApplication::translate("grabwell::CaptureRequest",
+                                              "With --capture active or window: only the inside, without the frame.")},
+        {kDelay,
+         QCoreApplication::translate("grabwell::CaptureRequest",
+                                     "Waits this many seconds (up to 3600) before the capture."),
+         QStringLiteral("SECONDS")},
         {kOutput,
-         QStringLiteral("Writes the capture to FILE, a bitmap (.bmp) or PNG (.png) by its extension; an "
-                        "existing file is refused. Without --output or --clipboard the capture is quick-saved "
-                        "in the pictures folder and its name printed."),
+         QCoreApplication::translate(
+             "grabwell::CaptureRequest",
+             "Writes the capture to FILE, a bitmap (.bmp) or PNG (.png) by its extension; an "
+             "existing file is refused. Without --output or --clipboard the capture is quick-saved "
+             "in the pictures folder and its name printed."),
          QStringLiteral("FILE")},
-        {kOverwrite, QStringLiteral("With --output: an existing file is replaced.")},
-        {kClipboard, QStringLiteral("Puts the capture on the clipboard; a process of its own offers it until another "
+        {kOverwrite, QCoreApplication::translate("grabwell::CaptureRequest", "With --output: an existing file is replaced.")},
+        {kClipboard, QCoreApplication::translate("grabwell::CaptureRequest", "Puts the capture on the clipboard; a process of its own offers it until another "
                                     "program takes the clipboard.")},
-        {kPointer, QStringLiteral("Draws the mouse pointer into the capture where it lies over the captured area.")},
+        {kPointer, QCoreApplication::translate("grabwell::CaptureRequest", "Draws the mouse pointer into the capture where it lies over the captured area.")},
         {kHolder, QCoreApplication::translate("CaptureRequest",
                                               "Sends the capture into the Holder of the Grabwell strip running on this "
                                               "desktop (over the session bus); fails when none runs.")},
@@ -108,36 +116,44 @@ ParsedCapture readCaptureRequest(const QHash<QString, QString>& options)
     parsed.capture = options.contains(kCapture);
     if (!parsed.capture) {
         for (auto it = options.cbegin(); it != options.cend(); ++it)
-            return refuse(QStringLiteral("--%1 needs --capture").arg(it.key()));
+            return refuse(
+                QCoreApplication::translate("grabwell::CaptureRequest", "--%1 needs --capture").arg(it.key()));
         return parsed;
     }
     const std::optional<CaptureTarget> target = targetNamed(options.value(kCapture));
     if (!target)
-        return refuse(
-            QStringLiteral("--capture takes root, active, region or window, not '%1'").arg(options.value(kCapture)));
+        return refuse(QCoreApplication::translate("grabwell::CaptureRequest",
+                                                  "--capture takes root, active, region or window, not '%1'")
+                          .arg(options.value(kCapture)));
     r.target = *target;
 
     if (options.contains(kWindow)) {
         if (r.target != CaptureTarget::Window)
-            return refuse(QStringLiteral("--window goes with --capture window"));
+            return refuse(
+                QCoreApplication::translate("grabwell::CaptureRequest", "--window goes with --capture window"));
         bool ok = false;
         const QString text = options.value(kWindow).trimmed();
         const bool hex = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
         const qulonglong number = text.mid(hex ? 2 : 0).toULongLong(&ok, hex ? 16 : 10);
         r.window = static_cast<platform::capture::WindowId>(number);
         if (!ok || number == 0 || number > 0xffffffffU)
-            return refuse(QStringLiteral("--window takes a window's number, not '%1'").arg(options.value(kWindow)));
+            return refuse(
+                QCoreApplication::translate("grabwell::CaptureRequest", "--window takes a window's number, not '%1'")
+                    .arg(options.value(kWindow)));
     } else if (r.target == CaptureTarget::Window) {
         r.choose = true;
     }
 
     if (options.contains(kRegion)) {
         if (r.target != CaptureTarget::Region)
-            return refuse(QStringLiteral("--region goes with --capture region"));
+            return refuse(
+                QCoreApplication::translate("grabwell::CaptureRequest", "--region goes with --capture region"));
         const std::optional<QRect> region = regionNamed(options.value(kRegion));
         if (!region)
-            return refuse(QStringLiteral("--region takes X,Y,W,H with a width and height of at least 1, not '%1'")
-                              .arg(options.value(kRegion)));
+            return refuse(
+                QCoreApplication::translate("grabwell::CaptureRequest",
+                                            "--region takes X,Y,W,H with a width and height of at least 1, not '%1'")
+                    .arg(options.value(kRegion)));
         r.region = *region;
     } else if (r.target == CaptureTarget::Region) {
         r.choose = true;
@@ -145,15 +161,17 @@ ParsedCapture readCaptureRequest(const QHash<QString, QString>& options)
 
     r.inside = options.contains(kInside);
     if (r.inside && r.target != CaptureTarget::Active && r.target != CaptureTarget::Window)
-        return refuse(QStringLiteral("--inside goes with --capture active or window"));
+        return refuse(
+            QCoreApplication::translate("grabwell::CaptureRequest", "--inside goes with --capture active or window"));
 
     if (options.contains(kDelay)) {
         bool ok = false;
         const double seconds = options.value(kDelay).trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > kLongestDelaySeconds)
-            return refuse(QStringLiteral("--delay takes 0 to %1 seconds, not '%2'")
-                              .arg(kLongestDelaySeconds)
-                              .arg(options.value(kDelay)));
+            return refuse(
+                QCoreApplication::translate("grabwell::CaptureRequest", "--delay takes 0 to %1 seconds, not '%2'")
+                    .arg(kLongestDelaySeconds)
+                    .arg(options.value(kDelay)));
         r.delayMilliseconds = static_cast<int>(std::lround(seconds * 1000));
     }
 
@@ -162,17 +180,20 @@ ParsedCapture readCaptureRequest(const QHash<QString, QString>& options)
     r.overwrite = options.contains(kOverwrite);
     if (options.contains(kOutput)) {
         if (r.clipboard)
-            return refuse(QStringLiteral("--output and --clipboard do not go together"));
+            return refuse(
+                QCoreApplication::translate("grabwell::CaptureRequest", "--output and --clipboard do not go together"));
         r.output = options.value(kOutput);
         if (r.output.isEmpty())
-            return refuse(QStringLiteral("--output needs a file name"));
+            return refuse(QCoreApplication::translate("grabwell::CaptureRequest", "--output needs a file name"));
         const std::optional<OutputForm> form = outputFormFor(r.output);
         if (!form)
-            return refuse(QStringLiteral("--output writes .bmp or .png files, not '%1'").arg(r.output));
+            return refuse(
+                QCoreApplication::translate("grabwell::CaptureRequest", "--output writes .bmp or .png files, not '%1'")
+                    .arg(r.output));
         r.form = *form;
         r.output = QFileInfo(r.output).absoluteFilePath();
     } else if (r.overwrite) {
-        return refuse(QStringLiteral("--overwrite goes with --output"));
+        return refuse(QCoreApplication::translate("grabwell::CaptureRequest", "--overwrite goes with --output"));
     }
     r.holder = options.contains(kHolder);
     if (r.holder && (r.clipboard || !r.output.isEmpty()))

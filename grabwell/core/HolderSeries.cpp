@@ -8,6 +8,7 @@
 #include "platform/files/UniqueFd.h"
 #include "platform/shell/TempFolder.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPainter>
 #include <algorithm>
@@ -54,14 +55,14 @@ public:
     {
         m_fd = platform::openForReading(m_path);
         if (!m_fd)
-            platform::throwFileError("Cannot open", m_path, errno);
+            platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot open %1: %2"), m_path, errno);
     }
 
     std::int64_t size() const
     {
         struct stat st {};
         if (::fstat(m_fd.get(), &st) != 0)
-            platform::throwFileError("Cannot read", m_path, errno);
+            platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot read %1: %2"), m_path, errno);
         return st.st_size;
     }
 
@@ -73,9 +74,11 @@ public:
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-                platform::throwFileError("Cannot read", m_path, errno);
+                platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot read %1: %2"), m_path, errno);
             if (got == 0)
-                throw platform::Error(platform::ErrorKind::File, "Cannot read " + m_path + ": it became shorter");
+                throw platform::Error(platform::ErrorKind::File,
+                                      QT_TRANSLATE_NOOP("platform::Error", "Cannot read %1: it became shorter"),
+                                      {m_path});
             into += got;
             offset += got;
             bytes -= got;
@@ -207,7 +210,7 @@ bool HolderSeries::clampImageIndex()
 
 QString HolderSeries::imageCaption() const
 {
-    return QStringLiteral("Image %1 of %2").arg(ImageIndex + 1).arg(count());
+    return QCoreApplication::translate("grabwell::HolderSeries", "Image %1 of %2").arg(ImageIndex + 1).arg(count());
 }
 
 QString HolderSeries::currentFile() const
@@ -236,9 +239,17 @@ void HolderSeries::stepDown()
 EditCaptions HolderSeries::editCaptions() const
 {
     if (ImageFiles.isEmpty())
-        return {"Cut", "Copy", "Paste New Image", "Replace", "Remove Image"};
+        return {QCoreApplication::translate("grabwell::HolderSeries", "Cut"),
+                QCoreApplication::translate("grabwell::HolderSeries", "Copy"),
+                QCoreApplication::translate("grabwell::HolderSeries", "Paste New Image"),
+                QCoreApplication::translate("grabwell::HolderSeries", "Replace"),
+                QCoreApplication::translate("grabwell::HolderSeries", "Remove Image")};
     const QString k = QString::number(ImageIndex + 1);
-    return {"Cut #" + k, "Copy #" + k, "Paste New Image at " + k, "Replace #" + k, "Remove Image #" + k};
+    return {QCoreApplication::translate("grabwell::HolderSeries", "Cut #%1").arg(k),
+            QCoreApplication::translate("grabwell::HolderSeries", "Copy #%1").arg(k),
+            QCoreApplication::translate("grabwell::HolderSeries", "Paste New Image at %1").arg(k),
+            QCoreApplication::translate("grabwell::HolderSeries", "Replace #%1").arg(k),
+            QCoreApplication::translate("grabwell::HolderSeries", "Remove Image #%1").arg(k)};
 }
 
 void HolderSeries::removeCurrentImage()
@@ -311,7 +322,8 @@ void HolderSeries::replaceCurrentImage(const std::function<void(const QString& p
     if (std::rename(fresh.toStdString().c_str(), target.toStdString().c_str()) != 0) {
         const int reason = errno;
         removeFile(fresh);
-        platform::throwFileError("Cannot replace", target.toStdString(), reason);
+        platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot replace %1: %2"), target.toStdString(),
+                                 reason);
     }
 }
 
@@ -410,8 +422,11 @@ void removeLeftSeries(const LeftSeries& left)
 QString leftSeriesQuestion(const LeftSeries& left)
 {
     const auto n = left.files.size();
-    return QStringLiteral("The Holder of an earlier Grabwell that ended unexpectedly held %1. Restore them?")
-        .arg(n == 1 ? QStringLiteral("1 image") : QStringLiteral("%1 images").arg(n));
+    return QCoreApplication::translate(
+               "grabwell::HolderSeries",
+               "The Holder of an earlier Grabwell that ended unexpectedly held %1. Restore them?")
+        .arg(n == 1 ? QCoreApplication::translate("grabwell::HolderSeries", "1 image")
+                    : QCoreApplication::translate("grabwell::HolderSeries", "%1 images").arg(n));
 }
 
 void HolderSeries::adoptLeftSeries(const LeftSeries& left)
@@ -425,7 +440,8 @@ void HolderSeries::adoptLeftSeries(const LeftSeries& left)
             std::error_code ec;
             std::filesystem::rename(file.toStdString(), name.toStdString(), ec);
             if (ec)
-                platform::throwFileError("Cannot restore", file.toStdString(), ec.value());
+                platform::throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot restore %1: %2"),
+                                         file.toStdString(), ec.value());
             ImageFiles.append(name);
         }
     } catch (...) {
@@ -475,7 +491,10 @@ bool isValidBitmapFile(const QString& path)
 
 QString invalidBitmapMessage(const QString& path, const QString& why)
 {
-    return path + " is an Invalid Windows Bitmap" + (why.isEmpty() ? QString() : ": " + why);
+    return why.isEmpty()
+               ? QCoreApplication::translate("grabwell::HolderSeries", "%1 is an Invalid Windows Bitmap").arg(path)
+               : QCoreApplication::translate("grabwell::HolderSeries", "%1 is an Invalid Windows Bitmap: %2")
+                     .arg(path, why);
 }
 
 namespace {
@@ -590,7 +609,8 @@ QString densityRefusal(const bitmap::DibDescription& dib, std::int64_t fileBytes
     if (bitmap::rowBytes(dib.width, 8) * dib.height <= kMaxPixelsPerByte * fileBytes)
         return {};
     const QLocale english(QLocale::English);
-    return QStringLiteral("it declares %1 \u00d7 %2 pixels but holds only %3 bytes")
+    return QCoreApplication::translate("grabwell::HolderSeries",
+                                       "it declares %1 \u00d7 %2 pixels but holds only %3 bytes")
         .arg(english.toString(dib.width), english.toString(dib.height), english.toString(qlonglong{fileBytes}));
 }
 

@@ -3,8 +3,10 @@
 
 #include "grabwell/core/MovieFrames.h"
 #include "platform/error/Error.h"
+#include "platform/error/ErrorText.h"
 #include "platform/log/Log.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,8 +20,28 @@ namespace avi = platform::avi;
 
 namespace {
 
-constexpr char kNotAdded[] = "\nThis image will not be added to the AVI.";
-constexpr char kNoFirstImage[] = "\nThe movie cannot be made without its first image.";
+QString text(const char* source)
+{
+    return QCoreApplication::translate("grabwell::MovieBuild", source);
+}
+
+// The lines that end a message about one image: it is left out, or the movie cannot be made.
+QString notAdded()
+{
+    return QLatin1Char('\n') +
+           text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "This image will not be added to the AVI."));
+}
+
+QString noFirstImage()
+{
+    return QLatin1Char('\n') +
+           text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "The movie cannot be made without its first image."));
+}
+
+QString doesNotExist(const QString& path)
+{
+    return text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "%1 does not exists")).arg(path);
+}
 
 std::string localPath(const QString& path)
 {
@@ -69,7 +91,7 @@ bool MovieBuild::start()
     // The stream's format comes from the first image, so without it there is no movie.
     const QString first = m_imageFiles.at(0);
     if (!QFileInfo::exists(first)) {
-        showMessage(first + " does not exists" + kNoFirstImage);
+        showMessage(doesNotExist(first) + noFirstImage());
         return false;
     }
     bool loaded = false;
@@ -77,10 +99,10 @@ bool MovieBuild::start()
         m_refusal.clear();
         loaded = MovieDib.LoadFromFile(localPath(first));
     } catch (const std::bad_alloc&) {
-        showMessage(QStringLiteral("Out of memory") + kNoFirstImage);
+        showMessage(text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "Out of memory")) + noFirstImage());
         return false;
     } catch (const std::exception& e) {
-        showMessage(QString::fromStdString(e.what()) + kNoFirstImage);
+        showMessage(platform::errorText(e) + noFirstImage());
         return false;
     }
     const bool usable = loaded && MovieDib.Width > 0 && MovieDib.Height != 0 && MovieDib.BitsSize > 0 &&
@@ -89,7 +111,8 @@ bool MovieBuild::start()
                          MovieDib.BitsSize >= bitmap::rowBytes(MovieDib.Width, MovieDib.InfoHeader.biBitCount) *
                                                   std::abs(MovieDib.Height));
     if (!usable) {
-        showMessage(first + " is an Invalid Windows Bitmap" + kNoFirstImage);
+        showMessage(text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "%1 is an Invalid Windows Bitmap")).arg(first) +
+                    noFirstImage());
         MovieDib.Clear();
         return false;
     }
@@ -128,11 +151,11 @@ bool MovieBuild::writeMovie(MovieOrder order, const platform::threads::CancelTok
         VideoStream->setFormat(0, std::as_bytes(std::span(m_streamInfo)));
     } catch (const std::bad_alloc&) {
         m_failed = true;
-        showMessage(step + QStringLiteral("Out of memory"));
+        showMessage(step + text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "Out of memory")));
         return false;
     } catch (const std::exception& e) {
         m_failed = true;
-        showMessage(step + QString::fromStdString(e.what()));
+        showMessage(step + platform::errorText(e));
         return false;
     }
 
@@ -154,7 +177,7 @@ bool MovieBuild::writeMovie(MovieOrder order, const platform::threads::CancelTok
         }
     } catch (const std::exception& e) {
         m_failed = true;
-        showMessage(QString::fromStdString(e.what()));
+        showMessage(platform::errorText(e));
         return false;
     }
     return true;
@@ -162,7 +185,7 @@ bool MovieBuild::writeMovie(MovieOrder order, const platform::threads::CancelTok
 
 QString MovieBuild::progressText(int position)
 {
-    return "Working On " + QString::number(position + 1) + " of " + QString::number(imageCount());
+    return text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "Working On %1 of %2")).arg(position + 1).arg(imageCount());
 }
 
 bool MovieBuild::writeFrame(int position)
@@ -170,7 +193,7 @@ bool MovieBuild::writeFrame(int position)
     const QString path = imageFileAt(position);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         warningBeep();
-        showMessage(path + " does not exists" + kNotAdded);
+        showMessage(doesNotExist(path) + notAdded());
         return true;  // the movie simply has one frame fewer
     }
     const StreamFormat stream{m_streamInfo, m_streamBitsSize};
@@ -199,14 +222,16 @@ bool MovieBuild::writeFrame(int position)
             loaded = MovieDib.LoadFromFile(file);
         } catch (const std::bad_alloc&) {
             m_failed = true;
-            showMessage(QStringLiteral("Out of memory: the movie cannot be finished."));
+            showMessage(
+                text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "Out of memory: the movie cannot be finished.")));
             return false;
         } catch (const std::exception& e) {
-            showMessage(QString::fromStdString(e.what()) + kNotAdded);
+            showMessage(platform::errorText(e) + notAdded());
             return true;
         }
         if (!loaded) {
-            showMessage(m_refusal.isEmpty() ? QStringLiteral("Invalid Windows Bitmap") : m_refusal);
+            showMessage(m_refusal.isEmpty() ? text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "Invalid Windows Bitmap"))
+                                            : m_refusal);
             return true;  // a frame without pixels would only spoil the movie
         }
         showProgress(progressText(position));
@@ -217,17 +242,20 @@ bool MovieBuild::writeFrame(int position)
         size = frame.bits.size();
         if (!matchesStreamFormat(stream, frame)) {
             if (!m_convertible) {
-                showMessage(path + " does not match the movie's format" + kNotAdded);
+                showMessage(
+                    text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "%1 does not match the movie's format")).arg(path) +
+                    notAdded());
                 return true;
             }
             try {
                 converted = convertFrame(stream, frame);
             } catch (const std::bad_alloc&) {
                 m_failed = true;
-                showMessage(QStringLiteral("Out of memory: the movie cannot be finished."));
+                showMessage(
+                    text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "Out of memory: the movie cannot be finished.")));
                 return false;
             } catch (const std::exception& e) {
-                showMessage(path + ": " + QString::fromStdString(e.what()) + kNotAdded);
+                showMessage(path + ": " + platform::errorText(e) + notAdded());
                 return true;
             }
             data = converted.data();
@@ -239,11 +267,12 @@ bool MovieBuild::writeFrame(int position)
         VideoStream->write(FrameIndex, {reinterpret_cast<const std::byte*>(data), size}, avi::AVIIF_KEYFRAME);
     } catch (const std::bad_alloc&) {
         m_failed = true;
-        showMessage(QStringLiteral("Error writing Image.\nOut of memory"));
+        showMessage(text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "Error writing Image.\nOut of memory")));
         return false;
     } catch (const std::exception& e) {
         m_failed = true;
-        showMessage("Error writing Image.\n" + QString::fromStdString(e.what()));
+        showMessage(text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "Error writing Image.")) + QLatin1Char('\n') +
+                    platform::errorText(e));
         return false;
     }
     ++FrameIndex;
@@ -258,16 +287,16 @@ bool MovieBuild::finish()
         if (m_failed) {
             abandon();
         } else if (FrameIndex == 0) {
-            showMessage(QStringLiteral("No image could be added to the AVI."));
+            showMessage(text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "No image could be added to the AVI.")));
             abandon();
         } else {
             try {
                 AviFile->commit();
                 completed = true;
             } catch (const std::bad_alloc&) {
-                showMessage(QStringLiteral("Out of memory"));
+                showMessage(text(QT_TRANSLATE_NOOP("grabwell::MovieBuild", "Out of memory")));
             } catch (const std::exception& e) {
-                showMessage(QString::fromStdString(e.what()));
+                showMessage(platform::errorText(e));
             }
             abandon();
         }

@@ -51,7 +51,10 @@ namespace grabwell {
 enum class MouseButton { mbLeft, mbRight, mbMiddle };
 
 // The caption after a pick cancelled with Escape.
-inline const QString kPickCancelled = QStringLiteral("Pick cancelled: nothing captured");
+inline QString pickCancelledCaption()
+{
+    return QCoreApplication::translate("grabwell::PickState", "Pick cancelled: nothing captured");
+}
 
 // What a release does after ending the pick.
 enum class ReleaseAction { Remember, Capture };
@@ -157,7 +160,7 @@ void trackPick(Fields& f, Screen& screen, MouseButton button)
             if (outlined)
                 eraseOutline(f, screen);
             f.PickFinished = true;
-            screen.setCaption(kPickCancelled);
+            screen.setCaption(pickCancelledCaption());
         }
     } while (!f.PickFinished);
 }
@@ -188,14 +191,14 @@ void releasePick(Fields& f, Screen& screen, MouseButton button, ReleaseAction ac
     eraseOutline(f, screen);
     if (!position || w == 0 || vanished) {
         // Released outside any window: cancelled as Escape cancels.
-        screen.setCaption(kPickCancelled);
+        screen.setCaption(pickCancelledCaption());
         return;
     }
     if (level == PickLevel::TopLevel) {
         w = screen.topLevelOf(w);
         screen.setCaption(topLevelSelectedCaption(screen.topLevelOf(f.HoverWindow)));
     } else {
-        screen.setCaption(QStringLiteral("Selected #") + QString::number(f.HoverWindow));
+        screen.setCaption(QCoreApplication::translate("grabwell::PickState", "Selected #%1").arg(f.HoverWindow));
     }
     if (action == ReleaseAction::Capture) {
         screen.delay(250);

@@ -3,6 +3,7 @@
 
 #include "platform/error/Error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -53,7 +54,8 @@ PlacedName placeQuickSaveFile(const QString& folderWithSeparator, platform::Repl
 
 QString allQuickSaveNamesTakenMessage(const QString& folderWithSeparator)
 {
-    return QStringLiteral("No free Quick Save file name: every name from %1 to %2 is taken.")
+    return QCoreApplication::translate("grabwell::QuickSave",
+                                       "No free Quick Save file name: every name from %1 to %2 is taken.")
         .arg(quickSaveName(folderWithSeparator, 0), quickSaveName(folderWithSeparator, kLastQuickSaveNumber));
 }
 

@@ -2,6 +2,7 @@
 #include "platform/app/Application.h"
 
 #include "platform/error/Error.h"
+#include "platform/error/ErrorText.h"
 #include "platform/files/Temporaries.h"
 
 #include <QApplication>
@@ -250,14 +251,10 @@ bool guarded(const std::function<void()>& body)
     try {
         body();
         return true;
-    } catch (const Error& e) {
-        showErrorBox(QString::fromStdString(e.what()));
-    } catch (const std::bad_alloc&) {
-        showErrorBox(QStringLiteral("Out of memory"));
     } catch (const std::exception& e) {
-        showErrorBox(QString::fromStdString(e.what()));
+        showErrorBox(errorText(e));
     } catch (...) {
-        showErrorBox(QStringLiteral("Unexpected error"));
+        showErrorBox(QCoreApplication::translate("platform::Error", "Unexpected error"));
     }
     return false;
 }

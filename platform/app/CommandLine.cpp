@@ -12,9 +12,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 namespace platform {
 namespace {
+
+QString trText(const char* text)
+{
+    return QCoreApplication::translate("platform::CommandLine", text);
+}
 
 // Options the GUI application itself takes out of argv (with the value that follows them, for
 // the first list). Either one or two leading dashes, as Qt accepts.
@@ -98,9 +104,10 @@ QString letterRunComplaint(const QStringList& arguments, bool takesFile)
     for (qsizetype i = 1; i < (optionsEnd < 0 ? arguments.size() : optionsEnd); ++i) {
         if (!isUnknownLetterRun(arguments.at(i)))
             continue;
-        return takesFile ? QStringLiteral("unknown option %1; use -- before a file name that starts with -")
+        return takesFile ? trText(QT_TRANSLATE_NOOP("platform::CommandLine",
+                                                    "unknown option %1; use -- before a file name that starts with -"))
                                .arg(arguments.at(i))
-                         : QStringLiteral("unknown option %1").arg(arguments.at(i));
+                         : trText(QT_TRANSLATE_NOOP("platform::CommandLine", "unknown option %1")).arg(arguments.at(i));
     }
     return {};
 }
@@ -116,13 +123,24 @@ QString namedFile(const QString& arg, QString* complaint)
     if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         url.setHost({});
     if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty() || url.path().isEmpty()) {
-        *complaint = QStringLiteral("'%1' names no file on this machine.").arg(arg);
+        *complaint = trText(QT_TRANSLATE_NOOP("platform::CommandLine", "'%1' names no file on this machine.")).arg(arg);
         return {};
     }
     return QFileInfo(url.toLocalFile()).absoluteFilePath();
 }
 
 }  // namespace
+
+CommandLineApp::CommandLineApp(const QString& program)
+    : m_name(program.toLocal8Bit()), m_argv{m_name.data(), nullptr},
+      m_app(std::make_unique<QCoreApplication>(m_argc, m_argv))
+{
+    QCoreApplication::setApplicationName(program);
+    QCoreApplication::setApplicationVersion(programVersion());
+    m_translations = std::make_unique<Translations>(program);
+}
+
+CommandLineApp::~CommandLineApp() = default;
 
 QString programVersion()
 {
@@ -131,8 +149,9 @@ QString programVersion()
 
 QString aboutText(const QString& title, const QString& description)
 {
-    return QStringLiteral("%1\nVersion %2\n\n%3\n\nCopyright 2026 Grabwell and Squeezel developers\n"
-                          "Free software under the GNU General Public License, version 3 or later.")
+    return trText(QT_TRANSLATE_NOOP("platform::CommandLine",
+                                    "%1\nVersion %2\n\n%3\n\nCopyright 2026 Grabwell and Squeezel developers\n"
+                                    "Free software under the GNU General Public License, version 3 or later."))
         .arg(title, programVersion(), description);
 }
 
@@ -141,8 +160,9 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
     QCommandLineParser parser;
     parser.setApplicationDescription(program.description);
     // Our own --help: Qt's would add --help-all, promising Qt's options, which are not listed.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
-                                  QStringLiteral("Displays help on commandline options."));
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")},
+        trText(QT_TRANSLATE_NOOP("platform::CommandLine", "Displays help on commandline options.")));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     for (const QCommandLineOption& option : program.options)
@@ -161,13 +181,15 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
     } else if (parser.isSet(help) || parser.isSet(version))
         ;
     else if (program.fileName.isEmpty() && !parser.positionalArguments().isEmpty())
-        complaint = QStringLiteral("Unexpected argument '%1': no file is opened from the command line.")
+        complaint = trText(QT_TRANSLATE_NOOP("platform::CommandLine",
+                                             "Unexpected argument '%1': no file is opened from the command line."))
                         .arg(parser.positionalArguments().first());
     else if (parser.positionalArguments().size() > 1 && !program.manyFiles)
-        complaint = QStringLiteral("Unexpected argument '%1': only one file is opened.")
+        complaint = trText(QT_TRANSLATE_NOOP("platform::CommandLine",
+                                             "Unexpected argument '%1': only one file is opened."))
                         .arg(parser.positionalArguments().at(1));
     else if (parser.positionalArguments().contains(QString()))
-        complaint = QStringLiteral("The file name is empty.");
+        complaint = trText(QT_TRANSLATE_NOOP("platform::CommandLine", "The file name is empty."));
     else {
         for (const QString& arg : parser.positionalArguments())
             if (complaint.isEmpty())
@@ -187,12 +209,9 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
     // The help text names the program by the application object's first argument (the path it
     // was started by, left out: the program's name stands there); a core application needs no
     // display.
-    QByteArray name = program.name.toLocal8Bit();
-    char* nameOnly[] = {name.data(), nullptr};
-    int one = 1;
-    QCoreApplication app(one, nameOnly);
-    QCoreApplication::setApplicationName(program.name);
-    QCoreApplication::setApplicationVersion(programVersion());
+    std::optional<CommandLineApp> app;
+    if (!QCoreApplication::instance())
+        app.emplace(program.name);
     if (!complaint.isEmpty()) {
         print(stderr, program.name + QStringLiteral(": ") + complaint + QLatin1Char('\n') + parser.helpText());
         result.status = 2;
@@ -203,8 +222,10 @@ CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program)
                              : print(stdout, parser.helpText());
     if (!written) {
         const int why = errno;
-        print(stderr, program.name + QStringLiteral(": cannot write to standard output: ") +
-                          QString::fromStdString(why != 0 ? systemReason(why) : std::string("write error")) +
+        print(stderr, program.name + QStringLiteral(": ") +
+                          trText(QT_TRANSLATE_NOOP("platform::CommandLine", "cannot write to standard output: %1"))
+                              .arg(why != 0 ? QString::fromStdString(systemReason(why))
+                                            : trText(QT_TRANSLATE_NOOP("platform::CommandLine", "write error"))) +
                           QLatin1Char('\n'));
         result.status = 1;
     }

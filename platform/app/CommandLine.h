@@ -6,11 +6,18 @@
 // surplus argument prints the complaint and the usage to standard error with status 2; output that
 // cannot be written (a full disk) is reported on standard error with status 1. Qt's own
 // options (-platform, -display, -style, ...) are left for the GUI application to take.
+#include "platform/app/Translations.h"
+
+#include <QByteArray>
 #include <QCommandLineOption>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+
+class QCoreApplication;
 
 namespace platform {
 
@@ -43,7 +50,26 @@ QString programVersion();
 // licence.
 QString aboutText(const QString& title, const QString& description);
 
-// Reads argv. When the program is not to run, the answer has been printed already.
+// A core application (no display) named `program` (the help text's usage line names the
+// program, not the path it was started by), with the program's translations installed, so that
+// the command line is read and answered in the user's language. Made before the texts of
+// ProgramInfo are, and destroyed before the GUI application is made.
+class CommandLineApp {
+public:
+    explicit CommandLineApp(const QString& program);
+    ~CommandLineApp();
+    CommandLineApp(const CommandLineApp&) = delete;
+    CommandLineApp& operator=(const CommandLineApp&) = delete;
+
+private:
+    QByteArray m_name;
+    int m_argc = 1;
+    char* m_argv[2];
+    std::unique_ptr<QCoreApplication> m_app;
+    std::unique_ptr<Translations> m_translations;
+};
+
+// Reads argv under the running core application (a CommandLineApp of its own made when none runs). When the program is not to run, the answer has been printed already.
 CommandLine readCommandLine(int argc, char** argv, const ProgramInfo& program);
 
 }  // namespace platform

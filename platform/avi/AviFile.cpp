@@ -155,7 +155,7 @@ AviFile::AviFile(std::filesystem::path target, Limits limits) : m_target(std::mo
 
     const std::string shown = m_target.string();
     if (m_target.empty())
-        throw Error(ErrorKind::File, "Cannot create a movie without a file name");
+        throw Error(ErrorKind::File, QT_TRANSLATE_NOOP("platform::Error", "Cannot create a movie without a file name"));
 
     // Written beside the target and renamed over it at the end; an existing target must be a
     // writable regular file, a symbolic link is followed, and the file's permissions are kept.
@@ -192,21 +192,23 @@ AviStream& AviFile::createStream(const StreamInfo& info)
 void AviFile::requireUsable() const
 {
     if (m_committed || m_fd < 0)
-        misuse("The movie file is already closed");
+        misuse(QT_TRANSLATE_NOOP("platform::Error", "The movie file is already closed"));
     if (m_failed)
-        throw Error(ErrorKind::File, m_failureText.empty() ? "The movie file was thrown away" : m_failureText);
+        throw m_failure
+            ? *m_failure
+            : Error(ErrorKind::File, QT_TRANSLATE_NOOP("platform::Error", "The movie file was thrown away"));
 }
 
-void AviFile::fail(const std::string& what, int errnoValue)
+void AviFile::fail(const char* pattern, int errnoValue)
 {
-    failWithText(what + " " + m_target.string() + ": " + systemReason(errnoValue));
+    failWith(Error(ErrorKind::File, pattern, {m_target.string(), systemReason(errnoValue)}));
 }
 
-void AviFile::failWithText(const std::string& text)
+void AviFile::failWith(const Error& error)
 {
     m_failed = true;
-    m_failureText = text;
-    throw Error(ErrorKind::File, text);
+    m_failure = error;
+    throw error;
 }
 
 void AviFile::put(const void* data, std::size_t size)
@@ -217,10 +219,10 @@ void AviFile::put(const void* data, std::size_t size)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail("Cannot write", errno);
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), errno);
         }
         if (n == 0)
-            fail("Cannot write", EIO);
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), EIO);
         p += n;
         size -= std::size_t(n);
         m_position += std::uint64_t(n);
@@ -235,10 +237,10 @@ void AviFile::putAt(std::uint64_t offset, const void* data, std::size_t size)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail("Cannot write", errno);
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), errno);
         }
         if (n == 0)
-            fail("Cannot write", EIO);
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), EIO);
         p += n;
         size -= std::size_t(n);
         offset += std::uint64_t(n);
@@ -267,10 +269,10 @@ void AviFile::putFrameChunk(std::uint32_t id, std::span<const std::byte> frame)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            fail("Cannot write", errno);
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), errno);
         }
         if (n == 0)
-            fail("Cannot write", EIO);
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), EIO);
         m_position += std::uint64_t(n);
         auto left = std::size_t(n);
         while (first < 3 && left >= parts[first].iov_len) {
@@ -307,7 +309,7 @@ void AviFile::startMovie()
     m_riffStart = 0;
     m_moviStart = headerBytes();
     if (::lseek(m_fd, off_t(m_moviStart), SEEK_SET) < 0)
-        fail("Cannot write", errno);
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), errno);
     m_position = m_moviStart;
     m_riffCount = 1;
     Bytes movi;
@@ -402,7 +404,8 @@ void AviFile::closeRiff()
 void AviFile::startExtensionRiff()
 {
     if (m_riffCount + 1 > m_limits.superIndexEntries)
-        failWithText("Cannot write " + m_target.string() + ": the movie is too long");
+        failWith(Error(ErrorKind::File, QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: the movie is too long"),
+                       {m_target.string()}));
     m_openDml = true;
     closeRiff();
     ++m_riffCount;
@@ -563,7 +566,7 @@ void AviFile::commit()
         try {
             m_file->commit();
         } catch (const Error& e) {
-            failWithText(e.what());
+            failWith(e);
         }
         m_committed = true;
     } catch (...) {

@@ -11,11 +11,14 @@
 //
 // Every failure is thrown as `platform::Error`: File for what the system refused (naming the
 // file and the reason), Avi for a call out of order.
+#include "platform/error/Error.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -156,8 +159,8 @@ private:
     void put(const void* data, std::size_t size);
     void putAt(std::uint64_t offset, const void* data, std::size_t size);
     void putFrameChunk(std::uint32_t id, std::span<const std::byte> frame);
-    [[noreturn]] void fail(const std::string& what, int errnoValue);
-    [[noreturn]] void failWithText(const std::string& text);
+    [[noreturn]] void fail(const char* pattern, int errnoValue);
+    [[noreturn]] void failWith(const Error& error);
     void requireUsable() const;
     std::uint32_t chunkId() const;
 
@@ -166,7 +169,7 @@ private:
     Limits m_limits;
     int m_fd = -1;
     bool m_failed = false;
-    std::string m_failureText;  // the first failure, reported again by every later call
+    std::optional<Error> m_failure;  // the first failure, reported again by every later call
     bool m_committed = false;
     std::unique_ptr<AviStream> m_stream;
 

@@ -6,6 +6,7 @@
 #include "platform/capture/X11CaptureSource.h"
 #include "platform/log/Log.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -47,7 +48,8 @@ SourceChoice chooseCaptureSource(const QString& requested, const QString& qtPlat
     if (kSourceNames.contains(name))
         return {name, {}};
     const QString chosen = sessionSource(qtPlatform, session);
-    return {chosen, QStringLiteral("GRABWELL_CAPTURE=%1 names no capture source (%2); using %3")
+    return {chosen, QCoreApplication::translate("platform::capture::MakeCaptureSource",
+                                                "GRABWELL_CAPTURE=%1 names no capture source (%2); using %3")
                         .arg(requested, kSourceNames.join(QStringLiteral(", ")), chosen)};
 }
 

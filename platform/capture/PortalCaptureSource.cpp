@@ -3,6 +3,7 @@
 
 #include "platform/portal/ScreenshotPortal.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QWindow>
@@ -111,7 +112,8 @@ ChooserAnswer PortalCaptureSource::ask(bool interactive, const std::function<boo
     QImage picture = reply.picture.convertToFormat(QImage::Format_RGB32);
     if (picture.isNull()) {
         answer.outcome = ChooserOutcome::Failed;
-        answer.message = QStringLiteral("There is not enough memory for the desktop's picture.");
+        answer.message = QCoreApplication::translate("platform::capture::PortalCaptureSource",
+                                                     "There is not enough memory for the desktop's picture.");
         return answer;
     }
     m_picture = std::move(picture);

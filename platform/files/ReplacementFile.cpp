@@ -50,7 +50,7 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target, Extension 
 {
     const std::string shown = target.string();
     if (target.empty())
-        throw Error(ErrorKind::File, "Cannot create a file without a name");
+        throw Error(ErrorKind::File, QT_TRANSLATE_NOOP("platform::Error", "Cannot create a file without a name"));
 
     struct stat existing {};
     bool exists = false;
@@ -58,17 +58,18 @@ ReplacementFile::ReplacementFile(const std::filesystem::path& target, Extension 
         exists = true;
         m_replacing = true;
         if (S_ISDIR(existing.st_mode))
-            throwFileError("Cannot create", shown, EISDIR);
+            throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot create %1: %2"), shown, EISDIR);
         if (!S_ISREG(existing.st_mode))
-            throw Error(ErrorKind::File, "Cannot create " + shown + ": not a regular file");
+            throw Error(ErrorKind::File, QT_TRANSLATE_NOOP("platform::Error", "Cannot create %1: not a regular file"),
+                        {shown});
         if (::access(target.c_str(), W_OK) != 0)
-            throwFileError("Cannot create", shown, errno);
+            throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot create %1: %2"), shown, errno);
         std::error_code ec;
         const auto resolved = std::filesystem::canonical(target, ec);
         if (!ec)
             m_target = resolved;
     } else if (errno != ENOENT) {
-        throwFileError("Cannot create", shown, errno);
+        throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot create %1: %2"), shown, errno);
     }
 
     const std::filesystem::path folder = m_target.has_parent_path() ? m_target.parent_path() : ".";
@@ -128,7 +129,7 @@ void ReplacementFile::create(const std::filesystem::path& folder, const std::str
     }
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (m_fd < 0)
-        throwFileError("Cannot create", shown, err);
+        throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot create %1: %2"), shown, err);
     // Both ways make a private file.
     (void)::fchmod(m_fd, mode);
 }
@@ -153,7 +154,8 @@ void ReplacementFile::writeAt(const void* data, std::size_t size, std::uint64_t 
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throwFileError("Cannot write", m_target.string(), n < 0 ? errno : ENOSPC);
+            throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), m_target.string(),
+                           n < 0 ? errno : ENOSPC);
         p += n;
         size -= static_cast<std::size_t>(n);
         offset += static_cast<std::uint64_t>(n);
@@ -171,7 +173,8 @@ void ReplacementFile::requireLive()
     // The process is ending and removed the temporary: the target stays as it was.
     if (m_registration.removed()) {
         discard();
-        throw Error(ErrorKind::File, "Cannot write " + m_target.string() + ": the program is ending");
+        throw Error(ErrorKind::File, QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: the program is ending"),
+                    {m_target.string()});
     }
 }
 
@@ -181,7 +184,7 @@ void ReplacementFile::closeForCommit()
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0)
-            failCommit("Cannot write", m_target.string(), errno);
+            failCommit(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), m_target.string(), errno);
     }
 }
 
@@ -195,7 +198,7 @@ void ReplacementFile::flushForReplacement()
         result = ::fdatasync(m_fd);
     while (result != 0 && errno == EINTR);
     if (result != 0)
-        failCommit("Cannot write", m_target.string(), errno);
+        failCommit(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), m_target.string(), errno);
 }
 
 bool ReplacementFile::linkUnnamed(const std::filesystem::path& name, int& err)
@@ -232,7 +235,7 @@ void ReplacementFile::replaceFromUnnamed()
             ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
             if (err == EEXIST && attempt < 100)
                 continue;
-            failCommit("Cannot replace", shown, err);
+            failCommit(QT_TRANSLATE_NOOP("platform::Error", "Cannot replace %1: %2"), shown, err);
         }
         RegisteredTemporary named(hidden, TemporaryKind::File);
         const int renamed = ::rename(hidden.c_str(), m_target.c_str());
@@ -242,7 +245,7 @@ void ReplacementFile::replaceFromUnnamed()
         named.release();
         ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         if (renamed != 0)
-            failCommit("Cannot replace", shown, err);
+            failCommit(QT_TRANSLATE_NOOP("platform::Error", "Cannot replace %1: %2"), shown, err);
         break;
     }
     ::close(m_fd);
@@ -268,12 +271,12 @@ void ReplacementFile::commit()
                 if (::close(fd) != 0) {
                     err = errno;
                     ::unlink(m_target.c_str());
-                    throwFileError("Cannot write", m_target.string(), err);
+                    throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), m_target.string(), err);
                 }
                 return;
             }
             if (err != EEXIST)
-                failCommit("Cannot replace", m_target.string(), err);
+                failCommit(QT_TRANSLATE_NOOP("platform::Error", "Cannot replace %1: %2"), m_target.string(), err);
             // A file of that name appeared since: it is replaced like one found at the start.
         }
         flushForReplacement();
@@ -284,7 +287,7 @@ void ReplacementFile::commit()
         flushForReplacement();
     closeForCommit();
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        failCommit("Cannot replace", m_target.string(), errno);
+        failCommit(QT_TRANSLATE_NOOP("platform::Error", "Cannot replace %1: %2"), m_target.string(), errno);
     m_committed = true;
     m_registration.release();
 }
@@ -292,7 +295,9 @@ void ReplacementFile::commit()
 ReplacementFile::Placement ReplacementFile::commitIfFree(const std::filesystem::path& name)
 {
     if (m_committed)
-        throw Error(ErrorKind::File, "Cannot create " + name.string() + ": the file is already in place");
+        throw Error(ErrorKind::File,
+                    QT_TRANSLATE_NOOP("platform::Error", "Cannot create %1: the file is already in place"),
+                    {name.string()});
     requireLive();
     auto placed = [&] {
         m_committed = true;
@@ -302,7 +307,7 @@ ReplacementFile::Placement ReplacementFile::commitIfFree(const std::filesystem::
     };
     auto fail = [&](int err) -> Placement {
         discard();
-        throwFileError("Cannot create", name.string(), err);
+        throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot create %1: %2"), name.string(), err);
     };
     if (m_unnamed) {
         // A link takes only a free name; the temporary stays open for another one.

@@ -69,9 +69,11 @@ public:
         name = m_finalName(name, selectedNameFilter());
         const QFileInfo info(name);
         if (info.exists() || info.isSymLink()) {
-            QMessageBox question(QMessageBox::Warning, windowTitle(),
-                                 QStringLiteral("%1 already exists. Do you want to replace it?").arg(info.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No, this);
+            QMessageBox question(
+                QMessageBox::Warning, windowTitle(),
+                QCoreApplication::translate("platform::FileDialog", "%1 already exists. Do you want to replace it?")
+                    .arg(info.fileName()),
+                QMessageBox::Yes | QMessageBox::No, this);
             question.setDefaultButton(QMessageBox::No);
             question.setObjectName(QStringLiteral("ReplaceQuestion"));
             if (question.exec() != QMessageBox::Yes)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/AviOptions.h"
+#include "platform/media/UserText.h"
 
 #include "platform/media/EncoderChoice.h"
 #include "platform/media/SaveCodecs.h"
@@ -83,14 +84,14 @@ std::string containerForName(const std::string& fileName)
 std::string containerFile(const std::string& muxer)
 {
     if (muxer == "avi")
-        return translated("an AVI file");
+        return translated(QT_TRANSLATE_NOOP("platform::avi", "an AVI file"));
     if (muxer == "matroska")
-        return translated("a Matroska file");
+        return translated(QT_TRANSLATE_NOOP("platform::avi", "a Matroska file"));
     if (muxer == "mp4")
-        return translated("an MP4 file");
+        return translated(QT_TRANSLATE_NOOP("platform::avi", "an MP4 file"));
     if (muxer == "webm")
-        return translated("a WebM file");
-    return translated("a file of the kind %1", muxer);
+        return translated(QT_TRANSLATE_NOOP("platform::avi", "a WebM file"));
+    return translated(QT_TRANSLATE_NOOP("platform::avi", "a file of the kind %1"), muxer);
 }
 
 namespace ff {
@@ -108,7 +109,8 @@ std::string copyRefusal(AVCodecID id, bool video, const AVOutputFormat* format)
 {
     const std::string file = containerFile(format->name);
     if (avformat_query_codec(format, id, FF_COMPLIANCE_NORMAL) != 1) {
-        std::string text = translated("%1 cannot hold the source's %2 as it is.", file, save::codecLabel(id));
+        std::string text = translated(QT_TRANSLATE_NOOP("platform::avi", "%1 cannot hold the source's %2 as it is."),
+                                      file, save::codecLabel(id));
         text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
         return text;
     }
@@ -130,11 +132,13 @@ const char* untimedInAvi(AVCodecID id)
     case AV_CODEC_ID_ADPCM_G722:
     case AV_CODEC_ID_ADPCM_G726:
     case AV_CODEC_ID_FLAC:
-        return "An AVI file cannot keep its sound in time.";
+        return QT_TRANSLATE_NOOP("platform::avi::AviOptions", "An AVI file cannot keep its sound in time.");
     // No format tag of its own: written with tag 0, readers time its frames by their bytes (a
     // 10 s clip reads as over half an hour).
     case AV_CODEC_ID_EAC3:
-        return "An AVI file has no format tag for it, and readers would time its frames by their bytes.";
+        return QT_TRANSLATE_NOOP(
+            "platform::avi::AviOptions",
+            "An AVI file has no format tag for it, and readers would time its frames by their bytes.");
     default:
         return nullptr;
     }
@@ -283,10 +287,12 @@ const char* slowness(AVCodecID id)
 {
     switch (id) {
     case AV_CODEC_ID_CINEPAK:
-        return "It compresses about 11 pictures a second at 320 \u00d7 240 on one core: slower than most movies play.";
+        return QT_TRANSLATE_NOOP(
+            "platform::avi::AviOptions",
+            "It compresses about 11 pictures a second at 320 \u00d7 240 on one core: slower than most movies play.");
     case AV_CODEC_ID_AV1:
-        return "It compresses about 2 pictures a second at 320 \u00d7 240 on one core: ten seconds of movie take "
-               "minutes.";
+        return QT_TRANSLATE_NOOP("platform::avi::AviOptions", "It compresses about 2 pictures a second at 320 \u00d7 "
+                                                              "240 on one core: ten seconds of movie take minutes.");
     default:
         return nullptr;
     }
@@ -324,20 +330,21 @@ std::vector<VideoCompressor> videoCompressors(const std::string& container)
         choice.keyFrames = !intraOnly;
         choice.dataRate = !intraOnly && !lossless;
         if (const char* slow = slowness(codec->id)) {
-            choice.name += ", slow";
-            choice.slow = slow;
+            choice.name = userText(QT_TRANSLATE_NOOP("platform::avi::AviOptions", "%1, slow"), {choice.name});
+            choice.slow = userText(slow);
         }
         if (choice.dataRate && !keepsToDataRate(codec->id)) {
             choice.dataRate = false;
-            choice.noDataRate = "It does not keep to a data rate: its size follows the pictures alone.";
+            choice.noDataRate = userText(QT_TRANSLATE_NOOP(
+                "platform::avi::AviOptions", "It does not keep to a data rate: its size follows the pictures alone."));
         }
         found.push_back(std::move(choice));
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     VideoCompressor copy, full;
-    copy.name = "No Recompression";
+    copy.name = userText(QT_TRANSLATE_NOOP("platform::avi::AviOptions", "No Recompression"));
     full.fccHandler = fccFullFrames;
-    full.name = "Full Frames (Uncompressed)";
+    full.name = userText(QT_TRANSLATE_NOOP("platform::avi::AviOptions", "Full Frames (Uncompressed)"));
     found.insert(found.begin(), copy);
     if (holds(format, AV_CODEC_ID_RAWVIDEO))
         found.insert(found.begin() + 1, full);
@@ -378,7 +385,12 @@ SoundCatalogue soundCatalogue(const std::string& container)
         const AVCodecID id = ff::audioCodecFor(WAVE_FORMAT_PCM, static_cast<uint16_t>(bits));
         if (avcodec_find_encoder(id) && holds(format, id))
             out.offered.push_back(
-                {WAVE_FORMAT_PCM, static_cast<uint16_t>(bits), "PCM " + std::to_string(bits) + "-bit", {}, 8, false});
+                {WAVE_FORMAT_PCM,
+                 static_cast<uint16_t>(bits),
+                 userText(QT_TRANSLATE_NOOP("platform::avi::AviOptions", "PCM %1-bit"), {std::to_string(bits)}),
+                 {},
+                 8,
+                 false});
     }
     std::vector<AudioCompressor> others;
     std::set<AVCodecID> seen;
@@ -401,7 +413,7 @@ SoundCatalogue soundCatalogue(const std::string& container)
         choice.formatTag = tag;
         choice.name = codecName(codec->id);
         if (const char* why = avi ? ff::untimedInAvi(codec->id) : nullptr) {
-            out.notOffered.push_back({choice.name, why});
+            out.notOffered.push_back({choice.name, userText(why)});
             continue;
         }
         // The rates it takes: those it names, else those of the usual ones it starts at.
@@ -413,7 +425,9 @@ SoundCatalogue soundCatalogue(const std::string& container)
                 if (startsAt(encoder, r, 1))
                     choice.sampleRates.push_back(r);
             if (choice.sampleRates.empty()) {
-                out.notOffered.push_back({choice.name, "It cannot be started at any usual sample rate."});
+                out.notOffered.push_back(
+                    {choice.name, userText(QT_TRANSLATE_NOOP("platform::avi::AviOptions",
+                                                             "It cannot be started at any usual sample rate."))});
                 continue;
             }
         }
@@ -457,12 +471,13 @@ std::string soundCopyRefusal(uint16_t formatTag, uint16_t bitsPerSample, const s
     const AVOutputFormat* format = containerFormat(container);
     const AVCodecID id = ff::audioCodecFor(formatTag, bitsPerSample);
     if (id == AV_CODEC_ID_NONE || !holds(format, id)) {
-        std::string text = translated("%1 cannot hold this sound as it is.", containerFile(format->name));
+        std::string text = translated(QT_TRANSLATE_NOOP("platform::avi", "%1 cannot hold this sound as it is."),
+                                      containerFile(format->name));
         text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
         return text;
     }
     if (const char* why = std::strcmp(format->name, "avi") == 0 ? ff::untimedInAvi(id) : nullptr)
-        return why;
+        return userText(why);
     return {};
 }
 

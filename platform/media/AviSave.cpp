@@ -5,6 +5,7 @@
 #include "platform/avi/StreamStarts.h"
 
 #include "platform/media/AviOptions.h"
+#include "platform/media/UserText.h"
 #include "platform/media/ConverterPool.h"
 #include "platform/media/CopyEdits.h"
 #include "platform/media/DecoderPool.h"
@@ -140,7 +141,8 @@ void Saver::makeTemporary()
     try {
         m_file = std::make_unique<ReplacementFile>(m_target, ReplacementFile::Extension::Kept);
     } catch (const Error& e) {
-        fail(e.what());
+        throw e.pattern().empty() ? Error(ErrorKind::Avi, e.what())
+                                  : Error(ErrorKind::Avi, e.pattern().c_str(), e.arguments());
     }
     m_temporary = m_file->writerPath().string();
 }
@@ -155,7 +157,8 @@ void Saver::openFiles(const PSourceStream* streams, int count)
         m_format = av_guess_format("avi", nullptr, nullptr);
     makeTemporary();
     AVFormatContext* raw = nullptr;
-    check(avformat_alloc_output_context2(&raw, m_format, nullptr, m_temporary.c_str()), "Cannot write " + m_target);
+    check(avformat_alloc_output_context2(&raw, m_format, nullptr, m_temporary.c_str()),
+          QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), m_target);
     m_output.reset(raw);
     m_laneOf.assign(m_input->nb_streams, -1);
 }
@@ -164,7 +167,7 @@ void Saver::addLane(const SourceStream& source, const CompressOptions& record)
 {
     const int index = source.index();
     if (index < 0 || static_cast<unsigned>(index) >= m_input->nb_streams || m_laneOf[static_cast<size_t>(index)] >= 0)
-        fail("A stream to save is not in the source.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "A stream to save is not in the source."));
     auto made = std::make_unique<Lane>();
     Lane& lane = *made;
     LaneSetup& setup = lane.setup;
@@ -185,9 +188,11 @@ void Saver::addLane(const SourceStream& source, const CompressOptions& record)
         if (int64_t{tb.den} > int64_t{1000} * tb.num) {
             char rate[32];
             std::snprintf(rate, sizeof rate, "%g", av_q2d(av_inv_q(tb)));
-            fail(std::string("This movie runs at ") + rate +
-                 " frames per second; an AVI copy can hold at most 1000 without changing its speed. "
-                 "Save it under a name ending in .mov or .nut to keep its speed.");
+            fail(QT_TRANSLATE_NOOP("platform::Error",
+                                   "This movie runs at %1 frames per second; an AVI copy can hold at most 1000 "
+                                   "without changing its speed. Save it under a name ending in .mov or .nut to keep "
+                                   "its speed."),
+                 {rate});
         }
     }
     if (setup.copy)
@@ -216,11 +221,12 @@ void Saver::setUpCopy(Lane& lane)
                              .arg(QString::fromStdString(containerFile(m_format->name)),
                                   QString::fromStdString(codecLabel(par->codec_id)))));
     if (!lane.setup.video && isAviFormat(m_format) && ff::untimedInAvi(par->codec_id))
-        fail("The source's " + codecLabel(par->codec_id) + " cannot be copied into an AVI file as it is: " +
-             ff::untimedInAvi(par->codec_id) + " Choose a sound format.");
+        fail(QT_TRANSLATE_NOOP("platform::Error",
+                               "The source's %1 cannot be copied into an AVI file as it is: %2 Choose a sound format."),
+             {codecLabel(par->codec_id), userText(ff::untimedInAvi(par->codec_id))});
     lane.setup.out = avformat_new_stream(m_output.get(), nullptr);
     if (!lane.setup.out)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     lane.writing = std::make_unique<Writing>(lane.setup, m_output.get(), m_target);
     if (!lane.setup.video && isAviFormat(m_format))
         lane.writing->startInHeader();
@@ -229,18 +235,22 @@ void Saver::setUpCopy(Lane& lane)
     if (filter) {
         const AVBitStreamFilter* kind = av_bsf_get_by_name(filter);
         if (!kind)
-            fail("This FFmpeg lacks the " + std::string(filter) + " filter a copy of the source's " +
-                 codecLabel(par->codec_id) + " into an AVI file needs; choose a compressor.");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "This FFmpeg lacks the %1 filter a copy of the source's %2 into "
+                                                      "an AVI file needs; choose a compressor."),
+                 {filter, codecLabel(par->codec_id)});
         AVBSFContext* raw = nullptr;
-        check(av_bsf_alloc(kind, &raw), "Cannot copy the video");
+        check(av_bsf_alloc(kind, &raw), QT_TRANSLATE_NOOP("platform::Error", "Cannot copy the video: %1"));
         ff::Bsf bsf(raw);
-        check(avcodec_parameters_copy(raw->par_in, par), "Cannot copy the video");
+        check(avcodec_parameters_copy(raw->par_in, par),
+              QT_TRANSLATE_NOOP("platform::Error", "Cannot copy the video: %1"));
         raw->time_base_in = lane.setup.in->time_base;
-        check(av_bsf_init(raw), "Cannot copy the video");
-        check(avcodec_parameters_copy(lane.setup.out->codecpar, raw->par_out), "Cannot copy the video");
+        check(av_bsf_init(raw), QT_TRANSLATE_NOOP("platform::Error", "Cannot copy the video: %1"));
+        check(avcodec_parameters_copy(lane.setup.out->codecpar, raw->par_out),
+              QT_TRANSLATE_NOOP("platform::Error", "Cannot copy the video: %1"));
         lane.writing->setFilter(std::move(bsf));
     } else {
-        check(avcodec_parameters_copy(lane.setup.out->codecpar, par), "Cannot copy a stream");
+        check(avcodec_parameters_copy(lane.setup.out->codecpar, par),
+              QT_TRANSLATE_NOOP("platform::Error", "Cannot copy a stream: %1"));
     }
     AVCodecParameters* out = lane.setup.out->codecpar;
     if (!keepTag)
@@ -289,7 +299,8 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
 {
     const AVCodec* encoder = ff::videoEncoderFor(record.fccHandler);
     if (!encoder)
-        fail("The compressor " + fourCCText(record.fccHandler) + " is not available.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "The compressor %1 is not available."),
+             {fourCCText(record.fccHandler)});
     if (avformat_query_codec(m_format, encoder->id, FF_COMPLIANCE_NORMAL) == 0)
         fail(cannotHold(m_format, encoder->id));
     const AVStream* in = lane.setup.in;
@@ -328,8 +339,9 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
     LaneSetup& setup = lane.setup;
     setup.out = avformat_new_stream(m_output.get(), nullptr);
     if (!setup.out)
-        fail("Out of memory");
-    check(avcodec_parameters_from_context(setup.out->codecpar, enc), "Cannot set up the video");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
+    check(avcodec_parameters_from_context(setup.out->codecpar, enc),
+          QT_TRANSLATE_NOOP("platform::Error", "Cannot set up the video: %1"));
     setup.out->time_base = enc->time_base;
     setup.out->avg_frame_rate = enc->framerate;
     setup.out->sample_aspect_ratio = enc->sample_aspect_ratio;
@@ -350,22 +362,23 @@ void Saver::setUpVideo(Lane& lane, const CompressOptions& record)
 void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceStream&)
 {
     if (record.lpFormat.size() < sizeof(WaveFormatEx))
-        fail("The sound format chosen is incomplete.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "The sound format chosen is incomplete."));
     WaveFormatEx wfx;
     std::memcpy(&wfx, record.lpFormat.data(), sizeof wfx);
     const AVCodecID id = ff::audioCodecFor(wfx.wFormatTag, wfx.wBitsPerSample);
     const AVCodec* encoder = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(id);
     if (!ff::usableEncoder(encoder))
-        fail("The sound format " + std::to_string(wfx.wFormatTag) + " cannot be written here.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "The sound format %1 cannot be written here."),
+             {std::to_string(wfx.wFormatTag)});
     if (avformat_query_codec(m_format, id, FF_COMPLIANCE_NORMAL) == 0)
         fail(cannotHold(m_format, id));
     if (wfx.nChannels == 0 || wfx.nSamplesPerSec == 0)
-        fail("The sound format chosen has no channels or no sample rate.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "The sound format chosen has no channels or no sample rate."));
     lane.decoding = std::make_unique<Decoding>(openDecoder(lane.setup.in, "sound"), nullptr, m_skipped);
     const AVCodecContext* dec = lane.decoding->context();
     ff::Codec made(avcodec_alloc_context3(encoder));
     if (!made)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     AVCodecContext* enc = made.get();
     enc->sample_rate = static_cast<int>(wfx.nSamplesPerSec);
     av_channel_layout_default(&enc->ch_layout, wfx.nChannels);
@@ -378,7 +391,8 @@ void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceSt
         for (const int* r = encoder->supported_samplerates; *r; ++r)
             taken = taken || *r == enc->sample_rate;
         if (!taken)
-            fail(codecLabel(id) + " cannot take " + std::to_string(enc->sample_rate) + " samples per second.");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "%1 cannot take %2 samples per second."),
+                 {codecLabel(id), std::to_string(enc->sample_rate)});
     }
     const AVCodecDescriptor* d = avcodec_descriptor_get(id);
     const bool lossy = d && (d->props & AV_CODEC_PROP_LOSSY);
@@ -389,8 +403,8 @@ void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceSt
         enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int opened = avcodec_open2(enc, encoder, nullptr);
     if (opened < 0)
-        fail(codecLabel(id) + " cannot compress this sound (" + std::to_string(enc->sample_rate) + " Hz, " +
-             std::to_string(wfx.nChannels) + " channels): " + ff::errorText(opened));
+        fail(QT_TRANSLATE_NOOP("platform::Error", "%1 cannot compress this sound (%2 Hz, %3 channels): %4"),
+             {codecLabel(id), std::to_string(enc->sample_rate), std::to_string(wfx.nChannels), ff::errorText(opened)});
     // Block-based encoders (ADPCM) keep the context's default bit rate, which is not theirs: the
     // file's header needs the true rate, one block per frame_size samples.
     if (enc->block_align > 0 && enc->frame_size > 0 && !isPcm(id) && !ff::framedSound(id))
@@ -399,8 +413,9 @@ void Saver::setUpAudio(Lane& lane, const CompressOptions& record, const SourceSt
     LaneSetup& setup = lane.setup;
     setup.out = avformat_new_stream(m_output.get(), nullptr);
     if (!setup.out)
-        fail("Out of memory");
-    check(avcodec_parameters_from_context(setup.out->codecpar, enc), "Cannot set up the sound");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
+    check(avcodec_parameters_from_context(setup.out->codecpar, enc),
+          QT_TRANSLATE_NOOP("platform::Error", "Cannot set up the sound: %1"));
     setup.out->time_base = enc->time_base;
     lane.sound = std::make_unique<SoundConverting>(setup, frameSize);
     lane.encoding = std::make_unique<Encoding>(setup, std::move(made));
@@ -555,7 +570,7 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
     const std::string source = streams[0]->path();
     for (int i = 1; i < count; ++i)
         if (streams[i]->path() != source)
-            fail("The streams to save come from different files.");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "The streams to save come from different files."));
     openFiles(streams, count);
     const ff::FileState sourceState = ff::fileStateOf(m_input.get());
     m_lanes.reserve(static_cast<size_t>(count));
@@ -563,8 +578,10 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
         addLane(*streams[i], *options[i]);
     planCut();
 
-    check(avio_open(&m_output->pb, m_temporary.c_str(), AVIO_FLAG_WRITE), "Cannot write " + m_target);
-    check(avformat_write_header(m_output.get(), nullptr), "Cannot write " + m_target);
+    check(avio_open(&m_output->pb, m_temporary.c_str(), AVIO_FLAG_WRITE),
+          QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), m_target);
+    check(avformat_write_header(m_output.get(), nullptr), QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"),
+          m_target);
     planChunks();
 
     m_lastReport = std::chrono::steady_clock::now();
@@ -594,12 +611,13 @@ SaveSummary Saver::run(int count, const PSourceStream* streams, CompressOptions*
             flush(*lane, *this);  // the stages flushed their own lanes
         lane->writing->writePending();
     }
-    check(av_write_trailer(m_output.get()), "Cannot write " + m_target);
+    check(av_write_trailer(m_output.get()), QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), m_target);
     const bool broken = m_output->pb->error < 0;
     const int closed = avio_closep(&m_output->pb);
     if (broken)
-        check(m_output->pb ? m_output->pb->error : AVERROR(EIO), "Cannot write " + m_target);
-    check(closed, "Cannot write " + m_target);
+        check(m_output->pb ? m_output->pb->error : AVERROR(EIO),
+              QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), m_target);
+    check(closed, QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), m_target);
     keepStartDelays();
     if (!m_stopped && m_callback && m_callback(100) < 0)
         return abandoned;
@@ -618,11 +636,13 @@ void Saver::keepStartDelays()
     for (const std::unique_ptr<Lane>& lane : m_lanes) {
         const int64_t delay = lane->writing->startDelay();
         if (delay > UINT32_MAX)
-            fail("Cannot write " + m_target + ": a stream starts too late for its header.");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: a stream starts too late for its header."),
+                 {m_target});
         starts[static_cast<size_t>(lane->setup.out->index)] = static_cast<uint32_t>(delay);
     }
     if (!writeStreamStarts(m_file->fd(), starts))
-        fail("Cannot write " + m_target + ": its stream headers could not be completed.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: its stream headers could not be completed."),
+             {m_target});
 }
 
 // A source truncated, written or replaced under its name while it was read gives a copy of part
@@ -630,7 +650,7 @@ void Saver::keepStartDelays()
 void Saver::checkSource(const std::string& source, const ff::FileState& before) const
 {
     if (!ff::unchangedSince(m_input.get(), source, before))
-        fail("The source changed while it was being copied.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "The source changed while it was being copied."));
 }
 
 SourceReader Saver::reader(const std::string& source) const
@@ -666,7 +686,7 @@ public:
     {
         collected.push_back(ff::makeFrame());
         if (!collected.back() || av_frame_ref(collected.back().get(), frame) < 0)
-            fail("Out of memory");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     }
     void packetToWrite(int, AVPacket* packet) override { av_packet_unref(packet); }
 
@@ -683,7 +703,7 @@ double Saver::timePart(SavePart part, const PSourceStream& video, const Compress
     addLane(*video, options);
     Lane& lane = *m_lanes.front();
     if (!lane.setup.video || lane.setup.copy)
-        fail("Only a video stream that is re-compressed can be timed.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Only a video stream that is re-compressed can be timed."));
     PartAlone alone(m_lanes, part == SavePart::Encoding);
     const auto took = [&](AVFrame* frame) { alone.decodedPicture(0, frame); };
     const auto start = std::chrono::steady_clock::now();
@@ -806,23 +826,23 @@ SaveSummary AVISaveV(const char* fileName, const void* handler, const SaveCallba
                      const PSourceStream* streams, CompressOptions* const* options, const CopyEdits& edits)
 {
     if (!fileName || !*fileName || handler || count <= 0 || !streams || !options)
-        fail("Nothing to save.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Nothing to save."));
     routeFfmpegLog();
     for (int i = 0; i < count; ++i)
         if (!streams[i] || !options[i])
-            fail("Nothing to save.");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Nothing to save."));
     try {
         Saver saver(fileName, callback, edits);
         return saver.run(count, streams, options);
     } catch (const std::bad_alloc&) {
-        throw Error(ErrorKind::Memory, "Out of memory");
+        throw Error(ErrorKind::Memory, QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     }
 }
 
 double timeSavePart(SavePart part, const char* fileName, const PSourceStream& video, const CompressOptions& options)
 {
     if (!fileName || !*fileName || !video)
-        fail("Nothing to time.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Nothing to time."));
     const SaveCallback none;
     const CopyEdits edits;
     Saver saver(fileName, none, edits);

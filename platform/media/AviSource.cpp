@@ -318,7 +318,7 @@ Input reopenInput(const PSourceStream* streams, int count)
     std::string error;
     Input input = openInput(path, &error);
     if (!input)
-        throw Error(ErrorKind::File, "Cannot read " + path + ": " + error);
+        throw Error(ErrorKind::File, QT_TRANSLATE_NOOP("platform::Error", "Cannot read %1: %2"), {path, error});
     const bool fromAvi = std::strcmp(input->iformat->name, "avi") == 0;
     bool same = layoutOf(input.get()) == streams[0]->layout();
     for (int i = 0; same && i < count; ++i) {
@@ -327,7 +327,8 @@ Input reopenInput(const PSourceStream* streams, int count)
                formatOf(input->streams[stream.index()], stream.type(), fromAvi) == stream.format();
     }
     if (!same)
-        throw Error(ErrorKind::File, path + " has changed since it was opened; open it again.");
+        throw Error(ErrorKind::File,
+                    QT_TRANSLATE_NOOP("platform::Error", "%1 has changed since it was opened; open it again."), {path});
     return input;
 }
 
@@ -364,7 +365,7 @@ SourceFile openSource(const std::string& fileName)
     if (!input && unrecognised)
         throw SourceUnrecognised(fileName, error);
     if (!input)
-        throw Error(ErrorKind::File, "Cannot open " + fileName + ": " + error);
+        throw Error(ErrorKind::File, QT_TRANSLATE_NOOP("platform::Error", "Cannot open %1: %2"), {fileName, error});
     return SourceFile(std::make_shared<const detail::OpenedSource>(fileName, std::move(input)));
 }
 

@@ -25,7 +25,9 @@ public:
 class SourceUnrecognised : public Error {
 public:
     SourceUnrecognised(const std::string& path, const std::string& reason)
-        : Error(ErrorKind::File, path + " is not a movie in a format read here: " + reason), m_reason(reason)
+        : Error(ErrorKind::File, QT_TRANSLATE_NOOP("platform::Error", "%1 is not a movie in a format read here: %2"),
+                {path, reason}),
+          m_reason(reason)
     {
     }
     const std::string& reason() const { return m_reason; }

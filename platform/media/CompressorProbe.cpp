@@ -5,6 +5,7 @@
 #include "platform/media/FfmpegHandles.h"
 #include "platform/media/SaveCodecs.h"
 #include "platform/media/SaveLog.h"
+#include "platform/media/UserText.h"
 #include "platform/error/Error.h"
 
 extern "C" {
@@ -100,7 +101,8 @@ std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, co
         }
         const AVCodec* encoder = ff::videoEncoderFor(choice.fccHandler);
         if (!encoder) {
-            choice.notOffered = "This FFmpeg has no compressor for it.";
+            choice.notOffered = userText(
+                QT_TRANSLATE_NOOP("platform::avi::AviOptions", "This FFmpeg has no compressor for it."));
             continue;
         }
         const auto tryAt = [&](int width, int height, AVRational tb) {
@@ -118,26 +120,35 @@ std::vector<VideoCompressor> videoCompressorsFor(const PSourceStream& stream, co
         StartedCompressor small = started.enc ? tryAt(32 + par->width % 32, 32 + par->height % 32, timeBase)
                                               : StartedCompressor{};
         if (started.enc && !writesAndReadsBack(small.enc ? small.enc.get() : started.enc.get(), quiet)) {
-            choice.notOffered = "It cannot write pictures of " + size + " that can be read back.";
+            choice.notOffered = userText(
+                QT_TRANSLATE_NOOP("platform::avi::AviOptions", "It cannot write pictures of %1 that can be read back."),
+                {size});
             continue;
         }
         if (started.enc) {
             if (started.padded)
-                choice.note = "pictures padded to " + std::to_string(started.enc->width) + " \u00d7 " +
-                              std::to_string(started.enc->height);
+                choice.note = userText(
+                    QT_TRANSLATE_NOOP("platform::avi::AviOptions", "pictures padded to %1 \u00d7 %2"),
+                    {std::to_string(started.enc->width), std::to_string(started.enc->height)});
             continue;
         }
         // Why not, in the user's terms: the size, the rate, or something else about the movie.
         const auto worksAtSomeSize = [&](AVRational tb) { return tryAt(352, 288, tb).enc || tryAt(720, 576, tb).enc; };
         if (worksAtSomeSize(timeBase))
-            choice.notOffered = "It cannot write pictures of " + size + ".";
+            choice.notOffered = userText(
+                QT_TRANSLATE_NOOP("platform::avi::AviOptions", "It cannot write pictures of %1."), {size});
         else if (tryAt(par->width, par->height, AVRational{1, 25}).enc)
-            choice.notOffered = std::string("It cannot write ") + rate + " frames per second.";
+            choice.notOffered = userText(
+                QT_TRANSLATE_NOOP("platform::avi::AviOptions", "It cannot write %1 frames per second."), {rate});
         else if (worksAtSomeSize(AVRational{1, 25}))
-            choice.notOffered = "It writes only some picture sizes at some rates, not " + size + " at " + rate +
-                                " frames per second.";
+            choice.notOffered = userText(
+                QT_TRANSLATE_NOOP("platform::avi::AviOptions",
+                                  "It writes only some picture sizes at some rates, not %1 at %2 frames per second."),
+                {size, rate});
         else
-            choice.notOffered = "It cannot be started for this movie (" + ff::errorText(started.error) + ").";
+            choice.notOffered = userText(
+                QT_TRANSLATE_NOOP("platform::avi::AviOptions", "It cannot be started for this movie (%1)."),
+                {ff::errorText(started.error)});
     }
     return list;
 }

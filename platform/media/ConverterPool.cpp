@@ -46,7 +46,7 @@ void PictureConverter::convert(AVFrame* out, const AVFrame* in, const PictureTar
         m_sws.reset(sws_alloc_context());
         SwsContext* sws = m_sws.get();
         if (!sws)
-            throw Error(ErrorKind::Memory, "Out of memory");
+            throw Error(ErrorKind::Memory, QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
         av_opt_set_int(sws, "srcw", in->width, 0);
         av_opt_set_int(sws, "srch", in->height, 0);
         av_opt_set_int(sws, "src_format", format, 0);
@@ -57,7 +57,7 @@ void PictureConverter::convert(AVFrame* out, const AVFrame* in, const PictureTar
         av_opt_set_int(sws, "threads", 1, 0);
         if (sws_init_context(sws, nullptr, nullptr) < 0) {
             m_sws.reset();
-            throw Error(ErrorKind::Avi, "Cannot convert the source's pictures.");
+            throw Error(ErrorKind::Avi, QT_TRANSLATE_NOOP("platform::Error", "Cannot convert the source's pictures."));
         }
         m_width = in->width;
         m_height = in->height;
@@ -65,7 +65,8 @@ void PictureConverter::convert(AVFrame* out, const AVFrame* in, const PictureTar
     }
     const int made = sws_scale(m_sws.get(), in->data, in->linesize, 0, in->height, out->data, out->linesize);
     if (made < 0)
-        throw Error(ErrorKind::Avi, "Cannot convert the source's pictures: " + ff::errorText(made));
+        throw Error(ErrorKind::Avi, QT_TRANSLATE_NOOP("platform::Error", "Cannot convert the source's pictures: %1"),
+                    {ff::errorText(made)});
     if (target.padded)
         padEdges(out, target.sourceWidth, target.sourceHeight);
 }

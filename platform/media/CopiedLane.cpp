@@ -13,7 +13,7 @@ Writing::Writing(const LaneSetup& lane, AVFormatContext* output, const std::stri
     : m_lane(lane), m_output(output), m_target(target)
 {
     if (!m_filtered)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
 }
 
 void Writing::gatherChunks(int64_t chunkTicks)
@@ -21,7 +21,7 @@ void Writing::gatherChunks(int64_t chunkTicks)
     m_chunkTicks = chunkTicks;
     m_pending = ff::makePacket();
     if (!m_pending)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
 }
 
 void Writing::copy(AVPacket* packet)
@@ -39,12 +39,14 @@ void Writing::copy(AVPacket* packet)
     }
     const int sent = av_bsf_send_packet(m_bsf.get(), packet);
     if (sent < 0)
-        check(sent, "Cannot copy the " + std::string(m_lane.video ? "video" : "sound"));
+        check(sent, m_lane.video ? QT_TRANSLATE_NOOP("platform::Error", "Cannot copy the video: %1")
+                                 : QT_TRANSLATE_NOOP("platform::Error", "Cannot copy the sound: %1"));
     while (true) {
         const int got = av_bsf_receive_packet(m_bsf.get(), m_filtered.get());
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             return;
-        check(got, "Cannot copy the " + std::string(m_lane.video ? "video" : "sound"));
+        check(got, m_lane.video ? QT_TRANSLATE_NOOP("platform::Error", "Cannot copy the video: %1")
+                                : QT_TRANSLATE_NOOP("platform::Error", "Cannot copy the sound: %1"));
         copyTiming(m_filtered.get());
         write(m_filtered.get());
     }
@@ -118,7 +120,7 @@ void Writing::send(AVPacket* packet)
     packet->stream_index = m_lane.out->index;
     const int written = av_interleaved_write_frame(m_output, packet);
     if (written < 0)
-        fail("Cannot write " + m_target + ": " + ff::errorText(written));
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot write %1: %2"), {m_target, ff::errorText(written)});
 }
 
 void Writing::write(AVPacket* packet)
@@ -126,11 +128,11 @@ void Writing::write(AVPacket* packet)
     if (m_chunkTicks > 0 && packet->size > 0) {
         AVPacket* chunk = m_pending.get();
         if (m_pendingTicks == 0) {
-            check(av_packet_ref(chunk, packet), "Out of memory");
-            check(av_packet_make_writable(chunk), "Out of memory");
+            check(av_packet_ref(chunk, packet), QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
+            check(av_packet_make_writable(chunk), QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
         } else {
             const int had = chunk->size;
-            check(av_grow_packet(chunk, packet->size), "Out of memory");
+            check(av_grow_packet(chunk, packet->size), QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
             std::memcpy(chunk->data + had, packet->data, static_cast<size_t>(packet->size));
         }
         m_pendingTicks += packet->size / m_lane.out->codecpar->block_align;

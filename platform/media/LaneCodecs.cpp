@@ -11,7 +11,7 @@ Decoding::Decoding(ff::Codec dec, std::unique_ptr<DecoderPool> dealt, std::atomi
     : m_dec(std::move(dec)), m_dealt(std::move(dealt)), m_skipped(skipped)
 {
     if (!m_decoded)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
 }
 
 void Decoding::decode(AVPacket* packet, const std::function<void(AVFrame*)>& took)
@@ -32,7 +32,7 @@ void Decoding::decodeDealt(AVPacket* packet, const std::function<void(AVFrame*)>
     while (!pool.empty() && (!packet || pool.full() || pool.ready())) {
         DecoderPool::Decoded decoded = pool.take();
         if (decoded.fatal)
-            check(decoded.fatal, "Cannot decode the source");
+            check(decoded.fatal, QT_TRANSLATE_NOOP("platform::Error", "Cannot decode the source: %1"));
         for (ff::Frame& frame : decoded.frames)
             took(frame.get());
         if (isUndecodable(decoded.sent) || decoded.failures > 0)
@@ -47,7 +47,7 @@ void Decoding::decodeWith(AVCodecContext* dec, AVPacket* packet, const std::func
 {
     const int sent = avcodec_send_packet(dec, packet);
     if (sent == AVERROR(ENOMEM))
-        check(sent, "Cannot decode the source");
+        check(sent, QT_TRANSLATE_NOOP("platform::Error", "Cannot decode the source: %1"));
     // A packet counts once however many of its frames fail; at the end (no packet) every failed
     // frame the decoder still held counts. A decoder that keeps failing must not hold the copy
     // up for ever.
@@ -65,7 +65,7 @@ void Decoding::decodeWith(AVCodecContext* dec, AVPacket* packet, const std::func
                 ++m_skipped;
             continue;
         }
-        check(got, "Cannot decode the source");
+        check(got, QT_TRANSLATE_NOOP("platform::Error", "Cannot decode the source: %1"));
         took(frame);
         av_frame_unref(frame);
     }
@@ -76,20 +76,22 @@ void Decoding::decodeWith(AVCodecContext* dec, AVPacket* packet, const std::func
 Encoding::Encoding(const LaneSetup& lane, ff::Codec enc) : m_lane(lane), m_enc(std::move(enc))
 {
     if (!m_encoded)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
 }
 
 void Encoding::encode(AVFrame* frame, LaneSink& sink)
 {
     const int sent = avcodec_send_frame(m_enc.get(), frame);
     if (sent < 0 && sent != AVERROR_EOF)
-        check(sent, "Cannot compress the " + std::string(m_lane.video ? "video" : "sound"));
+        check(sent, m_lane.video ? QT_TRANSLATE_NOOP("platform::Error", "Cannot compress the video: %1")
+                                 : QT_TRANSLATE_NOOP("platform::Error", "Cannot compress the sound: %1"));
     while (true) {
         AVPacket* packet = m_encoded.get();
         const int got = avcodec_receive_packet(m_enc.get(), packet);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             return;
-        check(got, "Cannot compress the " + std::string(m_lane.video ? "video" : "sound"));
+        check(got, m_lane.video ? QT_TRANSLATE_NOOP("platform::Error", "Cannot compress the video: %1")
+                                : QT_TRANSLATE_NOOP("platform::Error", "Cannot compress the sound: %1"));
         av_packet_rescale_ts(packet, m_enc->time_base, m_lane.out->time_base);
         sink.packetToWrite(m_lane.index, packet);
         av_packet_unref(packet);

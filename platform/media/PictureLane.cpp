@@ -16,11 +16,11 @@ ff::Frame pictureBuffer(const PictureTarget& target)
 {
     ff::Frame frame = ff::makeFrame();
     if (!frame)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     frame->format = target.format;
     frame->width = target.width;
     frame->height = target.height;
-    check(av_frame_get_buffer(frame.get(), 0), "Out of memory");
+    check(av_frame_get_buffer(frame.get(), 0), QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
     return frame;
 }
 
@@ -31,7 +31,7 @@ PictureConverting::PictureConverting(const LaneSetup& lane, const PictureTarget&
     : m_lane(lane), m_target(target), m_timeBase(timeBase), m_lambda(lambda), m_encFrame(pictureBuffer(target))
 {
     if (!m_held)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
 }
 
 PictureConverting::~PictureConverting() = default;
@@ -95,7 +95,9 @@ void PictureConverting::slot(AVFrame* frame, LaneSink& sink)
     if (pts <= m_lastSlot)
         return;
     if (m_lastSlot >= 0 && pts - m_lastSlot - 1 > int64_t{m_timeBase.den} * 60 / std::max(m_timeBase.num, 1))
-        fail("The source's pictures jump ahead by more than a minute; it cannot be written at a constant rate.");
+        fail(QT_TRANSLATE_NOOP(
+            "platform::Error",
+            "The source's pictures jump ahead by more than a minute; it cannot be written at a constant rate."));
     m_lastSlot = pts;
     const auto sourceFormat = static_cast<AVPixelFormat>(frame->format);
     AVFrame* out = nullptr;
@@ -150,7 +152,7 @@ void PictureConverting::placePicture(AVFrame* picture, int64_t pts, LaneSink& si
     picture->quality = m_lambda;
     sink.pictureToCompress(m_lane.index, picture);
     av_frame_unref(m_held.get());
-    check(av_frame_ref(m_held.get(), picture), "Out of memory");
+    check(av_frame_ref(m_held.get(), picture), QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
 }
 
 }  // namespace platform::avi::save

@@ -37,7 +37,7 @@ public:
             if (got == AVERROR_EOF)
                 return {};
             if (got != AVERROR(EAGAIN))
-                fail("The first frame cannot be decoded.");
+                fail(QT_TRANSLATE_NOOP("platform::Error", "The first frame cannot be decoded."));
             if (m_drained)
                 return {};
             if (av_read_frame(m_input, m_packet.get()) < 0) {
@@ -76,7 +76,7 @@ ff::Packet firstCompressedPacket(AVCodecContext* enc, int lambda, const AVFrame*
     ff::Sws sws(
         sws_getContext(width, height, format, width, height, enc->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!sws)
-        fail("Cannot convert the first frame.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot convert the first frame."));
     ff::Packet compressed = ff::makePacket();
     ff::Frame source;
     const AVFrame* shown = first;
@@ -86,12 +86,13 @@ ff::Packet firstCompressedPacket(AVCodecContext* enc, int lambda, const AVFrame*
             in->format = enc->pix_fmt;
             in->width = enc->width;
             in->height = enc->height;
-            check(av_frame_get_buffer(in.get(), 0), "Out of memory");
+            check(av_frame_get_buffer(in.get(), 0), QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
             sws_scale(sws.get(), shown->data, shown->linesize, 0, height, in->data, in->linesize);
             padEdges(in.get(), width, height);
             in->pts = index;
             in->quality = lambda;
-            check(avcodec_send_frame(enc, in.get()), "Cannot compress the first frame");
+            check(avcodec_send_frame(enc, in.get()),
+                  QT_TRANSLATE_NOOP("platform::Error", "Cannot compress the first frame: %1"));
         } else {
             avcodec_send_frame(enc, nullptr);
         }
@@ -99,7 +100,8 @@ ff::Packet firstCompressedPacket(AVCodecContext* enc, int lambda, const AVFrame*
         if (got == 0)
             return compressed;
         if (got != AVERROR(EAGAIN) || shown == nullptr)
-            check(got < 0 ? got : AVERROR_EOF, "Cannot compress the first frame");
+            check(got < 0 ? got : AVERROR_EOF,
+                  QT_TRANSLATE_NOOP("platform::Error", "Cannot compress the first frame: %1"));
         source = frames.next();
         shown = source.get();
     }
@@ -111,14 +113,14 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
 {
     PreviewFrame preview;
     if (!stream)
-        fail("No video stream.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "No video stream."));
     {
         ff::Input input = ff::reopenInput(&stream, 1);
         AVStream* st = input->streams[stream->index()];
         FrameReader frames(input.get(), st);
         ff::Frame shown = frames.next();
         if (!shown)
-            fail("The first frame cannot be decoded.");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "The first frame cannot be decoded."));
         frames.firstFrameTaken();
         // The first frame's own packets are those of its time, else the first one sent.
         size_t ownBytes = 0;
@@ -130,7 +132,8 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
         if (options.fccHandler != 0) {
             const AVCodec* encoder = ff::videoEncoderFor(options.fccHandler);
             if (!encoder)
-                fail("The compressor " + fourCCText(options.fccHandler) + " is not available.");
+                fail(QT_TRANSLATE_NOOP("platform::Error", "The compressor %1 is not available."),
+                     {fourCCText(options.fccHandler)});
             Parameters parameters;
             readParameters(options, parameters);
             // Started as the copy starts it (its threads too: a compressor cuts its pictures
@@ -140,25 +143,27 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
                 compressorTimeBase(input.get(), st, std::strcmp(input->iformat->name, "avi") == 0),
                 static_cast<AVPixelFormat>(shown->format), &options, &parameters, false, codecThreads());
             if (!started.enc)
-                check(started.error, "The compressor cannot be started");
+                check(started.error, QT_TRANSLATE_NOOP("platform::Error", "The compressor cannot be started: %1"));
             ff::Codec enc = std::move(started.enc);
             ff::Packet compressed = firstCompressedPacket(enc.get(), started.lambda, shown.get(), frames);
             preview.compressedBytes = static_cast<size_t>(compressed->size);
             const AVCodec* back = avcodec_find_decoder(encoder->id);
             if (!back)
-                fail("The compressed frame cannot be shown.");
+                fail(QT_TRANSLATE_NOOP("platform::Error", "The compressed frame cannot be shown."));
             ff::Codec redec(avcodec_alloc_context3(back));
             AVCodecParameters* made = avcodec_parameters_alloc();
             int copied = made ? avcodec_parameters_from_context(made, enc.get()) : AVERROR(ENOMEM);
             if (copied >= 0)
                 copied = avcodec_parameters_to_context(redec.get(), made);
             avcodec_parameters_free(&made);
-            check(copied, "The compressed frame cannot be shown");
-            check(avcodec_open2(redec.get(), back, nullptr), "The compressed frame cannot be shown");
+            check(copied, QT_TRANSLATE_NOOP("platform::Error", "The compressed frame cannot be shown: %1"));
+            check(avcodec_open2(redec.get(), back, nullptr),
+                  QT_TRANSLATE_NOOP("platform::Error", "The compressed frame cannot be shown: %1"));
             avcodec_send_packet(redec.get(), compressed.get());
             avcodec_send_packet(redec.get(), nullptr);
             ff::Frame decoded = ff::makeFrame();
-            check(avcodec_receive_frame(redec.get(), decoded.get()), "The compressed frame cannot be shown");
+            check(avcodec_receive_frame(redec.get(), decoded.get()),
+                  QT_TRANSLATE_NOOP("platform::Error", "The compressed frame cannot be shown: %1"));
             shown = std::move(decoded);
         }
         preview.width = shown->width;
@@ -168,7 +173,7 @@ PreviewFrame previewFirstFrame(const PSourceStream& stream, const CompressOption
                                      shown->width, shown->height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr,
                                      nullptr));
         if (!toRgb)
-            fail("Cannot convert the first frame.");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Cannot convert the first frame."));
         uint8_t* planes[4] = {preview.rgb.data(), nullptr, nullptr, nullptr};
         int strides[4] = {preview.width * 3, 0, 0, 0};
         sws_scale(toRgb.get(), shown->data, shown->linesize, 0, shown->height, planes, strides);

@@ -57,10 +57,21 @@ int dealtDecoders()
     throw Error(ErrorKind::Avi, reason);
 }
 
-void check(int code, const std::string& what)
+[[noreturn]] void fail(const char* pattern, std::vector<std::string> arguments)
+{
+    throw Error(ErrorKind::Avi, pattern, std::move(arguments));
+}
+
+void check(int code, const char* pattern)
 {
     if (code < 0)
-        fail(what + ": " + ff::errorText(code));
+        fail(pattern, {ff::errorText(code)});
+}
+
+void check(int code, const char* pattern, const std::string& argument)
+{
+    if (code < 0)
+        fail(pattern, {argument, ff::errorText(code)});
 }
 
 bool isAviFormat(const AVOutputFormat* format)
@@ -159,11 +170,11 @@ void readParameters(const CompressOptions& record, Parameters& out)
     std::string text = record.lpParms;
     text.resize(std::strlen(text.c_str()));
     if (av_dict_parse_string(&out.options, text.c_str(), "=", ":", 0) < 0)
-        fail("The compressor parameters \"" + text + "\" cannot be read.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "The compressor parameters \"%1\" cannot be read."), {text});
     if (const AVDictionaryEntry* e = av_dict_get(out.options, "pix_fmt", nullptr, 0)) {
         out.pixelFormat = av_get_pix_fmt(e->value);
         if (out.pixelFormat == AV_PIX_FMT_NONE)
-            fail(std::string("Unknown picture format ") + e->value + ".");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Unknown picture format %1."), {e->value});
         av_dict_set(&out.options, "pix_fmt", nullptr, 0);
     }
 }
@@ -306,7 +317,7 @@ StartedCompressor startVideoCompressor(const AVCodec* encoder, int width, int he
             break;
         ff::Codec enc(avcodec_alloc_context3(encoder));
         if (!enc)
-            fail("Out of memory");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
         enc->width = pad ? (width + 1) & ~1 : width;
         enc->height = pad ? (height + 1) & ~1 : height;
         enc->sample_aspect_ratio = aspect;
@@ -347,14 +358,17 @@ ff::Codec openDecoder(const AVStream* st, const std::string& kind, int threads)
 {
     const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
     if (!decoder)
-        fail("There is no decoder for the source's " + kind + " (" + codecLabel(st->codecpar->codec_id) + ").");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "There is no decoder for the source's %1 (%2)."),
+             {kind, codecLabel(st->codecpar->codec_id)});
     ff::Codec dec(avcodec_alloc_context3(decoder));
     if (!dec)
-        fail("Out of memory");
-    check(avcodec_parameters_to_context(dec.get(), st->codecpar), "Cannot read the source's " + kind);
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
+    check(avcodec_parameters_to_context(dec.get(), st->codecpar),
+          QT_TRANSLATE_NOOP("platform::Error", "Cannot read the source's %1: %2"), kind);
     dec->pkt_timebase = st->time_base;
     dec->thread_count = threads;
-    check(avcodec_open2(dec.get(), decoder, nullptr), "Cannot decode the source's " + kind);
+    check(avcodec_open2(dec.get(), decoder, nullptr),
+          QT_TRANSLATE_NOOP("platform::Error", "Cannot decode the source's %1: %2"), kind);
     return dec;
 }
 }  // namespace platform::avi::save

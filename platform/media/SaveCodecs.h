@@ -27,8 +27,13 @@ int dealtDecoders();
 
 // A reason for the user why the copy cannot be written (platform::Error of the AVI kind).
 [[noreturn]] void fail(const std::string& reason);
+// The same from an English pattern with %1, %2, ... (marked for translation) and its arguments.
+[[noreturn]] void fail(const char* pattern, std::vector<std::string> arguments);
 // fail()s with `what` and FFmpeg's words for `code` when `code` is an error.
-void check(int code, const std::string& what);
+// Fails when `code` is an FFmpeg error: `pattern` (marked for translation) names FFmpeg's
+// reason as its last placeholder, after `argument` where it is given.
+void check(int code, const char* pattern);
+void check(int code, const char* pattern, const std::string& argument);
 
 bool isAviFormat(const AVOutputFormat* format);
 std::string codecLabel(AVCodecID id);

@@ -22,11 +22,12 @@ void SoundConverting::leadWithSilence(const AVFrame* frame, const AVCodecContext
         return;
     ff::Frame silence = ff::makeFrame();
     if (!silence)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     silence->format = enc->sample_fmt;
     silence->nb_samples = static_cast<int>(lead);
-    check(av_channel_layout_copy(&silence->ch_layout, &enc->ch_layout), "Out of memory");
-    check(av_frame_get_buffer(silence.get(), 0), "Out of memory");
+    check(av_channel_layout_copy(&silence->ch_layout, &enc->ch_layout),
+          QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
+    check(av_frame_get_buffer(silence.get(), 0), QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
     av_samples_set_silence(silence->extended_data, 0, silence->nb_samples, enc->ch_layout.nb_channels, enc->sample_fmt);
     av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(silence->extended_data), silence->nb_samples);
 }
@@ -37,7 +38,7 @@ void SoundConverting::frame(AVFrame* frame, Encoding& encoding, LaneSink& sink)
     if (!m_fifo) {
         m_fifo.reset(av_audio_fifo_alloc(enc->sample_fmt, enc->ch_layout.nb_channels, std::max(m_frameSize, 1024)));
         if (!m_fifo)
-            fail("Out of memory");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     }
     if (!m_swr) {
         if (!frame)
@@ -45,9 +46,9 @@ void SoundConverting::frame(AVFrame* frame, Encoding& encoding, LaneSink& sink)
         SwrContext* swr = nullptr;
         check(swr_alloc_set_opts2(&swr, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &frame->ch_layout,
                                   static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr),
-              "Cannot convert the source's sound");
+              QT_TRANSLATE_NOOP("platform::Error", "Cannot convert the source's sound: %1"));
         m_swr.reset(swr);
-        check(swr_init(swr), "Cannot convert the source's sound");
+        check(swr_init(swr), QT_TRANSLATE_NOOP("platform::Error", "Cannot convert the source's sound: %1"));
     }
     // A cut copy keeps the samples from the cut's start to its end.
     int skip = 0;
@@ -73,18 +74,19 @@ void SoundConverting::frame(AVFrame* frame, Encoding& encoding, LaneSink& sink)
         if (!m_converted || m_converted->nb_samples < room) {
             m_converted = ff::makeFrame();
             if (!m_converted)
-                fail("Out of memory");
+                fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
             m_converted->format = enc->sample_fmt;
             m_converted->nb_samples = room;
-            check(av_channel_layout_copy(&m_converted->ch_layout, &enc->ch_layout), "Out of memory");
-            check(av_frame_get_buffer(m_converted.get(), 0), "Out of memory");
+            check(av_channel_layout_copy(&m_converted->ch_layout, &enc->ch_layout),
+                  QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
+            check(av_frame_get_buffer(m_converted.get(), 0), QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
         }
         const int made = swr_convert(m_swr.get(), m_converted->extended_data, room, frame ? planes.data() : nullptr,
                                      count);
         check(made, "Cannot convert the source's sound");
         if (made > 0 &&
             av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_converted->extended_data), made) < made)
-            fail("Out of memory");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     }
     encodeFifo(false, encoding, sink);
 }
@@ -129,12 +131,13 @@ void SoundConverting::encodeFifo(bool last, Encoding& encoding, LaneSink& sink)
             take = have;
         ff::Frame frame = ff::makeFrame();
         if (!frame)
-            fail("Out of memory");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
         frame->format = enc->sample_fmt;
         frame->nb_samples = take;
-        check(av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout), "Out of memory");
+        check(av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout),
+              QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
         frame->sample_rate = enc->sample_rate;
-        check(av_frame_get_buffer(frame.get(), 0), "Out of memory");
+        check(av_frame_get_buffer(frame.get(), 0), QT_TRANSLATE_NOOP("platform::Error", "Out of memory: %1"));
         const int read = av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(frame->extended_data), take);
         if (read < take)
             av_samples_set_silence(frame->extended_data, read, take - read, enc->ch_layout.nb_channels,

@@ -167,7 +167,7 @@ public:
     {
         ff::Frame moved = ff::makeFrame();
         if (!moved)
-            fail("Out of memory");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
         av_frame_move_ref(moved.get(), frame);
         m_pipe.lanes[static_cast<size_t>(lane)].decoded->push(std::move(moved));
     }
@@ -175,7 +175,7 @@ public:
     {
         ff::Frame shared = ff::makeFrame();
         if (!shared || av_frame_ref(shared.get(), frame) < 0)
-            fail("Out of memory");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
         m_pipe.lanes[static_cast<size_t>(lane)].toEncode->push(std::move(shared));
     }
     void packetToWrite(int lane, AVPacket* packet) override
@@ -184,7 +184,7 @@ public:
         item.lane = lane;
         item.packet = ff::makePacket();
         if (!item.packet)
-            fail("Out of memory");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
         av_packet_move_ref(item.packet.get(), packet);
         m_pipe.mux->push(std::move(item));
     }
@@ -202,7 +202,7 @@ void readStage(const std::vector<std::unique_ptr<Lane>>& lanes, SourceReader& re
     while (!stop && !pipe.stopReading.stopRequested()) {
         ff::Packet packet = ff::makePacket();
         if (!packet)
-            fail("Out of memory");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
         const int laneIndex = reader.next(packet.get());
         if (laneIndex == SourceReader::noMorePackets)
             break;

@@ -169,7 +169,8 @@ bool portalStoppedDuringCall(QDBusConnection& bus, const ResponseCatcher& catche
 
 QString portalStoppedMessage()
 {
-    return QStringLiteral("The screenshot portal stopped before it answered.");
+    return QCoreApplication::translate("platform::portal::ScreenshotPortal",
+                                       "The screenshot portal stopped before it answered.");
 }
 
 // The Request interface's response codes: 0 the user chose, 1 the user cancelled, 2 (or any
@@ -213,8 +214,10 @@ QString stoppedBackend(QDBusConnection& bus, const QMap<QString, QString>& befor
 
 QString backendStoppedMessage(const QString& backend)
 {
-    return QStringLiteral("The screenshot portal's backend %1 stopped before it answered. Try again; if it keeps "
-                          "failing, restart xdg-desktop-portal or log in again.")
+    return QCoreApplication::translate(
+               "platform::portal::ScreenshotPortal",
+               "The screenshot portal's backend %1 stopped before it answered. Try again; if it keeps "
+               "failing, restart xdg-desktop-portal or log in again.")
         .arg(backend);
 }
 
@@ -257,14 +260,17 @@ ScreenshotReply pictureFrom(const QVariantMap& results, const QDateTime& request
     const QString uri = results.value(QStringLiteral("uri")).toString();
     const QUrl url(uri);
     if (!url.isLocalFile())
-        return failed(QStringLiteral("The screenshot portal gave no picture file (\"%1\").").arg(uri));
+        return failed(QCoreApplication::translate("platform::portal::ScreenshotPortal",
+                                                  "The screenshot portal gave no picture file (\"%1\").")
+                          .arg(uri));
     const QString path = url.toLocalFile();
     QImageReader reader(path);
     QImage picture = reader.read();
     if (isTemporaryFileForUs(path, requestStart))
         QFile::remove(path);
     if (picture.isNull()) {
-        return failed(QStringLiteral("The screenshot portal's picture %1 could not be read: %2.")
+        return failed(QCoreApplication::translate("platform::portal::ScreenshotPortal",
+                                                  "The screenshot portal's picture %1 could not be read: %2.")
                           .arg(path, reader.errorString()));
     }
     ScreenshotReply reply;
@@ -277,7 +283,8 @@ ScreenshotReply pictureFrom(const QVariantMap& results, const QDateTime& request
 
 QString noScreenshotPortalMessage()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "platform::portal::ScreenshotPortal",
         "This desktop offers no screenshot portal; install xdg-desktop-portal and the portal for your desktop");
 }
 
@@ -293,8 +300,9 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
     ResponseCatcher catcher;
     QString requestPath = predictedRequestPath(bus, token);
     if (!subscribe(bus, requestPath, catcher))
-        return failed(
-            QStringLiteral("Could not listen for the screenshot portal's answer: %1.").arg(bus.lastError().message()));
+        return failed(QCoreApplication::translate("platform::portal::ScreenshotPortal",
+                                                  "Could not listen for the screenshot portal's answer: %1.")
+                          .arg(bus.lastError().message()));
     QDBusServiceWatcher watcher(kService, bus, QDBusServiceWatcher::WatchForOwnerChange);
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &catcher, &ResponseCatcher::onPortalCame);
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &catcher, &ResponseCatcher::onPortalGone);
@@ -328,7 +336,8 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
         }
         if (portalStoppedDuringCall(bus, catcher))
             return failed(portalStoppedMessage());
-        return failed(QStringLiteral("The screenshot portal did not answer."));
+        return failed(
+            QCoreApplication::translate("platform::portal::ScreenshotPortal", "The screenshot portal did not answer."));
     }
     QDBusPendingReply<QDBusObjectPath> reply = pending;
     if (reply.isError()) {
@@ -346,8 +355,11 @@ ScreenshotReply takeScreenshot(const ScreenshotRequest& request)
             return noPortal();
         if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
             error.type() == QDBusError::TimedOut)
-            return failed(QStringLiteral("The screenshot portal did not answer."));
-        return failed(QStringLiteral("The screenshot portal refused the request: %1").arg(error.message()));
+            return failed(QCoreApplication::translate("platform::portal::ScreenshotPortal",
+                                                      "The screenshot portal did not answer."));
+        return failed(QCoreApplication::translate("platform::portal::ScreenshotPortal",
+                                                  "The screenshot portal refused the request: %1")
+                          .arg(error.message()));
     }
     // An older portal may not use the predicted path: follow the one it gives.
     const QString handle = reply.value().path();

@@ -22,7 +22,8 @@ QString picturesFolder()
     if (folder.isEmpty())
         folder = QDir::homePath() + QStringLiteral("/Pictures");
     if (!QDir().mkpath(folder))
-        throwFileError("Cannot create the folder", folder.toStdString(), errno ? errno : EACCES);
+        throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot create the folder %1: %2"), folder.toStdString(),
+                       errno ? errno : EACCES);
     return folder;
 }
 

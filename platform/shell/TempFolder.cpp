@@ -4,6 +4,7 @@
 #include "platform/error/Error.h"
 #include "platform/files/Temporaries.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -157,17 +158,25 @@ TemporaryBase temporaryBase()
             base.path = set;
             return base;
         }
-        base.problem = "The temporary folder " + std::string(set) + " (TMPDIR) cannot be used: " + reason + ".";
+        base.problem = QCoreApplication::translate("platform::TempFolder",
+                                                   "The temporary folder %1 (TMPDIR) cannot be used: %2.")
+                           .arg(QString::fromLocal8Bit(set), QString::fromStdString(reason))
+                           .toStdString();
     }
     const std::string reason = unusableBecause("/tmp");
     if (reason.empty()) {
         base.path = "/tmp";
         if (!base.problem.empty())
-            base.problem += " Temporary files are kept in /tmp instead.";
+            base.problem += " " + QCoreApplication::translate("platform::TempFolder",
+                                                              "Temporary files are kept in /tmp instead.")
+                                      .toStdString();
         return base;
     }
     base.problem += (base.problem.empty() ? "" : " ") +
-                    std::string("The temporary folder /tmp cannot be used either: ") + reason + ".";
+                    QCoreApplication::translate("platform::TempFolder",
+                                                "The temporary folder /tmp cannot be used either: %1.")
+                        .arg(QString::fromStdString(reason))
+                        .toStdString();
     return base;
 }
 
@@ -191,7 +200,7 @@ TempFolder::TempFolder(const std::string& tag)
         m_registration = std::make_unique<RegisteredTemporary>(buffer.data(), TemporaryKind::Folder);
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!made)
-        throwFileError("Cannot create a temporary folder", pattern, err);
+        throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot create a temporary folder %1: %2"), pattern, err);
     m_path = buffer.data();
 
     // The lock is taken before its file gets its name: a folder without ".lock" is one whose
@@ -202,7 +211,7 @@ TempFolder::TempFolder(const std::string& tag)
         const int reason = errno;
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
-        throwFileError("Cannot create a file in", m_path.string(), reason);
+        throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot create a file in %1: %2"), m_path.string(), reason);
     }
     if (takeLock(lock.get()) && ::rename(beingMade.c_str(), (m_path / kLockName).c_str()) == 0) {
         m_lock = std::move(lock);
@@ -251,7 +260,8 @@ std::filesystem::path TempFolder::createFile(const std::string& prefix, const st
             return candidate;
         }
         if (errno != EEXIST)
-            throwFileError("Cannot create a temporary file in", m_path.string(), errno);
+            throwFileError(QT_TRANSLATE_NOOP("platform::Error", "Cannot create a temporary file in %1: %2"),
+                           m_path.string(), errno);
     }
 }
 

@@ -21,6 +21,9 @@
 # The wlroots portal writes every screenshot to the fixed /tmp/out.png, so only one such session
 # runs at a time on a machine: the sessions queue on a lock, and a stale file is removed first.
 set -euo pipefail
+# The programs speak their source language, English, whatever the machine's locale; a test of
+# another language sets one for the program it starts.
+export LC_ALL=C.UTF-8 LANGUAGE=
 
 if [ "${1:-}" != --inside ]; then
   missing=()

@@ -6,6 +6,9 @@
 # manager; GW_WM=metacity runs metacity in place of openbox; GW_XVFB_ARGS adds arguments to Xvfb
 # ("-extension MIT-SHM" to run without shared memory).
 set -euo pipefail
+# The programs speak their source language, English, whatever the machine's locale; a test of
+# another language sets one for the program it starts.
+export LC_ALL=C.UTF-8 LANGUAGE=
 work=$(mktemp -d "${TMPDIR:-/tmp}/gw-x.XXXXXX")
 cleanup() {
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true

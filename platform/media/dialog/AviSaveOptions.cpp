@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/media/dialog/AviSaveOptions.h"
 
+#include "platform/error/ErrorText.h"
 #include "platform/media/AviOptions.h"
 #include "platform/media/AviSave.h"
 #include "platform/media/Presets.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -46,7 +48,7 @@ public:
                  const std::string& container)
         : m_stream(std::move(stream)), m_flags(flags), m_original(record), m_container(container)
     {
-        box = new QGroupBox(QStringLiteral("Video"), parent);
+        box = new QGroupBox(QCoreApplication::translate("platform::avi::AviSaveOptions", "Video"), parent);
         box->setObjectName(QStringLiteral("videoBox"));
         auto* form = new QFormLayout(box);
 
@@ -60,7 +62,7 @@ public:
             if (!c.note.empty())
                 text += QStringLiteral(" \u2014 ") + QString::fromStdString(c.note);
             if (!c.notOffered.empty())
-                text += QStringLiteral(" \u2014 not offered");
+                text += QCoreApplication::translate("platform::avi::AviSaveOptions", " \u2014 not offered");
             compressor->addItem(text, QVariant::fromValue(c.fccHandler));
             const int row = compressor->count() - 1;
             if (!c.notOffered.empty()) {
@@ -69,7 +71,7 @@ public:
                     items->item(row)->setEnabled(false);
             }
         }
-        form->addRow(QStringLiteral("&Compressor:"), compressor);
+        form->addRow(QCoreApplication::translate("platform::avi::AviSaveOptions", "&Compressor:"), compressor);
         compressorNote = new QLabel(box);
         compressorNote->setObjectName(QStringLiteral("compressorNote"));
         compressorNote->setWordWrap(true);
@@ -81,30 +83,32 @@ public:
         quality->setRange(0.0, 100.0);
         quality->setDecimals(2);
         quality->setSuffix(QStringLiteral(" %"));
-        defaultQualityBox = new QCheckBox(QStringLiteral("Compressor's &default"), box);
+        defaultQualityBox = new QCheckBox(
+            QCoreApplication::translate("platform::avi::AviSaveOptions", "Compressor's &default"), box);
         defaultQualityBox->setObjectName(QStringLiteral("defaultQuality"));
         qualityRow->addWidget(quality);
         qualityRow->addWidget(defaultQualityBox);
         // A row of two controls gets no buddy from the form layout; the label's mnemonic goes
         // to the quality box.
-        auto* qualityLabel = new QLabel(QStringLiteral("&Quality:"), box);
+        auto* qualityLabel = new QLabel(QCoreApplication::translate("platform::avi::AviSaveOptions", "&Quality:"), box);
         qualityLabel->setBuddy(quality);
         form->addRow(qualityLabel, qualityRow);
 
-        keyFrames = new QCheckBox(QStringLiteral("&Key frame every"), box);
+        keyFrames = new QCheckBox(QCoreApplication::translate("platform::avi::AviSaveOptions", "&Key frame every"),
+                                  box);
         keyFrames->setObjectName(QStringLiteral("keyFrames"));
         keyFrameEvery = new QSpinBox(box);
         keyFrameEvery->setObjectName(QStringLiteral("keyFrameEvery"));
         keyFrameEvery->setRange(1, 1000000);
-        keyFrameEvery->setSuffix(QStringLiteral(" frames"));
+        keyFrameEvery->setSuffix(QCoreApplication::translate("platform::avi::AviSaveOptions", " frames"));
         form->addRow(keyFrames, keyFrameEvery);
 
-        dataRate = new QCheckBox(QStringLiteral("Data &rate"), box);
+        dataRate = new QCheckBox(QCoreApplication::translate("platform::avi::AviSaveOptions", "Data &rate"), box);
         dataRate->setObjectName(QStringLiteral("dataRate"));
         dataRateKB = new QSpinBox(box);
         dataRateKB->setObjectName(QStringLiteral("dataRateKB"));
         dataRateKB->setRange(1, 4000000);
-        dataRateKB->setSuffix(QStringLiteral(" KB/sec"));
+        dataRateKB->setSuffix(QCoreApplication::translate("platform::avi::AviSaveOptions", " KB/sec"));
         form->addRow(dataRate, dataRateKB);
         keyFrames->setVisible(flags & ICMF_CHOOSE_KEYFRAME);
         keyFrameEvery->setVisible(flags & ICMF_CHOOSE_KEYFRAME);
@@ -118,7 +122,7 @@ public:
         previewInfo = new QLabel(box);
         previewInfo->setObjectName(QStringLiteral("previewInfo"));
         if (flags & ICMF_CHOOSE_PREVIEW) {
-            form->addRow(QStringLiteral("Preview:"), preview);
+            form->addRow(QCoreApplication::translate("platform::avi::AviSaveOptions", "Preview:"), preview);
             form->addRow(QString(), previewInfo);
         } else {
             preview->hide();
@@ -189,7 +193,8 @@ private:
         const uint32_t fcc = valid ? record.fccHandler : 0;
         int index = compressor->findData(QVariant::fromValue(fcc));
         if (index < 0) {
-            compressor->addItem(QStringLiteral("Not available here (%1)").arg(QString::fromStdString(fourCCText(fcc))),
+            compressor->addItem(QCoreApplication::translate("platform::avi::AviSaveOptions", "Not available here (%1)")
+                                    .arg(QString::fromStdString(fourCCText(fcc))),
                                 QVariant::fromValue(fcc));
             index = compressor->count() - 1;
         }
@@ -239,14 +244,18 @@ private:
         if (!note.isEmpty())
             note[0] = note[0].toUpper();
         else if (c && !c->notOffered.empty())
-            note = QStringLiteral("Not offered for this movie: ") + QString::fromStdString(c->notOffered);
+            note = QCoreApplication::translate("platform::avi::AviSaveOptions", "Not offered for this movie: ") +
+                   QString::fromStdString(c->notOffered);
         else if (c && !c->note.empty())
-            note = QStringLiteral("The pictures are padded for this compressor: ") + QString::fromStdString(c->note) +
-                   QStringLiteral(".");
+            note = QCoreApplication::translate("platform::avi::AviSaveOptions",
+                                               "The pictures are padded for this compressor: %1.")
+                       .arg(QString::fromStdString(c->note));
         else if (c && !c->noDataRate.empty())
-            note = QStringLiteral("No data rate: ") + QString::fromStdString(c->noDataRate);
+            note = QCoreApplication::translate("platform::avi::AviSaveOptions", "No data rate: ") +
+                   QString::fromStdString(c->noDataRate);
         if (c && !c->slow.empty() && c->notOffered.empty())
-            note += (note.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("Slow: ") +
+            note += (note.isEmpty() ? QString() : QStringLiteral(" ")) +
+                    QCoreApplication::translate("platform::avi::AviSaveOptions", "Slow: ") +
                     QString::fromStdString(c->slow);
         compressorNote->setText(note);
         compressorNote->setVisible(!note.isEmpty());
@@ -262,17 +271,18 @@ private:
             frame = previewFirstFrame(m_stream, current());
         } catch (const std::exception& e) {
             preview->setPixmap(QPixmap());
-            preview->setText(QStringLiteral("No preview"));
-            previewInfo->setText(QString::fromStdString(e.what()));
+            preview->setText(QCoreApplication::translate("platform::avi::AviSaveOptions", "No preview"));
+            previewInfo->setText(platform::errorText(e));
             return;
         }
         const QImage image(frame.rgb.data(), frame.width, frame.height, frame.width * 3, QImage::Format_RGB888);
         preview->setPixmap(QPixmap::fromImage(
             image.scaled(previewSide, previewSide * 3 / 4, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        previewInfo->setText(QStringLiteral("First frame: %1 x %2, %3 bytes")
-                                 .arg(frame.width)
-                                 .arg(frame.height)
-                                 .arg(static_cast<qulonglong>(frame.compressedBytes)));
+        previewInfo->setText(
+            QCoreApplication::translate("platform::avi::AviSaveOptions", "First frame: %1 x %2, %3 bytes")
+                .arg(frame.width)
+                .arg(frame.height)
+                .arg(static_cast<qulonglong>(frame.compressedBytes)));
     }
 
     PSourceStream m_stream;
@@ -291,15 +301,16 @@ public:
     {
         m_source = m_stream->format();
         std::memcpy(&m_sourceFormat, m_source.data(), std::min(m_source.size(), sizeof m_sourceFormat));
-        box = new QGroupBox(QStringLiteral("Sound"), parent);
+        box = new QGroupBox(QCoreApplication::translate("platform::avi::AviSaveOptions", "Sound"), parent);
         box->setObjectName(QStringLiteral("audioBox"));
         auto* form = new QFormLayout(box);
         format = new QComboBox(box);
         format->setObjectName(QStringLiteral("format"));
-        format->addItem(QStringLiteral("No Recompression"), -1);
+        format->addItem(QCoreApplication::translate("platform::avi::AviSaveOptions", "No Recompression"), -1);
         auto* items = qobject_cast<QStandardItemModel*>(format->model());
         if (const std::string why = m_stream->copyRefusal(container); !why.empty()) {
-            format->setItemText(0, QStringLiteral("No Recompression \u2014 not offered"));
+            format->setItemText(
+                0, QCoreApplication::translate("platform::avi::AviSaveOptions", "No Recompression \u2014 not offered"));
             format->setItemData(0, QString::fromStdString(why), Qt::ToolTipRole);
         }
         m_choices = audioCompressors(container);
@@ -307,30 +318,34 @@ public:
             format->addItem(QString::fromStdString(m_choices[i].name), static_cast<int>(i));
         // The formats left out are listed greyed at the end, with why.
         for (const NotOffered& left : audioFormatsNotOffered(container)) {
-            format->addItem(QString::fromStdString(left.name) + QStringLiteral(" \u2014 not offered"), -2);
+            format->addItem(QString::fromStdString(left.name) +
+                                QCoreApplication::translate("platform::avi::AviSaveOptions", " \u2014 not offered"),
+                            -2);
             const int row = format->count() - 1;
             format->setItemData(row, QString::fromStdString(left.why), Qt::ToolTipRole);
             if (items && items->item(row))
                 items->item(row)->setEnabled(false);
         }
-        form->addRow(QStringLiteral("&Format:"), format);
+        form->addRow(QCoreApplication::translate("platform::avi::AviSaveOptions", "&Format:"), format);
         sampleRate = new QComboBox(box);
         sampleRate->setObjectName(QStringLiteral("sampleRate"));
-        form->addRow(QStringLiteral("&Sample rate:"), sampleRate);
+        form->addRow(QCoreApplication::translate("platform::avi::AviSaveOptions", "&Sample rate:"), sampleRate);
         channels = new QComboBox(box);
         channels->setObjectName(QStringLiteral("channels"));
-        form->addRow(QStringLiteral("C&hannels:"), channels);
+        form->addRow(QCoreApplication::translate("platform::avi::AviSaveOptions", "C&hannels:"), channels);
         bitRate = new QComboBox(box);
         bitRate->setObjectName(QStringLiteral("bitRate"));
         for (int kbps : {32, 48, 64, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448})
-            bitRate->addItem(QStringLiteral("%1 kbit/s").arg(kbps), kbps * 1000);
-        form->addRow(QStringLiteral("&Bit rate:"), bitRate);
-        interleave = new QCheckBox(QStringLiteral("&Interleave every"), box);
+            bitRate->addItem(QCoreApplication::translate("platform::avi::AviSaveOptions", "%1 kbit/s").arg(kbps),
+                             kbps * 1000);
+        form->addRow(QCoreApplication::translate("platform::avi::AviSaveOptions", "&Bit rate:"), bitRate);
+        interleave = new QCheckBox(QCoreApplication::translate("platform::avi::AviSaveOptions", "&Interleave every"),
+                                   box);
         interleave->setObjectName(QStringLiteral("interleave"));
         interleaveEvery = new QSpinBox(box);
         interleaveEvery->setObjectName(QStringLiteral("interleaveEvery"));
         interleaveEvery->setRange(1, 1000000);
-        interleaveEvery->setSuffix(QStringLiteral(" frames"));
+        interleaveEvery->setSuffix(QCoreApplication::translate("platform::avi::AviSaveOptions", " frames"));
         form->addRow(interleave, interleaveEvery);
 
         load(record);
@@ -404,8 +419,10 @@ private:
                                    : soundInChunks(m_sourceFormat.wFormatTag, m_sourceFormat.wBitsPerSample);
         interleave->setEnabled(chunks);
         interleaveEvery->setEnabled(chunks && interleave->isChecked());
-        interleave->setToolTip(chunks ? QString()
-                                      : QStringLiteral("This sound is written one frame per chunk, as it comes."));
+        interleave->setToolTip(
+            chunks ? QString()
+                   : QCoreApplication::translate("platform::avi::AviSaveOptions",
+                                                 "This sound is written one frame per chunk, as it comes."));
     }
 
     static void selectData(QComboBox* combo, int value)
@@ -425,7 +442,8 @@ private:
         sampleRate->clear();
         channels->clear();
         if (!choice) {
-            sampleRate->addItem(QStringLiteral("%1 Hz").arg(m_sourceFormat.nSamplesPerSec),
+            sampleRate->addItem(QCoreApplication::translate("platform::avi::AviSaveOptions", "%1 Hz")
+                                    .arg(m_sourceFormat.nSamplesPerSec),
                                 static_cast<int>(m_sourceFormat.nSamplesPerSec));
             channels->addItem(QString::number(m_sourceFormat.nChannels), static_cast<int>(m_sourceFormat.nChannels));
         } else {
@@ -433,10 +451,10 @@ private:
             if (rates.empty())
                 rates = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000};
             for (int r : rates)
-                sampleRate->addItem(QStringLiteral("%1 Hz").arg(r), r);
+                sampleRate->addItem(QCoreApplication::translate("platform::avi::AviSaveOptions", "%1 Hz").arg(r), r);
             for (int c = 1; c <= std::max(choice->maxChannels, 1); ++c)
-                channels->addItem(c == 1   ? QStringLiteral("1 (mono)")
-                                  : c == 2 ? QStringLiteral("2 (stereo)")
+                channels->addItem(c == 1   ? QCoreApplication::translate("platform::avi::AviSaveOptions", "1 (mono)")
+                                  : c == 2 ? QCoreApplication::translate("platform::avi::AviSaveOptions", "2 (stereo)")
                                            : QString::number(c),
                                   c);
         }
@@ -743,7 +761,7 @@ public:
         : dialog(window), m_flags(flags), m_edits(choices ? choices->edits : nullptr)
     {
         dialog.setObjectName(QStringLiteral("compressionOptions"));
-        dialog.setWindowTitle(QStringLiteral("Compression Options"));
+        dialog.setWindowTitle(QCoreApplication::translate("platform::avi::AviSaveOptions", "Compression Options"));
         dialog.setWindowModality(Qt::WindowModal);
         layout = new QVBoxLayout(&dialog);
         if (choices) {

@@ -26,6 +26,11 @@ for program in grabwell squeezel; do
   [ -x "$root/bin/$program" ] || fail "bin/$program is missing"
   out=$(env -u DISPLAY "$root/bin/$program" --version) || fail "$program --version failed"
   [ "$out" = "$program 1.0" ] || fail "$program --version said '$out'"
+  # Its German catalogue is installed and found from the tree: the help is in German.
+  [ -f "$root/share/$program/translations/${program}_de.qm" ] || fail "no German catalogue for $program"
+  out=$(env -u DISPLAY LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE= "$root/bin/$program" --help 2>/dev/null) ||
+    fail "$program --help failed under a German locale"
+  grep -q "^Aufruf: $program " <<<"$out" || fail "$program --help under a German locale: $out"
   page="$root/share/man/man1/$program.1"
   [ -f "$page" ] || [ -f "$page.gz" ] || fail "no man page for $program"
   [ -f "$page" ] || page="$page.gz"
@@ -42,9 +47,22 @@ done
 entries=("$root"/share/applications/*.desktop)
 [ ${#entries[@]} = 2 ] && [ -f "${entries[0]}" ] || fail "expected two menu entries, found: ${entries[*]}"
 desktop-file-validate "${entries[@]}" || fail "desktop-file-validate"
+# Every name and comment, the actions' too, also in German.
+for entry in "${entries[@]}"; do
+  for key in $(grep -oE '^(Name|GenericName|Comment|Keywords)=' "$entry" | sort | uniq -c | awk '{print $1 ":" $2}'); do
+    count=${key%%:*} key=${key#*:}
+    german=$(grep -c "^${key%=}\[de\]=" "$entry" || true)
+    [ "$german" = "$count" ] || fail "$(basename "$entry"): $count ${key%=} keys, $german in German"
+  done
+done
 metainfo=("$root"/share/metainfo/*.metainfo.xml)
 [ ${#metainfo[@]} = 2 ] && [ -f "${metainfo[0]}" ] || fail "expected two metainfo files"
 appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli validate"
+for m in "${metainfo[@]}"; do
+  for tag in name summary p; do
+    grep -q "<$tag xml:lang=\"de\">" "$m" || fail "$(basename "$m") has no German $tag"
+  done
+done
 for m in "${metainfo[@]}"; do
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$m")
   [ -f "$root/share/applications/$launchable" ] || fail "$(basename "$m") launches $launchable, which is not installed"

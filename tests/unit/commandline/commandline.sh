@@ -6,6 +6,9 @@
 # other stream must stay empty), the pattern, then the arguments. `with` holds variables set for
 # the next cases, `out` where standard output goes.
 set -uo pipefail
+# The programs answer in their source language, English, whatever the machine's locale, except
+# where a case below sets one.
+export LC_ALL=C.UTF-8 LANGUAGE=
 build=${GW_BUILD_DIR:?}
 grabwell="$build/grabwell/grabwell"
 squeezel="$build/squeezel/squeezel"
@@ -108,6 +111,34 @@ check "$grabwell" 1 err "^grabwell: cannot open the display \(DISPLAY and WAYLAN
 check "$grabwell" 1 err "^grabwell: cannot open the display" --capture window
 check "$grabwell" 1 err "^grabwell: cannot open the display" --capture region --output "$work/x.png"
 [ ! -e "$work/x.png" ] || { echo "FAIL: a capture without a display wrote a file"; failures=$((failures + 1)); }
+
+# Under a German locale (made here, as locale-gen would, into a folder of the test's own) both
+# programs answer in German, Qt's own words of the help and its complaints too; a user who puts
+# English before German gets the texts as written.
+mkdir -p "$work/locales"
+if localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" 2>"$work/localedef" || [ -d "$work/locales/de_DE.UTF-8" ]; then
+  with=(LOCPATH="$work/locales" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=)
+  check "$grabwell" 0 out '^Aufruf: grabwell \[Optionen\]$' --help
+  check "$grabwell" 0 out '^Nimmt jedes Fenster auf dem Bildschirm auf\.$' --help
+  check "$grabwell" 0 out '^  --capture <root\|active\|region\|window> +Nimmt ohne die Leiste auf und endet:' --help
+  check "$squeezel" 0 out '^  Datei +Der zu öffnende Film: AVI,' --help
+  check "$squeezel" 0 out '^  -v, --version +Zeigt Versionsinformation an\.$' --help
+  check "$grabwell" 2 err "^grabwell: --capture nimmt root, active, region oder window, nicht „screen“\$" --capture screen
+  check "$grabwell" 2 err "^„grabwell --help“ nennt die Optionen\.\$" --capture screen
+  check "$squeezel" 2 err "^squeezel: unbekannte Option -evil\.avi; setzen Sie -- vor einen Dateinamen" -evil.avi
+  check "$squeezel" 2 err "^squeezel: Unbekannte Option 'bogus'\.\$" --bogus
+  check "$squeezel" 2 err "^squeezel: das Fenster öffnet eine Datei; --preset wandelt mehrere um\.\$" a.avi b.avi
+  check "$grabwell" 2 err "^grabwell: Unerwartetes Argument „movie\.avi“: von der Befehlszeile wird keine Datei geöffnet\." movie.avi
+  out=/dev/full
+  check "$squeezel" 1 err "^squeezel: kann nicht in die Standardausgabe schreiben: " --help
+  out=
+  with=(LOCPATH="$work/locales" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LANGUAGE=en:de)
+  check "$grabwell" 0 out '^Usage: grabwell \[options\]$' --help
+  check "$squeezel" 2 err "^squeezel: Unknown option 'bogus'\.\$" --bogus
+  with=()
+else
+  echo "FAIL: the German locale could not be made (package locales):"; cat "$work/localedef"; failures=$((failures + 1))
+fi
 
 [ "$failures" = 0 ] && echo "command line: ok"
 exit $((failures > 0))
