@@ -107,7 +107,8 @@ WindowId windowToGrab(CaptureSource& source, const CaptureRequest& request)
     if (request.choose) {
         WindowClick click(source);
         if (!chooseOnScreen(click))
-            throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "the window pick was cancelled; nothing captured")};
+            throw Failure{QCoreApplication::translate("grabwell::CaptureCommand",
+                                                      "the window pick was cancelled; nothing captured")};
         return click.picked();
     }
     if (!source.isWindow(request.window))
@@ -176,7 +177,8 @@ bitmap::TBitmap grab(CaptureSource& source, const CaptureRequest& request)
                 throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "the screen could not be read")};
             RegionSelect select(std::move(screen));
             if (!chooseOnScreen(select))
-                throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "the region selection was cancelled; nothing captured")};
+                throw Failure{QCoreApplication::translate("grabwell::CaptureCommand",
+                                                          "the region selection was cancelled; nothing captured")};
             return select.picture();
         }
         QRect rect = request.region;
@@ -335,7 +337,8 @@ int capture(const CaptureRequest& request)
         throw Failure{existsMessage(request.output)};
     const std::unique_ptr<CaptureSource> source = platform::capture::makeCaptureSource();
     if (QLatin1String(source->name()) == QLatin1String("null"))
-        throw Failure{QCoreApplication::translate("grabwell::CaptureCommand", "this session offers no screen to capture")};
+        throw Failure{
+            QCoreApplication::translate("grabwell::CaptureCommand", "this session offers no screen to capture")};
     std::optional<QDBusConnection> holder;
     if (request.holder)
         holder = holderBus();

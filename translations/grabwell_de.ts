@@ -2,6 +2,40 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CaptureCommand</name>
+    <message>
+        <source>no Grabwell strip is running on this desktop to take the capture into its Holder</source>
+        <translation>auf dieser Arbeitsumgebung läuft keine Grabwell-Leiste, die die Aufnahme in ihre Ablage nimmt</translation>
+    </message>
+    <message>
+        <source> (there is no session bus)</source>
+        <translation> (es gibt keinen Sitzungsbus)</translation>
+    </message>
+    <message>
+        <source>the session bus cannot pass the picture to the strip</source>
+        <translation>der Sitzungsbus kann das Bild nicht an die Leiste weitergeben</translation>
+    </message>
+    <message>
+        <source>the Grabwell strip ended before it took the capture</source>
+        <translation>die Grabwell-Leiste endete, bevor sie die Aufnahme nahm</translation>
+    </message>
+    <message>
+        <source>the strip&apos;s Holder refused the capture: %1</source>
+        <translation>die Ablage der Leiste hat die Aufnahme abgelehnt: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureRequest</name>
+    <message>
+        <source>Sends the capture into the Holder of the Grabwell strip running on this desktop (over the session bus); fails when none runs.</source>
+        <translation>Schickt die Aufnahme in die Ablage der Grabwell-Leiste, die auf dieser Arbeitsumgebung läuft (über den Sitzungsbus); scheitert, wenn keine läuft.</translation>
+    </message>
+    <message>
+        <source>--holder does not go together with --output or --clipboard</source>
+        <translation>--holder passt nicht zu --output oder --clipboard</translation>
+    </message>
+</context>
+<context>
     <name>Countdown</name>
     <message>
         <source>Capturing in %1…</source>
@@ -68,10 +102,6 @@
         <translation>es gibt kein Fenster 0x%1</translation>
     </message>
     <message>
-        <source>this desktop names no windows to capture; use --capture root or region</source>
-        <translation>diese Arbeitsumgebung nennt keine Fenster zum Aufnehmen; nehmen Sie --capture root oder region</translation>
-    </message>
-    <message>
         <source>the desktop gave no picture</source>
         <translation>die Arbeitsumgebung hat kein Bild geliefert</translation>
     </message>
@@ -95,20 +125,20 @@
         <source>this desktop&apos;s screenshot portal offers no way to include the pointer</source>
         <translation>das Bildschirmfoto-Portal dieser Arbeitsumgebung bietet keine Möglichkeit, den Mauszeiger einzuschließen</translation>
     </message>
+    <message>
+        <source>the window pick was cancelled; nothing captured</source>
+        <translation>die Fensterauswahl wurde abgebrochen; nichts aufgenommen</translation>
+    </message>
+    <message>
+        <source>the region selection was cancelled; nothing captured</source>
+        <translation>die Bereichsauswahl wurde abgebrochen; nichts aufgenommen</translation>
+    </message>
 </context>
 <context>
     <name>grabwell::CaptureRequest</name>
     <message>
         <source>Captures without the strip and exits: the whole screen (root), the active window, a region or a window.</source>
         <translation>Nimmt ohne die Leiste auf und endet: den ganzen Bildschirm (root), das aktive Fenster, einen Bereich oder ein Fenster.</translation>
-    </message>
-    <message>
-        <source>With --capture window: the window to capture (decimal or 0x hexadecimal).</source>
-        <translation>Mit --capture window: das aufzunehmende Fenster (dezimal oder 0x hexadezimal).</translation>
-    </message>
-    <message>
-        <source>With --capture region: the rectangle to capture, in screen pixels.</source>
-        <translation>Mit --capture region: das aufzunehmende Rechteck, in Bildschirmpixeln.</translation>
     </message>
     <message>
         <source>With --capture active or window: only the inside, without the frame.</source>
@@ -147,20 +177,12 @@
         <translation>--window nimmt die Nummer eines Fensters, nicht „%1“</translation>
     </message>
     <message>
-        <source>--capture window needs --window ID</source>
-        <translation>--capture window braucht --window ID</translation>
-    </message>
-    <message>
         <source>--region goes with --capture region</source>
         <translation>--region gehört zu --capture region</translation>
     </message>
     <message>
         <source>--region takes X,Y,W,H with a width and height of at least 1, not &apos;%1&apos;</source>
         <translation>--region nimmt X,Y,W,H mit einer Breite und Höhe von mindestens 1, nicht „%1“</translation>
-    </message>
-    <message>
-        <source>--capture region needs --region X,Y,W,H</source>
-        <translation>--capture region braucht --region X,Y,W,H</translation>
     </message>
     <message>
         <source>--inside goes with --capture active or window</source>
@@ -189,6 +211,14 @@
     <message>
         <source>Draws the mouse pointer into the capture where it lies over the captured area.</source>
         <translation>Zeichnet den Mauszeiger in die Aufnahme, wo er über dem aufgenommenen Bereich liegt.</translation>
+    </message>
+    <message>
+        <source>With --capture window: the window to capture (decimal or 0x hexadecimal); without it, click the window (Shift picks its top-level window, Escape cancels).</source>
+        <translation>Mit --capture window: das aufzunehmende Fenster (dezimal oder 0x hexadezimal); ohne es klicken Sie auf das Fenster (Umschalt wählt sein Hauptfenster, Escape bricht ab).</translation>
+    </message>
+    <message>
+        <source>With --capture region: the rectangle to capture, in screen pixels; without it, drag the rectangle on the screen (arrows move it, Shift+arrows size it, Return captures, Escape cancels).</source>
+        <translation>Mit --capture region: das aufzunehmende Rechteck, in Bildschirmpixeln; ohne es ziehen Sie das Rechteck auf dem Bildschirm (Pfeile verschieben es, Umschalt+Pfeile ändern die Größe, Eingabe nimmt auf, Escape bricht ab).</translation>
     </message>
 </context>
 <context>
@@ -263,6 +293,25 @@
     </message>
 </context>
 <context>
+    <name>grabwell::HolderService</name>
+    <message>
+        <source>the picture must come as a descriptor of a regular file</source>
+        <translation>das Bild muss als Deskriptor einer gewöhnlichen Datei kommen</translation>
+    </message>
+    <message>
+        <source>the picture sent is not a bitmap the Holder reads</source>
+        <translation>das geschickte Bild ist keine Bitmap, die die Ablage liest</translation>
+    </message>
+    <message>
+        <source>the picture sent is empty</source>
+        <translation>das geschickte Bild ist leer</translation>
+    </message>
+    <message>
+        <source>the Holder could not keep the picture: %1</source>
+        <translation>die Ablage konnte das Bild nicht behalten: %1</translation>
+    </message>
+</context>
+<context>
     <name>grabwell::MovieBuild</name>
     <message>
         <source>This image will not be added to the AVI.</source>
@@ -316,6 +365,13 @@ Nicht genügend Arbeitsspeicher</translation>
     </message>
 </context>
 <context>
+    <name>grabwell::Pick</name>
+    <message>
+        <source>Selected #%1 (top-level window)</source>
+        <translation>Gewählt: Nr. %1 (Hauptfenster)</translation>
+    </message>
+</context>
+<context>
     <name>grabwell::PickState</name>
     <message>
         <source>Pick cancelled: nothing captured</source>
@@ -331,6 +387,29 @@ Nicht genügend Arbeitsspeicher</translation>
     <message>
         <source>No free Quick Save file name: every name from %1 to %2 is taken.</source>
         <translation>Kein freier Dateiname für Schnell speichern: alle Namen von %1 bis %2 sind vergeben.</translation>
+    </message>
+</context>
+<context>
+    <name>grabwell::RegionSelect</name>
+    <message>
+        <source>Region selection</source>
+        <translation>Bereichsauswahl</translation>
+    </message>
+    <message>
+        <source>Drag a rectangle over the picture of the screen; the arrow keys move it, Shift with the arrow keys sizes it, Return captures it and Escape cancels.</source>
+        <translation>Ziehen Sie ein Rechteck über das Bild des Bildschirms; die Pfeiltasten verschieben es, Umschalt mit den Pfeiltasten ändert seine Größe, Eingabe nimmt es auf und Escape bricht ab.</translation>
+    </message>
+    <message>
+        <source>Select a region</source>
+        <translation>Einen Bereich wählen</translation>
+    </message>
+    <message>
+        <source>Drag a rectangle. Arrows move it, Shift+arrows size it, Return captures it, Escape cancels.</source>
+        <translation>Ziehen Sie ein Rechteck. Pfeile verschieben es, Umschalt+Pfeile ändern die Größe, Eingabe nimmt auf, Escape bricht ab.</translation>
+    </message>
+    <message>
+        <source>%1 × %2</source>
+        <translation>%1 × %2</translation>
     </message>
 </context>
 <context>
@@ -510,6 +589,22 @@ Nicht genügend Arbeitsspeicher</translation>
         <source>Capture the Whole Screen</source>
         <translation>Den ganzen Bildschirm aufnehmen</translation>
     </message>
+    <message>
+        <source>Capture a Region…</source>
+        <translation>Einen Bereich aufnehmen …</translation>
+    </message>
+    <message>
+        <source>Nothing captured: the screen could not be read</source>
+        <translation>Nichts aufgenommen: der Bildschirm ließ sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>Region capture cancelled: nothing captured</source>
+        <translation>Bereichsaufnahme abgebrochen: nichts aufgenommen</translation>
+    </message>
+    <message>
+        <source>Region %1 × %2 at %3, %4</source>
+        <translation>Bereich %1 × %2 bei %3, %4</translation>
+    </message>
 </context>
 <context>
     <name>grabwell::TForm2</name>
@@ -608,6 +703,21 @@ Nicht genügend Arbeitsspeicher</translation>
     <message>
         <source>copy</source>
         <translation>Kopieren</translation>
+    </message>
+</context>
+<context>
+    <name>grabwell::WindowClick</name>
+    <message>
+        <source>Window pick</source>
+        <translation>Fensterauswahl</translation>
+    </message>
+    <message>
+        <source>Click the window to capture; Shift picks its top-level window, Escape cancels.</source>
+        <translation>Klicken Sie auf das aufzunehmende Fenster; Umschalt wählt sein Hauptfenster, Escape bricht ab.</translation>
+    </message>
+    <message>
+        <source>Click a window</source>
+        <translation>Klicken Sie auf ein Fenster</translation>
     </message>
 </context>
 <context>
@@ -997,6 +1107,17 @@ Freie Software unter der GNU General Public License, Version 3 oder später.</tr
     <message>
         <source>%1 already exists. Do you want to replace it?</source>
         <translation>%1 gibt es schon. Möchten Sie die Datei ersetzen?</translation>
+    </message>
+</context>
+<context>
+    <name>platform::SavedNotice</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 gespeichert</translation>
     </message>
 </context>
 <context>

@@ -334,6 +334,17 @@ Freie Software unter der GNU General Public License, Version 3 oder später.</tr
     </message>
 </context>
 <context>
+    <name>platform::SavedNotice</name>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 gespeichert</translation>
+    </message>
+</context>
+<context>
     <name>platform::TempFolder</name>
     <message>
         <source>The temporary folder %1 (TMPDIR) cannot be used: %2.</source>

@@ -64,13 +64,17 @@ QList<QCommandLineOption> captureOptions()
              "a region or a window."),
          QStringLiteral("root|active|region|window")},
         {kWindow,
-         QCoreApplication::translate("grabwell::CaptureRequest", "With --capture window: the window to capture (decimal or 0x hexadecimal); without it, "
-                        "click the window (Shift picks its top-level window, Escape cancels)."),
+         QCoreApplication::translate(
+             "grabwell::CaptureRequest",
+             "With --capture window: the window to capture (decimal or 0x hexadecimal); without it, "
+             "click the window (Shift picks its top-level window, Escape cancels)."),
          QStringLiteral("ID")},
         {kRegion,
-         QCoreApplication::translate("grabwell::CaptureRequest", "With --capture region: the rectangle to capture, in screen pixels; without it, drag "
-                        "the rectangle on the screen (arrows move it, Shift+arrows size it, Return captures, "
-                        "Escape cancels)."),
+         QCoreApplication::translate(
+             "grabwell::CaptureRequest",
+             "With --capture region: the rectangle to capture, in screen pixels; without it, drag "
+             "the rectangle on the screen (arrows move it, Shift+arrows size it, Return captures, "
+             "Escape cancels)."),
          QStringLiteral("X,Y,W,H")},
         {kInside, QCoreApplication::translate("grabwell::CaptureRequest",
                                               "With --capture active or window: only the inside, without the frame.")},
@@ -85,10 +89,15 @@ QList<QCommandLineOption> captureOptions()
              "existing file is refused. Without --output or --clipboard the capture is quick-saved "
              "in the pictures folder and its name printed."),
          QStringLiteral("FILE")},
-        {kOverwrite, QCoreApplication::translate("grabwell::CaptureRequest", "With --output: an existing file is replaced.")},
-        {kClipboard, QCoreApplication::translate("grabwell::CaptureRequest", "Puts the capture on the clipboard; a process of its own offers it until another "
-                                    "program takes the clipboard.")},
-        {kPointer, QCoreApplication::translate("grabwell::CaptureRequest", "Draws the mouse pointer into the capture where it lies over the captured area.")},
+        {kOverwrite,
+         QCoreApplication::translate("grabwell::CaptureRequest", "With --output: an existing file is replaced.")},
+        {kClipboard,
+         QCoreApplication::translate("grabwell::CaptureRequest",
+                                     "Puts the capture on the clipboard; a process of its own offers it until another "
+                                     "program takes the clipboard.")},
+        {kPointer,
+         QCoreApplication::translate("grabwell::CaptureRequest",
+                                     "Draws the mouse pointer into the capture where it lies over the captured area.")},
         {kHolder, QCoreApplication::translate("CaptureRequest",
                                               "Sends the capture into the Holder of the Grabwell strip running on this "
                                               "desktop (over the session bus); fails when none runs.")},
