@@ -930,14 +930,6 @@ Freie Software unter der GNU General Public License, Version 3 oder später.</tr
         <translation>Der Kompressor %1 ist nicht verfügbar.</translation>
     </message>
     <message>
-        <source>%1 cannot take the source&apos;s pictures.</source>
-        <translation>%1 kann die Bilder der Quelle nicht übernehmen.</translation>
-    </message>
-    <message>
-        <source>%1 cannot compress this movie (%2 x %3): %4</source>
-        <translation>%1 kann diesen Film nicht komprimieren (%2 x %3): %4</translation>
-    </message>
-    <message>
         <source>Cannot set up the video: %1</source>
         <translation>Das Video lässt sich nicht einrichten: %1</translation>
     </message>
@@ -1101,6 +1093,38 @@ Freie Software unter der GNU General Public License, Version 3 oder später.</tr
         <source>Cannot create a temporary file in %1: %2</source>
         <translation>In %1 lässt sich keine temporäre Datei anlegen: %2</translation>
     </message>
+    <message>
+        <source>Pictures copied as they are cannot be scaled, cropped or deinterlaced; choose a compressor.</source>
+        <translation>Unverändert kopierte Bilder lassen sich nicht skalieren, beschneiden oder vom Zeilensprung befreien; wählen Sie einen Kompressor.</translation>
+    </message>
+    <message>
+        <source>Cannot cut %1: %2</source>
+        <translation>%1 lässt sich nicht schneiden: %2</translation>
+    </message>
+    <message>
+        <source>The cut starts after the movie&apos;s end; the movie lasts %1 seconds.</source>
+        <translation>Der Schnitt beginnt nach dem Ende des Films; der Film dauert %1 Sekunden.</translation>
+    </message>
+    <message>
+        <source>The cut ends before it starts: its end must come after its start.</source>
+        <translation>Der Schnitt endet, bevor er beginnt: sein Ende muss nach seinem Anfang kommen.</translation>
+    </message>
+    <message>
+        <source>The crop takes off more than the pictures hold (%1 x %2).</source>
+        <translation>Der Beschnitt nimmt mehr weg, als die Bilder haben (%1 x %2).</translation>
+    </message>
+    <message>
+        <source>No picture of the video could be decoded.</source>
+        <translation>Kein Bild des Videos ließ sich dekodieren.</translation>
+    </message>
+    <message>
+        <source>Cannot filter the pictures (%1): %2</source>
+        <translation>Die Bilder lassen sich nicht filtern (%1): %2</translation>
+    </message>
+    <message>
+        <source>Cannot filter the pictures: %1</source>
+        <translation>Die Bilder lassen sich nicht filtern: %1</translation>
+    </message>
 </context>
 <context>
     <name>platform::FileDialog</name>
@@ -1227,6 +1251,126 @@ Freie Software unter der GNU General Public License, Version 3 oder später.</tr
     <message>
         <source>Name of the preset:</source>
         <translation>Name der Vorlage:</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Schnitt</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>The beginning</source>
+        <translation>Der Anfang</translation>
+    </message>
+    <message>
+        <source>St&amp;art at:</source>
+        <translation>Begi&amp;nn bei:</translation>
+    </message>
+    <message>
+        <source>The end</source>
+        <translation>Das Ende</translation>
+    </message>
+    <message>
+        <source>E&amp;nd at:</source>
+        <translation>E&amp;nde bei:</translation>
+    </message>
+    <message>
+        <source>&amp;Use Only the First</source>
+        <translation>Nur den &amp;Anfang nehmen</translation>
+    </message>
+    <message>
+        <source>First seconds:</source>
+        <translation>Erste Sekunden:</translation>
+    </message>
+    <message>
+        <source>Pictures copied as they are start at the key frame at or before the start.</source>
+        <translation>Unverändert kopierte Bilder beginnen beim Schlüsselbild am oder vor dem Anfang.</translation>
+    </message>
+    <message>
+        <source>The cut must end after its start.</source>
+        <translation>Der Schnitt muss nach seinem Anfang enden.</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source> pixels</source>
+        <translation> Pixel</translation>
+    </message>
+    <message>
+        <source>Keep the shape</source>
+        <translation>Seitenverhältnis beibehalten</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>by</source>
+        <translation>mal</translation>
+    </message>
+    <message>
+        <source>Si&amp;ze:</source>
+        <translation>&amp;Größe:</translation>
+    </message>
+    <message>
+        <source>Crop left</source>
+        <translation>Links abschneiden</translation>
+    </message>
+    <message>
+        <source>Crop top</source>
+        <translation>Oben abschneiden</translation>
+    </message>
+    <message>
+        <source>Crop right</source>
+        <translation>Rechts abschneiden</translation>
+    </message>
+    <message>
+        <source>Crop bottom</source>
+        <translation>Unten abschneiden</translation>
+    </message>
+    <message>
+        <source>Crop &amp;margins:</source>
+        <translation>&amp;Ränder abschneiden:</translation>
+    </message>
+    <message>
+        <source>Crop B&amp;lack Borders</source>
+        <translation>Schwarze Ränder a&amp;bschneiden</translation>
+    </message>
+    <message>
+        <source>D&amp;einterlace</source>
+        <translation>Z&amp;eilensprung entfernen</translation>
+    </message>
+    <message>
+        <source>The source is marked interlaced.</source>
+        <translation>Die Quelle ist als Zeilensprung markiert.</translation>
+    </message>
+    <message>
+        <source>The source is not marked interlaced.</source>
+        <translation>Die Quelle ist nicht als Zeilensprung markiert.</translation>
+    </message>
+    <message>
+        <source>Pictures copied as they are cannot be scaled, cropped or deinterlaced; choose a compressor.</source>
+        <translation>Unverändert kopierte Bilder lassen sich nicht skalieren, beschneiden oder vom Zeilensprung befreien; wählen Sie einen Kompressor.</translation>
+    </message>
+    <message>
+        <source>The crop takes off more than the pictures hold (%1 x %2).</source>
+        <translation>Der Beschnitt nimmt mehr weg, als die Bilder haben (%1 x %2).</translation>
+    </message>
+    <message>
+        <source>No black borders found.</source>
+        <translation>Keine schwarzen Ränder gefunden.</translation>
+    </message>
+    <message>
+        <source>The borders cannot be found: %1</source>
+        <translation>Die Ränder lassen sich nicht finden: %1</translation>
     </message>
 </context>
 <context>

@@ -213,7 +213,9 @@ void Saver::setUpCopy(Lane& lane)
 {
     const AVCodecParameters* par = lane.setup.in->codecpar;
     if (lane.setup.video && (m_edits.resizes() || m_edits.deinterlace == Deinterlace::On))
-        fail("Pictures copied as they are cannot be scaled, cropped or deinterlaced; choose a compressor.");
+        fail(QT_TRANSLATE_NOOP(
+            "platform::Error",
+            "Pictures copied as they are cannot be scaled, cropped or deinterlaced; choose a compressor."));
     if (avformat_query_codec(m_format, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
         fail(capitalised(QCoreApplication::translate(
                              "platform::avi",
@@ -448,7 +450,7 @@ std::string Saver::pictureFilters(const AVCodecParameters* par, PictureSize size
 void Saver::seekTo(int64_t start)
 {
     check(avformat_seek_file(m_input.get(), -1, INT64_MIN, start, start, 0),
-          "Cannot cut " + std::string(m_input->url ? m_input->url : "the source"));
+          QT_TRANSLATE_NOOP("platform::Error", "Cannot cut %1: %2"), m_input->url ? m_input->url : "the source");
 }
 
 // The time of the key frame of the video lane the reading from `start` begins with: the last at or
@@ -461,7 +463,7 @@ int64_t Saver::cutKeyFrame(const Lane& video, int64_t start)
     int64_t key = AV_NOPTS_VALUE;
     ff::Packet packet = ff::makePacket();
     if (!packet)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     while (av_read_frame(m_input.get(), packet.get()) >= 0) {
         if (packet->stream_index == st->index) {
             const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
@@ -493,7 +495,8 @@ void Saver::planCut()
     if (m_input->duration > 0 && std::llround(m_edits.startSeconds * AV_TIME_BASE) >= m_input->duration) {
         char length[32];
         std::snprintf(length, sizeof length, "%.3f", static_cast<double>(m_input->duration) / AV_TIME_BASE);
-        fail(std::string("The cut starts after the movie's end; the movie lasts ") + length + " seconds.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "The cut starts after the movie's end; the movie lasts %1 seconds."),
+             {length});
     }
     if (m_edits.startSeconds > 0) {
         start = at(m_edits.startSeconds);
@@ -520,7 +523,8 @@ void Saver::planCut()
     if (m_edits.endSeconds > 0) {
         m_cutEnd = at(m_edits.endSeconds);
         if (m_cutEnd <= m_cutStart)
-            fail("The cut ends before it starts: its end must come after its start.");
+            fail(QT_TRANSLATE_NOOP("platform::Error",
+                                   "The cut ends before it starts: its end must come after its start."));
     }
     for (const std::unique_ptr<Lane>& lane : m_lanes) {
         LaneSetup& setup = lane->setup;

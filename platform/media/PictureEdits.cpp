@@ -30,7 +30,7 @@ struct OpenedStream {
     explicit OpenedStream(const PSourceStream& stream)
     {
         if (!stream)
-            fail("No video stream.");
+            fail(QT_TRANSLATE_NOOP("platform::Error", "No video stream."));
         input = ff::reopenInput(&stream, 1);
         st = input->streams[stream->index()];
     }
@@ -50,8 +50,8 @@ PictureSize editedSize(int sourceWidth, int sourceHeight, const CopyEdits& edits
     const int cropWidth = sourceWidth - c.left - c.right;
     const int cropHeight = sourceHeight - c.top - c.bottom;
     if (c.left < 0 || c.top < 0 || c.right < 0 || c.bottom < 0 || cropWidth <= 0 || cropHeight <= 0)
-        fail("The crop takes off more than the pictures hold (" + std::to_string(sourceWidth) + " x " +
-             std::to_string(sourceHeight) + ").");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "The crop takes off more than the pictures hold (%1 x %2)."),
+             {std::to_string(sourceWidth), std::to_string(sourceHeight)});
     double width = cropWidth;
     double height = cropHeight;
     if (edits.width > 0 && edits.height > 0) {
@@ -90,7 +90,7 @@ CropBorders detectBlackBorders(const PSourceStream& video, int frames)
     ff::Frame decoded = ff::makeFrame();
     ff::Frame filtered = ff::makeFrame();
     if (!packet || !decoded || !filtered)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     long x1 = -1, y1 = -1, x2 = -1, y2 = -1;
     int width = 0, height = 0, seen = 0;
     const auto take = [&] {
@@ -126,7 +126,7 @@ CropBorders detectBlackBorders(const PSourceStream& video, int frames)
     detect.send(nullptr);
     take();
     if (seen == 0)
-        fail("No picture of the video could be decoded.");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "No picture of the video could be decoded."));
     CropBorders borders;
     if (x1 < 0 || y1 < 0 || x2 < x1 || y2 < y1)
         return borders;  // no picture bright enough anywhere: nothing to tell black borders by

@@ -42,41 +42,44 @@ void PictureFilter::build(const AVFrame* first)
 {
     m_graph = avfilter_graph_alloc();
     if (!m_graph)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     m_graph->nb_threads = 1;  // the copy runs its stages on threads of their own
     const AVRational aspect = first->sample_aspect_ratio.num > 0 ? first->sample_aspect_ratio : AVRational{1, 1};
     char args[256];
     std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", first->width,
                   first->height, first->format, m_timeBase.num, m_timeBase.den, aspect.num, aspect.den);
-    const std::string what = "Cannot filter the pictures (" + m_chain + ")";
-    check(avfilter_graph_create_filter(&m_source, avfilter_get_by_name("buffer"), "in", args, nullptr, m_graph), what);
+    const char* what = QT_TRANSLATE_NOOP("platform::Error", "Cannot filter the pictures (%1): %2");
+    check(avfilter_graph_create_filter(&m_source, avfilter_get_by_name("buffer"), "in", args, nullptr, m_graph), what,
+          m_chain);
     check(avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, m_graph),
-          what);
+          what, m_chain);
     InOut outputs, inputs;
     outputs.p = avfilter_inout_alloc();
     inputs.p = avfilter_inout_alloc();
     if (!outputs.p || !inputs.p)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
     outputs.p->name = av_strdup("in");
     outputs.p->filter_ctx = m_source;
     inputs.p->name = av_strdup("out");
     inputs.p->filter_ctx = m_sink;
-    check(avfilter_graph_parse_ptr(m_graph, m_chain.c_str(), &inputs.p, &outputs.p, nullptr), what);
-    check(avfilter_graph_config(m_graph, nullptr), what);
+    check(avfilter_graph_parse_ptr(m_graph, m_chain.c_str(), &inputs.p, &outputs.p, nullptr), what, m_chain);
+    check(avfilter_graph_config(m_graph, nullptr), what, m_chain);
 }
 
 void PictureFilter::send(AVFrame* frame)
 {
     if (!frame) {
         if (m_graph && !m_ended)
-            check(av_buffersrc_add_frame_flags(m_source, nullptr, 0), "Cannot filter the pictures");
+            check(av_buffersrc_add_frame_flags(m_source, nullptr, 0),
+                  QT_TRANSLATE_NOOP("platform::Error", "Cannot filter the pictures: %1"));
         m_ended = true;
         return;
     }
     if (!m_graph)
         build(frame);
     frame->pts = frame->best_effort_timestamp;
-    check(av_buffersrc_add_frame_flags(m_source, frame, AV_BUFFERSRC_FLAG_KEEP_REF), "Cannot filter the pictures");
+    check(av_buffersrc_add_frame_flags(m_source, frame, AV_BUFFERSRC_FLAG_KEEP_REF),
+          QT_TRANSLATE_NOOP("platform::Error", "Cannot filter the pictures: %1"));
 }
 
 bool PictureFilter::receive(AVFrame* out)
@@ -86,7 +89,7 @@ bool PictureFilter::receive(AVFrame* out)
     const int got = av_buffersink_get_frame(m_sink, out);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
         return false;
-    check(got, "Cannot filter the pictures");
+    check(got, QT_TRANSLATE_NOOP("platform::Error", "Cannot filter the pictures: %1"));
     // Deinterlacers count in half the pictures' unit: the times go back into the pictures' own.
     if (out->pts != AV_NOPTS_VALUE)
         out->pts = av_rescale_q(out->pts, av_buffersink_get_time_base(m_sink), m_timeBase);

@@ -41,7 +41,7 @@ void PictureConverting::filterWith(std::unique_ptr<PictureFilter> filter)
     m_filter = std::move(filter);
     m_filtered = ff::makeFrame();
     if (!m_filtered)
-        fail("Out of memory");
+        fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));
 }
 
 void PictureConverting::useConverters(int count)

@@ -83,7 +83,7 @@ void SoundConverting::frame(AVFrame* frame, Encoding& encoding, LaneSink& sink)
         }
         const int made = swr_convert(m_swr.get(), m_converted->extended_data, room, frame ? planes.data() : nullptr,
                                      count);
-        check(made, "Cannot convert the source's sound");
+        check(made, QT_TRANSLATE_NOOP("platform::Error", "Cannot convert the source's sound: %1"));
         if (made > 0 &&
             av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(m_converted->extended_data), made) < made)
             fail(QT_TRANSLATE_NOOP("platform::Error", "Out of memory"));

@@ -44,7 +44,7 @@ int SourceReader::next(AVPacket* packet)
     const int got = av_read_frame(m_input, packet);
     if (got == AVERROR_EOF || got == AVERROR(EIO) || got == AVERROR_INVALIDDATA)
         return noMorePackets;
-    check(got, "Cannot read " + m_source);
+    check(got, QT_TRANSLATE_NOOP("platform::Error", "Cannot read %1: %2"), m_source);
     int laneIndex = m_laneOf[static_cast<size_t>(packet->stream_index)];
     if (laneIndex >= 0 && !m_endAt.empty()) {
         const auto lane = static_cast<size_t>(laneIndex);

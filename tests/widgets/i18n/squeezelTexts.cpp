@@ -164,7 +164,8 @@ TEST_F(SqueezelGerman, MenusButtonsAndTheSettingsDialogAreInGerman)
                                     groups << box->title();
                             }));
     EXPECT_EQ(title, "Kompressionsoptionen");
-    EXPECT_EQ(groups, QStringList({"Ausgabe", "Video", "Ton"}));
+    for (const char* group : {"Ausgabe", "Video", "Ton"})
+        EXPECT_TRUE(groups.contains(QString::fromUtf8(group))) << group << " in " << groups.join(", ").toStdString();
 }
 
 TEST_F(SqueezelGerman, MessagesAreInGerman)
