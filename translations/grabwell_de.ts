@@ -47,6 +47,69 @@
     </message>
 </context>
 <context>
+    <name>SaveAll</name>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>%1 ließ sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a picture: %2</source>
+        <translation>%1 ist kein Bild: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be made into a PNG picture</source>
+        <translation>%1 ließ sich nicht in ein PNG-Bild umwandeln</translation>
+    </message>
+    <message>
+        <source>%1 appeared meanwhile and was not replaced</source>
+        <translation>%1 ist inzwischen erschienen und wurde nicht ersetzt</translation>
+    </message>
+    <message>
+        <source>Saving %1 images in %2…</source>
+        <translation>Speichere %1 Bilder in %2 …</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Save All</source>
+        <translation>Alle speichern</translation>
+    </message>
+    <message>
+        <source>Save All failed: %1 of %2 images saved</source>
+        <translation>Alle speichern gescheitert: %1 von %2 Bildern gespeichert</translation>
+    </message>
+    <message>
+        <source>No image was saved in %1.</source>
+        <translation>In %1 wurde kein Bild gespeichert.</translation>
+    </message>
+    <message>
+        <source>Only the first image was saved in %1 (%2).</source>
+        <translation>Nur das erste Bild wurde in %1 gespeichert (%2).</translation>
+    </message>
+    <message>
+        <source>Only the first %1 of %2 images were saved in %3 (%4 … %5).</source>
+        <translation>Nur die ersten %1 von %2 Bildern wurden in %3 gespeichert (%4 … %5).</translation>
+    </message>
+    <message>
+        <source>%1 The next could not be written:
+
+%2</source>
+        <translation>%1 Die nächste ließ sich nicht schreiben:
+
+%2</translation>
+    </message>
+    <message>
+        <source>Save All stopped: %1 of %2 images saved in %3</source>
+        <translation>Alle speichern angehalten: %1 von %2 Bildern in %3 gespeichert</translation>
+    </message>
+    <message>
+        <source>Saved %1 images in %2</source>
+        <translation>%1 Bilder in %2 gespeichert</translation>
+    </message>
+</context>
+<context>
     <name>ScreenshotPortal</name>
     <message>
         <source>The desktop&apos;s screenshot dialog gave no answer within %1 seconds, so nothing was captured. If no dialog appeared, check that xdg-desktop-portal and the portal of your desktop (xdg-desktop-portal-gnome, -kde or -wlr) are installed and running: restart xdg-desktop-portal, or log in again.</source>
@@ -413,6 +476,57 @@ Nicht genügend Arbeitsspeicher</translation>
     </message>
 </context>
 <context>
+    <name>grabwell::SaveAllDialog</name>
+    <message>
+        <source>Save All</source>
+        <translation>Alle speichern</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Durchsuchen …</translation>
+    </message>
+    <message>
+        <source>PNG (*.png)</source>
+        <translation>PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>Bitmap (*.bmp)</source>
+        <translation>Bitmap (*.bmp)</translation>
+    </message>
+    <message>
+        <source>&amp;Folder:</source>
+        <translation>&amp;Ordner:</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>F&amp;ormat:</source>
+        <translation>F&amp;ormat:</translation>
+    </message>
+    <message>
+        <source>Writes %1</source>
+        <translation>Schreibt %1</translation>
+    </message>
+    <message>
+        <source>Writes %1 … %2</source>
+        <translation>Schreibt %1 … %2</translation>
+    </message>
+    <message>
+        <source>Save All Into</source>
+        <translation>Alle speichern in</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder. Choose an existing folder.</source>
+        <translation>%1 ist kein Ordner. Wählen Sie einen vorhandenen Ordner.</translation>
+    </message>
+    <message>
+        <source>The files need a name to start with, without &quot;/&quot;.</source>
+        <translation>Die Dateien brauchen einen Namensanfang, ohne „/“.</translation>
+    </message>
+</context>
+<context>
     <name>grabwell::SaveFormat</name>
     <message>
         <source>Bitmap (*.BMP)|*.BMP|PNG image (*.png)|*.png|All Files (*.*)|*.*</source>
@@ -703,6 +817,34 @@ Nicht genügend Arbeitsspeicher</translation>
     <message>
         <source>copy</source>
         <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Save &amp;All…</source>
+        <translation>&amp;Alle speichern …</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Fit to Window</source>
+        <translation>An &amp;Fenster anpassen</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>&amp;Tatsächliche Größe</translation>
+    </message>
+    <message>
+        <source>There are no images to save yet.</source>
+        <translation>Es gibt noch keine Bilder zum Speichern.</translation>
+    </message>
+    <message>
+        <source>%1 … %2</source>
+        <translation>%1 … %2</translation>
+    </message>
+    <message>
+        <source>%1 of the %2 files to be written already exist in %3 (%4). Replace them?</source>
+        <translation>%1 der %2 zu schreibenden Dateien gibt es schon in %3 (%4). Ersetzen?</translation>
     </message>
 </context>
 <context>
