@@ -73,10 +73,6 @@
         <translation>Anhalten</translation>
     </message>
     <message>
-        <source>Save All</source>
-        <translation>Alle speichern</translation>
-    </message>
-    <message>
         <source>Save All failed: %1 of %2 images saved</source>
         <translation>Alle speichern gescheitert: %1 von %2 Bildern gespeichert</translation>
     </message>
@@ -107,6 +103,10 @@
     <message>
         <source>Saved %1 images in %2</source>
         <translation>%1 Bilder in %2 gespeichert</translation>
+    </message>
+    <message>
+        <source>Saving the Series</source>
+        <translation>Speichere die Reihe</translation>
     </message>
 </context>
 <context>
@@ -459,20 +459,20 @@ Nicht genügend Arbeitsspeicher</translation>
         <translation>Bereichsauswahl</translation>
     </message>
     <message>
-        <source>Drag a rectangle over the picture of the screen; the arrow keys move it, Shift with the arrow keys sizes it, Return captures it and Escape cancels.</source>
-        <translation>Ziehen Sie ein Rechteck über das Bild des Bildschirms; die Pfeiltasten verschieben es, Umschalt mit den Pfeiltasten ändert seine Größe, Eingabe nimmt es auf und Escape bricht ab.</translation>
-    </message>
-    <message>
         <source>Select a region</source>
         <translation>Einen Bereich wählen</translation>
     </message>
     <message>
-        <source>Drag a rectangle. Arrows move it, Shift+arrows size it, Return captures it, Escape cancels.</source>
-        <translation>Ziehen Sie ein Rechteck. Pfeile verschieben es, Umschalt+Pfeile ändern die Größe, Eingabe nimmt auf, Escape bricht ab.</translation>
-    </message>
-    <message>
         <source>%1 × %2</source>
         <translation>%1 × %2</translation>
+    </message>
+    <message>
+        <source>Drag a rectangle over the picture of the screen; the arrow keys move it, Shift with the arrow keys sizes it, Return captures it, and Escape or the right button cancels.</source>
+        <translation>Ziehen Sie ein Rechteck über das Bild des Bildschirms; die Pfeiltasten verschieben es, Umschalt mit den Pfeiltasten ändert seine Größe, Eingabe nimmt es auf, und Escape oder die rechte Maustaste bricht ab.</translation>
+    </message>
+    <message>
+        <source>Drag a rectangle. Arrows move it, Shift+arrows size it, Return captures it, Escape or the right button cancels.</source>
+        <translation>Ziehen Sie ein Rechteck. Pfeile verschieben es, Umschalt+Pfeile ändern die Größe, Eingabe nimmt auf, Escape oder die rechte Maustaste bricht ab.</translation>
     </message>
 </context>
 <context>
