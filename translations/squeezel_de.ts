@@ -1104,5 +1104,37 @@ Aber …  sie hat weder Ton noch Video.</translation>
         <source>squeezel: the window opens one file; --preset converts several.</source>
         <translation>squeezel: das Fenster öffnet eine Datei; --preset wandelt mehrere um.</translation>
     </message>
+    <message>
+        <source>squeezel: --start takes seconds or [hours:]minutes:seconds.</source>
+        <translation>squeezel: --start nimmt Sekunden oder [Stunden:]Minuten:Sekunden.</translation>
+    </message>
+    <message>
+        <source>squeezel: --end takes seconds or [hours:]minutes:seconds.</source>
+        <translation>squeezel: --end nimmt Sekunden oder [Stunden:]Minuten:Sekunden.</translation>
+    </message>
+    <message>
+        <source>squeezel: --scale takes WIDTH:HEIGHT, one of them -1 to keep the shape.</source>
+        <translation>squeezel: --scale nimmt BREITE:HÖHE, eines davon -1, um das Seitenverhältnis zu behalten.</translation>
+    </message>
+    <message>
+        <source>With --preset: where the copy starts, in seconds or [hours:]minutes:seconds.</source>
+        <translation>Mit --preset: wo die Kopie beginnt, in Sekunden oder [Stunden:]Minuten:Sekunden.</translation>
+    </message>
+    <message>
+        <source>time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>With --preset: where the copy ends, in seconds or [hours:]minutes:seconds.</source>
+        <translation>Mit --preset: wo die Kopie endet, in Sekunden oder [Stunden:]Minuten:Sekunden.</translation>
+    </message>
+    <message>
+        <source>With --preset: the pictures&apos; size, WIDTH:HEIGHT, one of them -1 to keep the shape.</source>
+        <translation>Mit --preset: die Größe der Bilder, BREITE:HÖHE, eines davon -1, um das Seitenverhältnis zu behalten.</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>Größe</translation>
+    </message>
 </context>
 </TS>
