@@ -538,6 +538,17 @@ Nicht genügend Arbeitsspeicher</translation>
     </message>
 </context>
 <context>
+    <name>grabwell::TBuildWnd</name>
+    <message>
+        <source>Movie Progress</source>
+        <translation>Fortschritt des Films</translation>
+    </message>
+    <message>
+        <source>What the movie build is doing</source>
+        <translation>Was die Filmerstellung gerade tut</translation>
+    </message>
+</context>
+<context>
     <name>grabwell::TForm1</name>
     <message>
         <source>Hints</source>
@@ -719,6 +730,66 @@ Nicht genügend Arbeitsspeicher</translation>
         <source>Region %1 × %2 at %3, %4</source>
         <translation>Bereich %1 × %2 bei %3, %4</translation>
     </message>
+    <message>
+        <source>Grabwell&apos;s tool strip: its caption says what it did last</source>
+        <translation>Die Werkzeugleiste von Grabwell: ihr Titel sagt, was sie zuletzt tat</translation>
+    </message>
+    <message>
+        <source>press the left mouse button on it, move over the window and release; or press Return, move the pointer there (the arrow keys move it too) and click</source>
+        <translation>die linke Maustaste darauf drücken, über das Fenster ziehen und loslassen; oder Eingabe drücken, den Zeiger dorthin bewegen (auch mit den Pfeiltasten) und klicken</translation>
+    </message>
+    <message>
+        <source>Set Window Picker</source>
+        <translation>Fenster-Auswähler</translation>
+    </message>
+    <message>
+        <source>Remembers a window for the capture buttons: %1</source>
+        <translation>Merkt sich ein Fenster für die Aufnahmeknöpfe: %1</translation>
+    </message>
+    <message>
+        <source>Capture Picker</source>
+        <translation>Aufnahme-Auswähler</translation>
+    </message>
+    <message>
+        <source>Captures a window to the destination: %1</source>
+        <translation>Nimmt ein Fenster zum Ziel auf: %1</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>Aufnehmen</translation>
+    </message>
+    <message>
+        <source>Captures the remembered window with its frame</source>
+        <translation>Nimmt das gemerkte Fenster mit seinem Rahmen auf</translation>
+    </message>
+    <message>
+        <source>Capture (Inside frame)</source>
+        <translation>Aufnehmen (ohne Rahmen)</translation>
+    </message>
+    <message>
+        <source>Captures the inside of the remembered window, without its frame</source>
+        <translation>Nimmt das Innere des gemerkten Fensters ohne seinen Rahmen auf</translation>
+    </message>
+    <message>
+        <source>Asks the remembered window to repaint itself</source>
+        <translation>Fordert das gemerkte Fenster auf, sich neu zu zeichnen</translation>
+    </message>
+    <message>
+        <source>Shows the Holder; the button shows how many images it holds</source>
+        <translation>Zeigt die Ablage; der Knopf zeigt, wie viele Bilder sie hält</translation>
+    </message>
+    <message>
+        <source>Capture Destination</source>
+        <translation>Aufnahmeziel</translation>
+    </message>
+    <message>
+        <source>Where a capture goes: Up and Down, the wheel, or a click on its upper or lower half roll it</source>
+        <translation>Wohin eine Aufnahme geht: Auf und Ab, das Mausrad oder ein Klick auf die obere oder untere Hälfte rollen die Liste</translation>
+    </message>
+    <message>
+        <source>Capture Buttons</source>
+        <translation>Aufnahmeknöpfe</translation>
+    </message>
 </context>
 <context>
     <name>grabwell::TForm2</name>
@@ -845,6 +916,34 @@ Nicht genügend Arbeitsspeicher</translation>
     <message>
         <source>%1 of the %2 files to be written already exist in %3 (%4). Replace them?</source>
         <translation>%1 der %2 zu schreibenden Dateien gibt es schon in %3 (%4). Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Current Image</source>
+        <translation>Aktuelles Bild</translation>
+    </message>
+    <message>
+        <source>The image of the series the caption names</source>
+        <translation>Das Bild der Reihe, das der Titel nennt</translation>
+    </message>
+    <message>
+        <source>Frames per Second</source>
+        <translation>Bilder pro Sekunde</translation>
+    </message>
+    <message>
+        <source>How many images a second the movie shows</source>
+        <translation>Wie viele Bilder pro Sekunde der Film zeigt</translation>
+    </message>
+    <message>
+        <source>Movie and Series</source>
+        <translation>Film und Reihe</translation>
+    </message>
+    <message>
+        <source>Next Image</source>
+        <translation>Nächstes Bild</translation>
+    </message>
+    <message>
+        <source>Previous Image</source>
+        <translation>Vorheriges Bild</translation>
     </message>
 </context>
 <context>

@@ -1045,6 +1045,18 @@ Aber …  sie hat weder Ton noch Video.</translation>
         <source> copy</source>
         <translation> Kopie</translation>
     </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Saving</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Stops the save and keeps what was written</source>
+        <translation>Hält das Speichern an und behält, was geschrieben wurde</translation>
+    </message>
 </context>
 <context>
     <name>squeezel::main</name>
