@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "squeezel/Unit1.h"
 
+#include "squeezel/BatchRun.h"
+
 #include "platform/app/Application.h"
 #include "platform/app/CommandLine.h"
 #include "platform/media/AviOptions.h"
@@ -16,6 +18,8 @@
 #include <QDropEvent>
 #include <QDialog>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -185,6 +189,8 @@ TForm1::~TForm1()
 {
     delete m_save;  // abandons a copy still being written, and waits for its writer
     m_save = nullptr;
+    delete m_batch;
+    m_batch = nullptr;
     if (!m_closed)
         FormClose();
 }
@@ -203,6 +209,12 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (m_batch) {
+        // The queue's copy in progress is thrown away (its target stays as it was) and the rest
+        // are not started.
+        delete m_batch;
+        m_batch = nullptr;
+    }
     if (m_save) {
         // The writer still reads the streams: it abandons the copy (the target stays as it was,
         // nothing is started) and the window closes once it returned.
@@ -231,7 +243,7 @@ void TForm1::Open1Click()
 
 void TForm1::OpenNamedFile(const QString& name)
 {
-    if (m_save)
+    if (saving())
         return;
     // The open dialog holds the source's name, as after File, Open: the save reads it back.
     OpenDialog->selectFile(name);
@@ -265,6 +277,8 @@ void TForm1::CancelBtnClick()
 {
     if (m_save)
         m_save->stop();
+    if (m_batch)
+        m_batch->stop();
 }
 
 void TForm1::AboutSqueezel1Click()
@@ -275,7 +289,7 @@ void TForm1::AboutSqueezel1Click()
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!m_save && event->mimeData()->hasUrls())
+    if (!saving() && event->mimeData()->hasUrls())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -283,7 +297,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event)
 
 void TForm1::dropEvent(QDropEvent* event)
 {
-    if (m_save) {
+    if (saving()) {
         event->ignore();
         return;
     }
@@ -302,8 +316,12 @@ void TForm1::dropEvent(QDropEvent* event)
 
 void TForm1::FormDropFiles(const QStringList& paths)
 {
-    if (paths.isEmpty() || m_save)
+    if (paths.isEmpty() || saving())
         return;
+    if (paths.size() > 1) {
+        RunQueue(paths);
+        return;
+    }
     const QString& name = paths.first();
     OpenAviFile(name);
     setWindowTitle(name);
@@ -399,6 +417,107 @@ void TForm1::offerContainer()
         name = last.absolutePath() + QLatin1Char('/') + last.completeBaseName() +
                QCoreApplication::translate("squeezel::TForm1", " copy") + QLatin1Char('.') + extension;
     SaveDialog->selectFile(name);
+}
+
+void TForm1::RunQueue(const QStringList& paths)
+{
+    if (paths.isEmpty() || saving())
+        return;
+    const QString& first = paths.first();
+    OpenAviFile(first);
+    setWindowTitle(first);
+    OpenDialog->selectFile(first);
+    if (!(HasVideo || HasAudio) || !ChooseOptions(this))
+        return;
+    BatchSettings settings;
+    for (const platform::avi::SaveContainer& c : platform::avi::saveContainers())
+        if (c.muxer == Container)
+            settings.extension = QString::fromStdString(c.extension);
+    settings.hasVideo = HasVideo;
+    settings.hasAudio = HasAudio;
+    if (HasVideo)
+        settings.video = *SaveOptions[0];
+    if (HasAudio) {
+        settings.audio = *SaveOptions[1];
+        settings.copySound = settings.audio.lpFormat.empty() || settings.audio.lpFormat == Streams[1]->format();
+        settings.soundTrack = SoundTrack;
+    }
+    // The queue window lists every file with what became of it; it stays after the queue ends.
+    if (!m_queueWindow) {
+        m_queueWindow = new QWidget(this, Qt::Window);
+        m_queueWindow->setObjectName(QStringLiteral("QueueWindow"));
+        m_queueWindow->setWindowTitle(QCoreApplication::translate("squeezel::TForm1", "Squeezel Queue"));
+        auto* layout = new QVBoxLayout(m_queueWindow);
+        m_queueList = new QListWidget(m_queueWindow);
+        m_queueList->setObjectName(QStringLiteral("queueList"));
+        layout->addWidget(m_queueList);
+        m_queueWindow->resize(560, 240);
+    }
+    m_queueList->clear();
+    for (const QString& path : paths)
+        m_queueList->addItem(QCoreApplication::translate("squeezel::TForm1", "%1: waiting").arg(path));
+    m_queueWindow->show();
+    setCommandsEnabled(false);
+    MRPanel1->show();
+    m_batch = new BatchRun(paths, settings, this);
+    showPace();
+    const int total = static_cast<int>(paths.size());
+    connect(m_batch, &BatchRun::started, this, [this, total](int index, const QString& target) {
+        setWindowTitle(QCoreApplication::translate("squeezel::TForm1", "Saving %1 of %2: %3 ... ")
+                           .arg(index + 1)
+                           .arg(total)
+                           .arg(target));
+        m_saveClock.start();
+        if (QListWidgetItem* item = m_queueList->item(index))
+            item->setText(QCoreApplication::translate("squeezel::TForm1", "%1: writing %2")
+                              .arg(m_batch->files().at(index), target));
+    });
+    connect(m_batch, &BatchRun::progressed, this, [this](int index, int percent) {
+        Gauge1->setProgress(percent);
+        Gauge1->setDetail(m_saveClock.line(Gauge1->PercentDone(), 0));
+        if (QListWidgetItem* item = m_queueList->item(index))
+            item->setData(Qt::UserRole, percent);
+    });
+    connect(m_batch, &BatchRun::ended, this,
+            [this](int index, BatchRun::Result result, const QString& target, const QString& reason) {
+                QListWidgetItem* item = m_queueList->item(index);
+                if (!item)
+                    return;
+                const QString& file = m_batch->files().at(index);
+                QString text;
+                switch (result) {
+                case BatchRun::Result::Written:
+                    text = QCoreApplication::translate("squeezel::TForm1", "%1: written as %2").arg(file, target);
+                    break;
+                case BatchRun::Result::Stopped:
+                    text = QCoreApplication::translate("squeezel::TForm1", "%1: stopped; %2 holds what was written")
+                               .arg(file, target);
+                    break;
+                case BatchRun::Result::Failed:
+                    text = QCoreApplication::translate("squeezel::TForm1", "%1: not written: %2").arg(file, reason);
+                    break;
+                case BatchRun::Result::NotStarted:
+                    text = QCoreApplication::translate("squeezel::TForm1", "%1: not written").arg(file);
+                    break;
+                }
+                item->setText(text);
+                item->setData(Qt::UserRole + 1, static_cast<int>(result));
+                Gauge1->setProgress(0);
+            });
+    connect(m_batch, &BatchRun::finished, this, [this] { platform::guarded([this] { queueEnded(); }); });
+}
+
+void TForm1::queueEnded()
+{
+    BatchRun* done = std::exchange(m_batch, nullptr);
+    setWindowTitle(sourceName());
+    m_paceTimer->stop();
+    Gauge1->setDetail({});
+    Gauge1->setProgress(0);
+    MRPanel1->hide();
+    setCommandsEnabled(true);
+    done->deleteLater();
+    emit saveEnded();
 }
 
 // The pace line from the save's start on, renewed every second so that a compressor still at

@@ -41,6 +41,7 @@
 #include <QString>
 
 class QAction;
+class QListWidget;
 class QMenu;
 class QMenuBar;
 class QShortcut;
@@ -48,6 +49,8 @@ class QShortcut;
 class QTimer;
 
 namespace squeezel {
+
+class BatchRun;
 
 class TForm1 : public QMainWindow, public AviState {
     Q_OBJECT
@@ -83,13 +86,21 @@ public:
     // A file named on the command line: opened as File, Open opens the file chosen in its
     // dialog (the caption becomes its name on success; a refusal shows the same messages).
     void OpenNamedFile(const QString& name);
-    // Files dropped from a file manager: only the first is used.
+    // Files dropped from a file manager: one is opened and saved as File, Open, Compress, Save
+    // does; several go into a queue (RunQueue).
     void FormDropFiles(const QStringList& paths);
+    // Several files named on the command line or dropped: the first is opened and the settings
+    // chosen for it; then every file is written with them, one after the other, each beside its
+    // source under a name that replaces no file, while the queue window shows each one's
+    // progress and result. Cancel stops the current copy and the rest.
+    void RunQueue(const QStringList& paths);
+    // The queue window, once a queue was run; null before.
+    QWidget* queueWindow() const { return m_queueWindow; }
     void SaveCompressed();
 
     // True while a copy is being written. The copy is written on a thread of its own, so the
     // window answers meanwhile; its commands that would change the source are disabled.
-    bool saving() const { return m_save != nullptr; }
+    bool saving() const { return m_save != nullptr || m_batch != nullptr; }
     // The open dialog's file name: the source as the user named it.
     QString sourceName() const;
 
@@ -108,12 +119,16 @@ private:
     void setCommandsEnabled(bool enabled);
     void saveFinished();
     void showPace();
+    void queueEnded();
     bool isTheSource(const QString& target) const;
     void offerContainer();
 
     QWidget* m_client = nullptr;
     QShortcut* m_escape = nullptr;  // Escape during a save: Cancel
     SaveRun* m_save = nullptr;      // the save being written, a child of the window
+    BatchRun* m_batch = nullptr;    // the queue being written, a child of the window
+    QWidget* m_queueWindow = nullptr;
+    QListWidget* m_queueList = nullptr;
     SaveClock m_saveClock;          // the save's pace, beside the gauge
     QTimer* m_paceTimer = nullptr;  // renews the pace line every second while a save runs
     bool m_closed = false;

@@ -141,14 +141,6 @@ int main(int argc, char** argv)
                                      .constData());
                     return 2;
                 }
-            if (args.files.size() > 1) {
-                std::fprintf(stderr, "%s\n",
-                             text(QT_TRANSLATE_NOOP("squeezel::main",
-                                                    "squeezel: the window opens one file; --preset converts several."))
-                                 .toLocal8Bit()
-                                 .constData());
-                return 2;
-            }
         }
     }
     if (args.options.contains(QStringLiteral("list-presets")) || args.options.contains(QStringLiteral("preset")))
@@ -169,7 +161,11 @@ int main(int argc, char** argv)
         platform::closeOnTerminationSignals(form.get());
         form->show();
         platform::x11::closeWhenDestroyedFromOutside(form->windowHandle());
-        if (!args.file.isEmpty())
+        if (args.files.size() > 1)
+            QTimer::singleShot(0, form.get(), [window = form.get(), files = args.files] {
+                platform::guarded([window, &files] { window->RunQueue(files); });
+            });
+        else if (!args.file.isEmpty())
             QTimer::singleShot(0, form.get(), [window = form.get(), file = args.file] {
                 platform::guarded([window, &file] { window->OpenNamedFile(file); });
             });

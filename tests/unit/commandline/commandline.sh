@@ -83,7 +83,8 @@ check "$squeezel" 0 out "^squeezel 1\.0\$" -vh
 check "$squeezel" 2 err "'file://elsewhere/movie\.avi' names no file on this machine" file://elsewhere/movie.avi
 check "$squeezel" 0 out '^  file +The movie to open: AVI, Matroska/WebM, MP4/MOV,$' --help
 check "$squeezel" 0 out '^ +MPEG-PS/TS, FLV, Ogg or WAV' --help
-check "$squeezel" 2 err "^squeezel: the window opens one file; --preset converts several\.\$" a.avi b.avi
+# Several files go into the window's queue: a display is needed.
+check "$squeezel" 1 err "^squeezel: cannot open the display" a.avi b.avi
 # The conversion without the window: listed, and its options refused without --preset before any
 # display is looked for.
 check "$squeezel" 0 out '^  --preset <name> ' --help

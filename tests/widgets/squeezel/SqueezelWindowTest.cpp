@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -618,4 +619,74 @@ TEST(SqueezelWindow, TheSaveDialogOffersTheNameAndFilterOfTheContainerChosen)
         EXPECT_EQ(movietools::probe(written).value("format").toObject().value("format_name").toString(), c.format);
         EXPECT_EQ(frames(written), 25);
     }
+}
+
+// Several files dropped go into a queue with the settings chosen for the first: each copy is
+// written beside its source under a name that replaces nothing, the queue window says what became
+// of each, and a file that cannot be read leaves the others written.
+TEST(SqueezelWindow, ADropOfSeveralFilesWritesEachWithTheSameSettings)
+{
+    Folder folder;
+    const std::string a = longSource(folder, "a.avi", 1);
+    const std::string b = longSource(folder, "b.avi", 1);
+    const std::string c = folder / "c.mkv";
+    ASSERT_TRUE(movietools::ffmpeg(movietools::videoInput(1, 25, "64x48") + " -c:v mjpeg", c));
+    const std::string broken = folder / "d.avi";
+    std::ofstream(broken) << "not a movie";
+    TForm1 form;
+    form.Spawn->setChecked(false);
+    form.show();
+    modal::chain({modal::finish(true, [](QWidget* dialog) {
+        auto* container = dialog->findChild<QComboBox*>(QStringLiteral("container"));
+        container->setCurrentIndex(container->findText("Matroska (.mkv)"));
+        auto* compressor = dialog->findChild<QComboBox*>(QStringLiteral("compressor"));
+        for (int i = 0; i < compressor->count(); ++i)
+            if (compressor->itemText(i).endsWith(QStringLiteral("(FMP4)")))
+                compressor->setCurrentIndex(i);
+    })});
+    ASSERT_TRUE(saveToEnd(form, [&] { form.FormDropFiles({q(a), q(broken), q(b), q(c)}); }));
+    for (const char* name : {"a.mkv", "b.mkv", "c 2.mkv"}) {
+        SCOPED_TRACE(name);
+        const QJsonObject probed = movietools::probe(folder / name);
+        EXPECT_EQ(probed.value("format").toObject().value("format_name").toString(), "matroska,webm");
+        EXPECT_EQ(movietools::stream(probed, "video").value("codec_name").toString(), "mpeg4");
+        EXPECT_EQ(frames(folder / name), 25);
+    }
+    EXPECT_EQ(movietools::stream(movietools::probe(folder / "a.mkv"), "audio").value("codec_name").toString(),
+              "pcm_s16le")
+        << "the sound copied as each file has it";
+    ASSERT_NE(form.queueWindow(), nullptr);
+    EXPECT_TRUE(form.queueWindow()->isVisible());
+    auto* list = form.queueWindow()->findChild<QListWidget*>(QStringLiteral("queueList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(0)->text(), q(a) + ": written as " + q(folder / "a.mkv"));
+    EXPECT_TRUE(list->item(1)->text().startsWith(q(broken) + ": not written: ")) << list->item(1)->text().toStdString();
+    EXPECT_EQ(list->item(3)->text(), q(c) + ": written as " + q(folder / "c 2.mkv"));
+    EXPECT_FALSE(form.MRPanel1->isVisible());
+    EXPECT_TRUE(form.Compress2->isEnabled());
+}
+
+// Cancel during a queue stops the copy being written, keeping what it holds, and starts no other.
+TEST(SqueezelWindow, CancelDuringAQueueStopsTheCurrentCopyAndTheRest)
+{
+    Folder folder;
+    const std::string first = longSource(folder, "first.avi");
+    const std::string second = longSource(folder, "second.avi", 1);
+    TForm1 form;
+    form.Spawn->setChecked(false);
+    form.show();
+    modal::chain({chooseMpeg4()});
+    ASSERT_TRUE(saveToEnd(form, [&] {
+        form.FormDropFiles({q(first), q(second)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.Gauge1->PercentDone() > 0; }, 60000));
+        form.CancelBtn->click();
+    }));
+    auto* list = form.queueWindow()->findChild<QListWidget*>(QStringLiteral("queueList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->item(0)->text(), q(first) + ": stopped; " + q(folder / "first 2.avi") + " holds what was written");
+    EXPECT_EQ(list->item(1)->text(), q(second) + ": not written");
+    EXPECT_GT(frames(folder / "first 2.avi"), 0);
+    EXPECT_LT(frames(folder / "first 2.avi"), 200);
+    EXPECT_FALSE(fs::exists(folder / "second 2.avi"));
 }
