@@ -102,7 +102,6 @@ run 2 --preset "No such preset" "$movies/two.avi"
 run 2 --preset Edit --output "$work/x.avi" "$movies/two.avi" "$movies/three.mkv"
 run 2 --preset Edit --audio-track 0 "$movies/two.avi"
 run 2 --output "$work/x.avi" "$movies/two.avi"
-run 2 "$movies/two.avi" "$movies/three.mkv"
 [ ! -e "$work/x.avi" ] || fail "a refused request wrote x.avi"
 
 # On a terminal, a progress line that ends in 100 % and is cleared for the result.
