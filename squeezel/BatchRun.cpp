@@ -85,7 +85,7 @@ BatchRun::Result BatchRun::writeOne(int index, QString& target, QString& reason)
                     return avi::saveGoOn;
                 return m_abandon ? avi::saveAbandon : avi::saveStop;
             },
-            count, streams, options);
+            count, streams, options, m_settings.edits);
         if (summary.outcome == avi::SaveOutcome::Abandoned)
             return Result::NotStarted;
         return summary.outcome == avi::SaveOutcome::Stopped ? Result::Stopped : Result::Written;

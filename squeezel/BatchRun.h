@@ -7,6 +7,7 @@
 // the current copy (keeping what was written, as a single save does) and the rest; destroying the
 // run abandons the current copy and waits for the writer.
 #include "platform/media/AviTypes.h"
+#include "platform/media/CopyEdits.h"
 #include "platform/threads/CancelToken.h"
 
 #include <QObject>
@@ -26,8 +27,9 @@ struct BatchSettings {
     bool hasAudio = false;
     platform::avi::CompressOptions video;
     platform::avi::CompressOptions audio;
-    bool copySound = true;  // the sound is copied as each movie has it
-    int soundTrack = 0;     // which sound stream of each movie, from 0 (the first where it has fewer)
+    bool copySound = true;           // the sound is copied as each movie has it
+    int soundTrack = 0;              // which sound stream of each movie, from 0 (the first where it has fewer)
+    platform::avi::CopyEdits edits;  // the cut and the pictures' size, crop and deinterlacing
 };
 
 class BatchRun : public QObject {

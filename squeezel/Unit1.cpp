@@ -434,6 +434,7 @@ void TForm1::RunQueue(const QStringList& paths)
         if (c.muxer == Container)
             settings.extension = QString::fromStdString(c.extension);
     settings.hasVideo = HasVideo;
+    settings.edits = Edits;
     settings.hasAudio = HasAudio;
     if (HasVideo)
         settings.video = *SaveOptions[0];
