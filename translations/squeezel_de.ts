@@ -902,6 +902,13 @@ Aber …  sie hat weder Ton noch Video.</translation>
     </message>
 </context>
 <context>
+    <name>squeezel::BatchRun</name>
+    <message>
+        <source>It has none of the streams to write.</source>
+        <translation>Sie enthält keinen der zu schreibenden Datenströme.</translation>
+    </message>
+</context>
+<context>
     <name>squeezel::ConvertCommand</name>
     <message>
         <source>squeezel: %1 has no sound stream %2.
@@ -1057,6 +1064,38 @@ Aber …  sie hat weder Ton noch Video.</translation>
         <source>Stops the save and keeps what was written</source>
         <translation>Hält das Speichern an und behält, was geschrieben wurde</translation>
     </message>
+    <message>
+        <source>Squeezel Queue</source>
+        <translation>Squeezel-Warteschlange</translation>
+    </message>
+    <message>
+        <source>%1: waiting</source>
+        <translation>%1: wartet</translation>
+    </message>
+    <message>
+        <source>Saving %1 of %2: %3 ... </source>
+        <translation>Speichere %1 von %2: %3 … </translation>
+    </message>
+    <message>
+        <source>%1: writing %2</source>
+        <translation>%1: schreibe %2</translation>
+    </message>
+    <message>
+        <source>%1: written as %2</source>
+        <translation>%1: geschrieben als %2</translation>
+    </message>
+    <message>
+        <source>%1: stopped; %2 holds what was written</source>
+        <translation>%1: angehalten; %2 enthält, was geschrieben wurde</translation>
+    </message>
+    <message>
+        <source>%1: not written: %2</source>
+        <translation>%1: nicht geschrieben: %2</translation>
+    </message>
+    <message>
+        <source>%1: not written</source>
+        <translation>%1: nicht geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>squeezel::main</name>
@@ -1111,10 +1150,6 @@ Aber …  sie hat weder Ton noch Video.</translation>
     <message>
         <source>squeezel: --%1 goes with --preset.</source>
         <translation>squeezel: --%1 gehört zu --preset.</translation>
-    </message>
-    <message>
-        <source>squeezel: the window opens one file; --preset converts several.</source>
-        <translation>squeezel: das Fenster öffnet eine Datei; --preset wandelt mehrere um.</translation>
     </message>
     <message>
         <source>squeezel: --start takes seconds or [hours:]minutes:seconds.</source>
