@@ -128,7 +128,7 @@ if localedef -i de_DE -f UTF-8 "$work/locales/de_DE.UTF-8" 2>"$work/localedef" |
   check "$grabwell" 2 err "^„grabwell --help“ nennt die Optionen\.\$" --capture screen
   check "$squeezel" 2 err "^squeezel: unbekannte Option -evil\.avi; setzen Sie -- vor einen Dateinamen" -evil.avi
   check "$squeezel" 2 err "^squeezel: Unbekannte Option 'bogus'\.\$" --bogus
-  check "$squeezel" 2 err "^squeezel: das Fenster öffnet eine Datei; --preset wandelt mehrere um\.\$" a.avi b.avi
+  check "$squeezel" 2 err "^squeezel: --start gehört zu --preset\.\$" --start 3 a.avi
   check "$grabwell" 2 err "^grabwell: Unerwartetes Argument „movie\.avi“: von der Befehlszeile wird keine Datei geöffnet\." movie.avi
   out=/dev/full
   check "$squeezel" 1 err "^squeezel: kann nicht in die Standardausgabe schreiben: " --help
