@@ -4,9 +4,11 @@
 // lupdate finds, marked), and the program's real catalogues under the German locale the test
 // runs in. Header-only.
 #include "platform/app/Translations.h"
+#include "tests/support/ModalDialogs.h"
 #include "tests/support/ShownTexts.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLocale>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -70,6 +72,23 @@ inline std::unique_ptr<platform::Translations> germanCatalogues(const QString& p
 {
     return std::make_unique<platform::Translations>(
         program, QStringList{QStringLiteral(GW_BUILD_DIR "/") + program + QStringLiteral("/translations")});
+}
+
+// Runs `open` (which shows a modal box or dialog and waits for it) and hands the modal widget to
+// `look` before closing it; false when nothing modal appeared.
+inline bool lookAtModal(const std::function<void()>& open, const std::function<void(QWidget*)>& look)
+{
+    auto seen = std::make_shared<bool>(false);
+    testsupport::onNextModal([seen, look](QWidget* modal) {
+        *seen = true;
+        look(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    open();
+    return *seen;
 }
 
 }  // namespace i18ntest

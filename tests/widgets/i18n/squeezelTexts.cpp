@@ -27,27 +27,11 @@ namespace squeezel {
 namespace {
 
 using i18ntest::expectAllTranslated;
+using i18ntest::lookAtModal;
 
 // The whole program runs under the German locale; the pseudo-translated tests install only their
 // own catalogue, so the locale does not reach them.
 const bool germanLocale = i18ntest::useGermanLocale();
-
-// Runs `open` (which shows a modal box or dialog and waits for it) and hands the modal widget to
-// `look` before closing it; false when nothing modal appeared.
-bool lookAtModal(const std::function<void()>& open, const std::function<void(QWidget*)>& look)
-{
-    auto seen = std::make_shared<bool>(false);
-    testsupport::onNextModal([seen, look](QWidget* modal) {
-        *seen = true;
-        look(modal);
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    });
-    open();
-    return *seen;
-}
 
 // A short movie with pictures and sound, and a file that is none.
 class Material {
