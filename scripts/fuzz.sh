@@ -27,7 +27,7 @@ for dir in fuzz/*/; do
   [ -d "$dir/seeds" ] && cp -n "$dir"/seeds/* "$corpus"/ 2>/dev/null || true
   [ -x "$dir/make-seeds.sh" ] && "$dir/make-seeds.sh" "$corpus" || true
   echo "== $name: ${seconds}s"
-  if ! ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+  if ! ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
       QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="build-fuzz/crashes/$name-" "$corpus" >"build-fuzz/$name.log" 2>&1; then
     echo "!! $name failed:"; tail -40 "build-fuzz/$name.log"; status=1
