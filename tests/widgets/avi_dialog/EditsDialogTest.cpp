@@ -2,6 +2,7 @@
 // The settings dialog's Picture and Cut groups, driven as a user would: they start from the
 // window's edits, go back only on OK, are disabled (and say why) for pictures copied as they are,
 // find black borders with Crop Black Borders, and what they hold is what the copy gets.
+#include "tests/widgets/avi_dialog/DialogControls.h"
 #include "tests/widgets/avi_dialog/Modal.h"
 #include "platform/media/AviOptions.h"
 #include "squeezel/AviState.h"
@@ -19,34 +20,13 @@
 #include <gtest/gtest.h>
 
 using namespace platform::avi;
+using dialogcontrols::child;
+using dialogcontrols::choose;
+using dialogcontrols::press;
 using movietools::Folder;
 using squeezel::AviState;
 
 namespace {
-
-template <typename T>
-T* child(QWidget* dialog, const char* name)
-{
-    T* found = dialog->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void choose(QComboBox* combo, const QString& startOfText)
-{
-    for (int i = 0; combo && i < combo->count(); ++i)
-        if (combo->itemText(i).startsWith(startOfText)) {
-            combo->setCurrentIndex(i);
-            return;
-        }
-    ADD_FAILURE() << "no item " << startOfText.toStdString();
-}
-
-void press(QWidget* dialog, QDialogButtonBox::StandardButton which)
-{
-    if (auto* buttons = child<QDialogButtonBox>(dialog, "buttons"))
-        buttons->button(which)->click();
-}
 
 // A grey 128 x 96 picture in black borders of 16 and 12 pixels, 2 s, with sound.
 std::string boxedSource(const Folder& folder)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The compression settings dialog, driven as a user would: it offers real compressors, starts
 // from the records, writes the choices back only on OK, and what it writes is what the copy gets.
+#include "tests/widgets/avi_dialog/DialogControls.h"
 #include "tests/widgets/avi_dialog/Modal.h"
 #include "platform/media/AviOptions.h"
 #include "platform/media/dialog/AviSaveOptions.h"
@@ -27,35 +28,13 @@
 #include <cstring>
 
 using namespace platform::avi;
+using dialogcontrols::child;
+using dialogcontrols::choose;
+using dialogcontrols::press;
 using movietools::Folder;
 using squeezel::AviState;
 
 namespace {
-
-template <typename T>
-T* child(QWidget* dialog, const char* name)
-{
-    T* found = dialog->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void choose(QComboBox* combo, const QString& startOfText)
-{
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).startsWith(startOfText)) {
-            combo->setCurrentIndex(i);
-            return;
-        }
-    ADD_FAILURE() << "no item " << startOfText.toStdString();
-}
-
-void press(QWidget* dialog, QDialogButtonBox::StandardButton which)
-{
-    auto* buttons = child<QDialogButtonBox>(dialog, "buttons");
-    if (buttons)
-        buttons->button(which)->click();
-}
 
 std::string source(const Folder& folder, const std::string& args = " -c:v mjpeg -c:a pcm_s16le")
 {
